@@ -73,15 +73,12 @@ function(quorl_fuzz name)
   target_link_libraries(${name} PRIVATE quorl_warnings ${A_DEPS})
 endfunction()
 
-# Adds every leaf folder below the given roots that has a CMakeLists.txt.
+# Adds every folder below the given roots that has a CMakeLists.txt, parents
+# before children. Module CMakeLists files never call add_subdirectory.
 function(quorl_add_module_folders)
   foreach(root ${ARGN})
-    if(EXISTS "${CMAKE_SOURCE_DIR}/${root}/CMakeLists.txt")
-      add_subdirectory(${root})
-      continue()
-    endif()
     file(GLOB_RECURSE lists CONFIGURE_DEPENDS RELATIVE "${CMAKE_SOURCE_DIR}"
-      "${CMAKE_SOURCE_DIR}/${root}/*CMakeLists.txt")
+      "${CMAKE_SOURCE_DIR}/${root}/CMakeLists.txt" "${CMAKE_SOURCE_DIR}/${root}/*/CMakeLists.txt")
     list(SORT lists)
     foreach(list_file ${lists})
       get_filename_component(dir "${list_file}" DIRECTORY)
