@@ -1,5 +1,6 @@
 #include "engine/json/JsonReadVisitor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -51,7 +52,28 @@ JsonReadVisitor::Member JsonReadVisitor::Find(std::string_view name)
     if (!top.value->is_object())
         return Member{nullptr, std::move(path)};
     auto it = top.value->find(name);
+    if (rejectUnknown)
+        top.seen.emplace_back(name);
     return Member{it == top.value->end() ? nullptr : &*it, std::move(path)};
+}
+
+void JsonReadVisitor::CheckUnknown(const Frame& frame) const
+{
+    if (!rejectUnknown || !frame.value->is_object())
+        return;
+    for (const auto& [key, value] : frame.value->items())
+    {
+        bool known = false;
+        for (const std::string& seen : frame.seen)
+            known = known || seen == key;
+        if (!known)
+            throw JsonError(frame.path.empty() ? key : frame.path + "." + key, "no such field");
+    }
+}
+
+void JsonReadVisitor::Finish()
+{
+    CheckUnknown(stack.front());
 }
 
 void JsonReadVisitor::Mismatch(const Member& member, std::string_view expected)
@@ -169,6 +191,10 @@ void JsonReadVisitor::ReadFloats(std::string_view name, float* components, const
         read[i] = components[i];
     if (m.value->is_object())
     {
+        if (rejectUnknown)
+            for (const auto& [key, component] : m.value->items())
+                if (std::find(names, names + N, key) == names + N)
+                    throw JsonError(m.path + "." + key, "no such field");
         for (std::size_t i = 0; i < N; ++i)
         {
             auto it = m.value->find(names[i]);
@@ -240,6 +266,7 @@ bool JsonReadVisitor::BeginRecord(std::string_view name)
 
 void JsonReadVisitor::EndRecord()
 {
+    CheckUnknown(stack.back());
     stack.pop_back();
 }
 

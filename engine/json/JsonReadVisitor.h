@@ -38,6 +38,12 @@ public:
 
     explicit JsonReadVisitor(const Json& source, ReferenceReader references = {}, Pass pass = Pass::Values);
 
+    // Strict reading (prefabs): a member that no visited field reads is an
+    // error ("no such field"), so a misspelt field name fails the load.
+    // Checked at the end of each record and by Finish() for the top level.
+    void SetRejectUnknownMembers(bool reject) { rejectUnknown = reject; }
+    void Finish();
+
     using FieldVisitor::Field;
     void Field(std::string_view name, bool& value) override;
     void Field(std::string_view name, int& value) override;
@@ -64,6 +70,7 @@ private:
         const Json* value;
         std::string path;
         std::size_t nextIndex = 0;
+        std::vector<std::string> seen;
     };
     struct Member
     {
@@ -72,6 +79,7 @@ private:
     };
 
     Member Find(std::string_view name);
+    void CheckUnknown(const Frame& frame) const;
     [[noreturn]] static void Mismatch(const Member& member, std::string_view expected);
     template <std::size_t N>
     void ReadFloats(std::string_view name, float* components, const char* const* names,
@@ -80,6 +88,7 @@ private:
     std::vector<Frame> stack;
     ReferenceReader references;
     Pass pass;
+    bool rejectUnknown = false;
 };
 
 } // namespace Engine

@@ -184,3 +184,39 @@ TEST(JsonUtilityTest, OverwriteKeepsFieldsTheTextDoesNotHave)
 }
 
 } // namespace
+
+namespace
+{
+TEST(JsonReadVisitorTest, StrictReadingRejectsMembersNoFieldReads)
+{
+    struct Case
+    {
+        const char* text;
+        const char* message; // empty: reads
+    };
+    const Case cases[] = {
+        {R"({"id":1,"stats":{"mass":2}})", ""},
+        {R"({"idd":1})", "field 'idd': no such field"},
+        {R"({"stats":{"mas":2}})", "field 'stats.mas': no such field"},
+        {R"({"history":[{"mass":1},{"hitz":1}]})", "field 'history[1].hitz': no such field"},
+        {R"({"position":{"x":1,"q":2}})", "field 'position.q': no such field"},
+    };
+    for (const auto& c : cases)
+    {
+        auto json = JsonUtility::ParseObject(c.text);
+        Record r;
+        Engine::JsonReadVisitor reader(json);
+        reader.SetRejectUnknownMembers(true);
+        try
+        {
+            r.Visit(reader);
+            reader.Finish();
+            EXPECT_STREQ(c.message, "") << c.text;
+        }
+        catch (const JsonError& e)
+        {
+            EXPECT_EQ(std::string(e.what()), c.message) << c.text;
+        }
+    }
+}
+} // namespace
