@@ -57,6 +57,14 @@ JsonReadVisitor::Member JsonReadVisitor::Find(std::string_view name)
     return Member{it == top.value->end() ? nullptr : &*it, std::move(path)};
 }
 
+std::string JsonReadVisitor::PathOf(std::string_view name) const
+{
+    const Frame& top = stack.back();
+    if (top.value->is_array())
+        return top.path + "[" + std::to_string(top.nextIndex == 0 ? 0 : top.nextIndex - 1) + "]";
+    return top.path.empty() ? std::string(name) : top.path + "." + std::string(name);
+}
+
 void JsonReadVisitor::CheckUnknown(const Frame& frame) const
 {
     if (!rejectUnknown || !frame.value->is_object())

@@ -61,6 +61,10 @@ public:
     void EndList() override;
     void ObjectReference(std::string_view name, Object*& target, const std::type_info& type) override;
 
+    // The path of the member just read under `name` (for messages of
+    // callers that read a field through a primitive, e.g. asset names).
+    std::string PathOf(std::string_view name) const;
+
     // The JSON type name used in messages: "number", "string", "object", …
     static std::string TypeName(const Json& value);
 
