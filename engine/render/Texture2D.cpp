@@ -151,3 +151,53 @@ TextureHandle Texture2D::Handle()
 }
 
 } // namespace Engine
+
+#include <map>
+#include <set>
+
+#include "engine/core/Log.h"
+
+namespace Engine
+{
+namespace
+{
+struct TextureLibraryState
+{
+    TextureLibrary::Resolver Resolver;
+    std::map<std::string, std::shared_ptr<Texture2D>> Named;
+    std::set<std::string> Reported;
+};
+TextureLibraryState& TexLib()
+{
+    static TextureLibraryState s;
+    return s;
+}
+} // namespace
+
+void TextureLibrary::SetResolver(Resolver resolver)
+{
+    TexLib().Resolver = std::move(resolver);
+}
+
+void TextureLibrary::Add(const std::string& name, std::shared_ptr<Texture2D> texture)
+{
+    TexLib().Named[name] = std::move(texture);
+}
+
+std::shared_ptr<Texture2D> TextureLibrary::Find(const std::string& name, const std::string& requester)
+{
+    auto& s = TexLib();
+    if (auto it = s.Named.find(name); it != s.Named.end())
+        return it->second;
+    if (s.Resolver)
+        if (auto t = s.Resolver(name))
+        {
+            s.Named[name] = t;
+            return t;
+        }
+    if (s.Reported.insert(name + "\n" + requester).second)
+        Log::Error("texture '{}' asked for by '{}' was not found; drawing without it", name, requester);
+    return nullptr;
+}
+
+} // namespace Engine

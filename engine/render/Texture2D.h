@@ -3,6 +3,7 @@
 // the CPU (rows bottom to top, like the engine's texture API) and are uploaded
 // to the current graphics device on first use and after Apply().
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -63,6 +64,22 @@ private:
     bool dirty = true;
     TextureHandle handle = 0;
     std::uint64_t generation = 0;
+};
+
+} // namespace Engine
+
+namespace Engine
+{
+
+// Textures by name for materials and UI images that name one: a resolver
+// (the asset system) is asked first, then textures added by name.
+struct TextureLibrary
+{
+    using Resolver = std::function<std::shared_ptr<Texture2D>(const std::string& name)>;
+    static void SetResolver(Resolver resolver);
+    static void Add(const std::string& name, std::shared_ptr<Texture2D> texture);
+    // Nullptr when unknown; `requester` names the object for the error logged (once per name).
+    static std::shared_ptr<Texture2D> Find(const std::string& name, const std::string& requester);
 };
 
 } // namespace Engine
