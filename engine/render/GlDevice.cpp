@@ -440,6 +440,11 @@ public:
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, Texture(d.Texture));
         glUniform1i(sprite.Texture, 0);
+        if (d.Scissor)
+        {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(d.ScissorRect.x, d.ScissorRect.y, std::max(0, d.ScissorRect.z), std::max(0, d.ScissorRect.w));
+        }
         glBindVertexArray(spriteVao);
         glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
         auto bytes = static_cast<GLsizeiptr>(d.Vertices.size_bytes());
@@ -451,6 +456,8 @@ public:
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, d.Vertices.data());
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(d.Vertices.size()));
         glBindVertexArray(0);
+        if (d.Scissor)
+            glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
         ++stats.DrawCalls;
         stats.Triangles += static_cast<int>(d.Vertices.size() / 3);

@@ -69,6 +69,8 @@ struct SpriteDraw
     bool DistanceField = false; // texture alpha is a signed distance (text)
     float DistanceBias = 0.f;   // >0 thickens distance-field glyphs (bold)
     bool DepthTest = false;     // world-space sprites test against the scene depth
+    bool Scissor = false;       // clip to ScissorRect (x, y, width, height in pixels from the bottom left)
+    glm::ivec4 ScissorRect{0};
 };
 
 struct FrameStats

@@ -309,7 +309,6 @@ void DrawCamera(Camera& camera)
 void RenderPipeline::RenderScene()
 {
     auto& device = Graphics::Device();
-    auto& buf = Buffers();
     device.BeginFrame(Graphics::Width(), Graphics::Height());
     thread_local std::vector<Camera*> cameras;
     cameras.assign(ComponentList<Camera>::All().begin(), ComponentList<Camera>::All().end());

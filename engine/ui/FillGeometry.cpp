@@ -104,7 +104,9 @@ void AppendFilledRect(const Rect& rect, const Rect& uv, glm::vec4 color, const F
                 if (angle > lo && angle < hi && m < inside.size())
                     inside[m++] = angle;
             }
-        std::sort(inside.begin(), inside.begin() + static_cast<std::ptrdiff_t>(m));
+        for (std::size_t i = 1; i < m; ++i) // insertion sort of at most a few angles
+            for (std::size_t j = i; j > 0 && inside[j - 1] > inside[j]; --j)
+                std::swap(inside[j - 1], inside[j]);
         if (!fill.Clockwise)
             for (std::size_t i = 0; i < m; ++i)
                 cuts[n++] = inside[i];
