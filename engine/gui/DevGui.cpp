@@ -67,8 +67,9 @@ void LoadFonts()
         io.Fonts->AddFontFromFileTTF(jp->c_str(), 16.f, &merge, io.Fonts->GetGlyphRangesJapanese());
     }
     else
-        Log::Error("developer GUI: Japanese font '{}' not found (install fonts-vlgothic); Japanese shows as boxes",
-                   FontLibrary::JapaneseFont);
+        Log::Error(
+            "developer GUI: Japanese font '{}' not found (install fonts-vlgothic); Japanese shows as boxes",
+            FontLibrary::JapaneseFont);
 }
 
 } // namespace
@@ -129,7 +130,8 @@ void DevGui::Start()
     {
         ImGui_ImplSDL2_InitForOpenGL(window->Handle(), window->GlContext());
         ImGui_ImplOpenGL3_Init("#version 330 core");
-        s.EventListener = Window::AddEventListener([](const SDL_Event& e) { ImGui_ImplSDL2_ProcessEvent(&e); });
+        s.EventListener =
+            Window::AddEventListener([](const SDL_Event& e) { ImGui_ImplSDL2_ProcessEvent(&e); });
         s.Drawing = true;
     }
     else
@@ -171,7 +173,8 @@ void DevGui::RunFrame()
     }
     else
     {
-        io.DisplaySize = ImVec2(static_cast<float>(Graphics::Width()), static_cast<float>(Graphics::Height()));
+        io.DisplaySize =
+            ImVec2(static_cast<float>(Graphics::Width()), static_cast<float>(Graphics::Height()));
         float dt = Time::UnscaledDeltaTime();
         io.DeltaTime = dt > 0.f ? dt : 1.f / 60.f;
     }
@@ -206,11 +209,14 @@ void DevGui::RunFrame()
 void DevGui::Register()
 {
     Modules::Register({"gui",
-                       [] {
+                       []
+                       {
                            Start();
-                           S().Hook = FrameHooks::Add(FramePhase::Render, [] { RunFrame(); }, RenderOrder::Gui);
+                           S().Hook = FrameHooks::Add(
+                               FramePhase::Render, [] { RunFrame(); }, RenderOrder::Gui);
                        },
-                       [] {
+                       []
+                       {
                            FrameHooks::Remove(S().Hook);
                            Stop();
                        },

@@ -67,13 +67,15 @@ void Track(HandlerRef& ref, PointerHandler* handler, Component* owner, int point
     ref.Handler = handler;
     ref.Owner = owner;
     if (owner)
-        ref.Listener = owner->AddDestroyListener([pointerId, drag] {
-            auto it = S().Presses.find(pointerId);
-            if (it == S().Presses.end())
-                return;
-            HandlerRef& r = drag ? it->second.DragTarget : it->second.PressTarget;
-            r = {};
-        });
+        ref.Listener = owner->AddDestroyListener(
+            [pointerId, drag]
+            {
+                auto it = S().Presses.find(pointerId);
+                if (it == S().Presses.end())
+                    return;
+                HandlerRef& r = drag ? it->second.DragTarget : it->second.PressTarget;
+                r = {};
+            });
 }
 
 void Untrack(HandlerRef& ref)
@@ -135,7 +137,8 @@ void HandlePointer(const PointerEvent& e)
         if (s.Focused && dynamic_cast<TextInputHandler*>(pressHandler) != s.Focused)
             EventSystem::SetFocused(nullptr, nullptr);
         Press& p = s.Presses[e.PointerId];
-        p.Data = {e.PointerId, e.Position, e.Position, {0.f, 0.f}, false, pressOwner ? pressOwner->GetGameObject() : nullptr};
+        p.Data = {e.PointerId, e.Position, e.Position,
+                  {0.f, 0.f},  false,      pressOwner ? pressOwner->GetGameObject() : nullptr};
         Track(p.PressTarget, pressHandler, pressOwner, e.PointerId, false);
         Track(p.DragTarget, dragHandler, dragOwner, e.PointerId, true);
         if (p.PressTarget.Handler)
@@ -285,11 +288,13 @@ void EventSystem::SetFocused(TextInputHandler* handler, Object* owner)
     s.FocusedOwner = owner;
     s.FocusListener = 0;
     if (owner)
-        s.FocusListener = owner->AddDestroyListener([] {
-            S().Focused = nullptr;
-            S().FocusedOwner = nullptr;
-            S().FocusListener = 0;
-        });
+        s.FocusListener = owner->AddDestroyListener(
+            []
+            {
+                S().Focused = nullptr;
+                S().FocusedOwner = nullptr;
+                S().FocusListener = 0;
+            });
     if (previous)
         previous->OnDeselect();
 }

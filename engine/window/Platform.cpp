@@ -27,7 +27,8 @@ void AddFlags(CLI::App& cli)
 {
     cli.add_option_function<std::vector<std::string>>(
            "--screenshot-at",
-           [](const std::vector<std::string>& values) {
+           [](const std::vector<std::string>& values)
+           {
                for (const auto& v : values)
                {
                    std::string error;
@@ -41,7 +42,8 @@ void AddFlags(CLI::App& cli)
         ->allow_extra_args(false);
     cli.add_option_function<std::string>(
         "--safe-area",
-        [](const std::string& value) {
+        [](const std::string& value)
+        {
             std::string error;
             auto area = UI::Screen::ParseSafeArea(value, &error);
             if (!area)

@@ -33,59 +33,68 @@ bool WindowBackend::Init(const BackendConfig& config, std::string& error)
     }
     auto size = window->DrawableSize();
     Graphics::SetTargetSize(size.x, size.y);
-    Log::Info("window {}x{} ({}x{} pixels, video driver {}), {}", options.Width, options.Height, size.x, size.y,
-              window->VideoDriver(), Graphics::Device().Name());
+    Log::Info("window {}x{} ({}x{} pixels, video driver {}), {}", options.Width, options.Height, size.x,
+              size.y, window->VideoDriver(), Graphics::Device().Name());
 
-    listener = Window::AddEventListener([this](const SDL_Event& e) {
-        if (UI::EventSystem::HasExternalPointerSource())
-            return;
-        glm::vec2 scale = window->PixelScale();
-        float height = static_cast<float>(window->WindowSize().y);
-        auto toPixels = [&](int x, int y) {
-            return glm::vec2(static_cast<float>(x) * scale.x, (height - static_cast<float>(y)) * scale.y);
-        };
-        switch (e.type)
+    listener = Window::AddEventListener(
+        [this](const SDL_Event& e)
         {
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+            if (UI::EventSystem::HasExternalPointerSource())
+                return;
+            glm::vec2 scale = window->PixelScale();
+            float height = static_cast<float>(window->WindowSize().y);
+            auto toPixels = [&](int x, int y) {
+                return glm::vec2(static_cast<float>(x) * scale.x, (height - static_cast<float>(y)) * scale.y);
+            };
+            switch (e.type)
             {
-                mouseDown = true;
-                UI::EventSystem::SubmitPointer({0, toPixels(e.button.x, e.button.y), UI::PointerPhase::Down});
-            }
-            break;
-        case SDL_MOUSEMOTION:
-            if (mouseDown && e.motion.which != SDL_TOUCH_MOUSEID)
-                UI::EventSystem::SubmitPointer({0, toPixels(e.motion.x, e.motion.y), UI::PointerPhase::Move});
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && mouseDown)
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                {
+                    mouseDown = true;
+                    UI::EventSystem::SubmitPointer(
+                        {0, toPixels(e.button.x, e.button.y), UI::PointerPhase::Down});
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown && e.motion.which != SDL_TOUCH_MOUSEID)
+                    UI::EventSystem::SubmitPointer(
+                        {0, toPixels(e.motion.x, e.motion.y), UI::PointerPhase::Move});
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && mouseDown)
+                {
+                    mouseDown = false;
+                    UI::EventSystem::SubmitPointer(
+                        {0, toPixels(e.button.x, e.button.y), UI::PointerPhase::Up});
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
             {
-                mouseDown = false;
-                UI::EventSystem::SubmitPointer({0, toPixels(e.button.x, e.button.y), UI::PointerPhase::Up});
+                auto size = window->DrawableSize();
+                glm::vec2 p{e.tfinger.x * static_cast<float>(size.x),
+                            (1.f - e.tfinger.y) * static_cast<float>(size.y)};
+                UI::PointerPhase phase = e.type == SDL_FINGERDOWN ? UI::PointerPhase::Down
+                                         : e.type == SDL_FINGERUP ? UI::PointerPhase::Up
+                                                                  : UI::PointerPhase::Move;
+                UI::EventSystem::SubmitPointer({static_cast<int>(e.tfinger.fingerId % 1000) + 1, p, phase});
+                break;
             }
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP:
-        {
-            auto size = window->DrawableSize();
-            glm::vec2 p{e.tfinger.x * static_cast<float>(size.x), (1.f - e.tfinger.y) * static_cast<float>(size.y)};
-            UI::PointerPhase phase = e.type == SDL_FINGERDOWN   ? UI::PointerPhase::Down
-                                     : e.type == SDL_FINGERUP ? UI::PointerPhase::Up
-                                                              : UI::PointerPhase::Move;
-            UI::EventSystem::SubmitPointer({static_cast<int>(e.tfinger.fingerId % 1000) + 1, p, phase});
-            break;
-        }
-        case SDL_TEXTINPUT: UI::EventSystem::SubmitText(e.text.text); break;
-        case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_BACKSPACE)
-                UI::EventSystem::SubmitBackspace();
-            else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
-                UI::EventSystem::SubmitReturn();
-            break;
-        default: break;
-        }
-    });
+            case SDL_TEXTINPUT:
+                UI::EventSystem::SubmitText(e.text.text);
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_BACKSPACE)
+                    UI::EventSystem::SubmitBackspace();
+                else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+                    UI::EventSystem::SubmitReturn();
+                break;
+            default:
+                break;
+            }
+        });
     return true;
 }
 

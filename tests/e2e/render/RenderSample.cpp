@@ -77,7 +77,8 @@ GameObject* Ball(const char* number, glm::vec3 pos, float size, glm::vec4 color,
     return ball;
 }
 
-RectTransform* UiObject(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 position, glm::vec2 size)
+RectTransform* UiObject(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 position,
+                        glm::vec2 size)
 {
     auto* go = GameObject::Create(name);
     go->GetTransform()->SetParent(parent, false);
@@ -102,7 +103,8 @@ void BuildScene(Scene&)
     sun->AddComponent<Light>();
     sun->GetTransform()->SetEulerAngles({50.f, 30.f, 0.f});
 
-    auto* green = Shape("Green", PrimitiveType::Plane, {0.f, 0.f, 2.f}, {0.8f, 1.f, 1.2f}, {0.36f, 0.72f, 0.30f, 1.f});
+    auto* green =
+        Shape("Green", PrimitiveType::Plane, {0.f, 0.f, 2.f}, {0.8f, 1.f, 1.2f}, {0.36f, 0.72f, 0.30f, 1.f});
     auto& grass = green->GetComponent<MeshRenderer>()->GetMaterial();
     grass.Stripes = true;
     grass.StripeColor = {0.30f, 0.62f, 0.25f, 1.f};
@@ -110,7 +112,8 @@ void BuildScene(Scene&)
 
     Shape("Rail", PrimitiveType::Cube, {-4.1f, 0.2f, 2.f}, {0.2f, 0.4f, 12.f}, {1.f, 1.f, 1.f, 1.f});
     Shape("Rail", PrimitiveType::Cube, {4.1f, 0.2f, 2.f}, {0.2f, 0.4f, 12.f}, {1.f, 1.f, 1.f, 1.f});
-    Shape("Hole", PrimitiveType::Cylinder, {0.f, 0.005f, 5.f}, {0.9f, 0.005f, 0.9f}, {0.08f, 0.1f, 0.08f, 1.f});
+    Shape("Hole", PrimitiveType::Cylinder, {0.f, 0.005f, 5.f}, {0.9f, 0.005f, 0.9f},
+          {0.08f, 0.1f, 0.08f, 1.f});
     Shape("HoleRim", PrimitiveType::Ring, {0.f, 0.f, 5.f}, {1.1f, 1.f, 1.1f}, {0.85f, 0.95f, 0.8f, 1.f});
     Shape("Cone", PrimitiveType::Cone, {2.5f, 0.5f, 4.f}, {0.6f, 0.5f, 0.6f}, {1.f, 0.5f, 0.1f, 1.f});
     Shape("Flag", PrimitiveType::Capsule, {0.6f, 0.8f, 5.f}, {0.08f, 0.8f, 0.08f}, {0.9f, 0.9f, 0.9f, 1.f});
@@ -139,7 +142,9 @@ void BuildScene(Scene&)
     scaler->MatchWidthOrHeight = 0.f;
     Transform* root = canvasGo->GetTransform();
 
-    auto* title = UiObject("Title", root, {0.5f, 1.f}, {0.f, -110.f}, {600.f, 120.f})->GetGameObject()->AddComponent<Text>();
+    auto* title = UiObject("Title", root, {0.5f, 1.f}, {0.f, -110.f}, {600.f, 120.f})
+                      ->GetGameObject()
+                      ->AddComponent<Text>();
     title->SetText("STAGE<color=#ffdd00>12</color>");
     title->SetFontName("DejaVuSans-Bold");
     title->SetFontSize(90.f);
@@ -159,11 +164,13 @@ void BuildScene(Scene&)
     label->SetFontSize(60.f);
     label->SetAlignment(TextAnchor::MiddleCenter);
     label->RaycastTarget = false;
-    button->OnClick.AddListener([buttonImage, label] {
-        ++clicks;
-        buttonImage->Color = {0.10f, 0.80f, 0.20f, 1.f};
-        label->SetText("次へ OK");
-    });
+    button->OnClick.AddListener(
+        [buttonImage, label]
+        {
+            ++clicks;
+            buttonImage->Color = {0.10f, 0.80f, 0.20f, 1.f};
+            label->SetText("次へ OK");
+        });
 
     auto* gaugeRt = UiObject("Gauge", root, {0.f, 0.f}, {120.f, 520.f}, {160.f, 160.f});
     auto* gauge = gaugeRt->GetGameObject()->AddComponent<Image>();
@@ -193,41 +200,51 @@ void BuildScene(Scene&)
     slider->SetMaxValue(10.f);
     slider->SetValue(6.f);
 
-    Gui::DevGui::AddDrawCallback([] {
-        ImGui::SetNextWindowPos(ImVec2(10.f, 330.f), ImGuiCond_Always);
-        ImGui::SetNextWindowSize(ImVec2(220.f, 110.f), ImGuiCond_Always);
-        ImGui::Begin("Debug");
-        ImGui::Text("frame %lld", static_cast<long long>(Time::FrameCount()));
-        ImGui::Text("clicks %d  デバッグ", clicks);
-        ImGui::End();
-    });
+    Gui::DevGui::AddDrawCallback(
+        []
+        {
+            ImGui::SetNextWindowPos(ImVec2(10.f, 330.f), ImGuiCond_Always);
+            ImGui::SetNextWindowSize(ImVec2(220.f, 110.f), ImGuiCond_Always);
+            ImGui::Begin("Debug");
+            ImGui::Text("frame %lld", static_cast<long long>(Time::FrameCount()));
+            ImGui::Text("clicks %d  デバッグ", clicks);
+            ImGui::End();
+        });
 
     // Scripted input and the layout report.
-    FrameHooks::Add(FramePhase::BeforeUpdate, [buttonRt, camera] {
-        std::int64_t frame = Time::FrameCount();
-        glm::vec2 p{script.ClickTopLeft.x, static_cast<float>(Screen::Height()) - script.ClickTopLeft.y};
-        if (frame == script.ClickFrame)
-            EventSystem::SubmitPointer({0, p, PointerPhase::Down});
-        if (frame == script.ClickFrame + 1)
-            EventSystem::SubmitPointer({0, p, PointerPhase::Up});
-        if (frame == 3 && !script.LayoutFile.empty())
+    FrameHooks::Add(
+        FramePhase::BeforeUpdate,
+        [buttonRt, gaugeRt, camera]
         {
-            auto* cam = camera->GetComponent<Camera>();
-            auto screen = [&](glm::vec3 w) {
-                glm::vec3 s = cam->WorldToScreenPoint(w);
-                return nlohmann::json::array({s.x, static_cast<float>(Screen::Height()) - s.y});
-            };
-            auto corners = buttonRt->ScreenCorners();
-            nlohmann::json j;
-            j["width"] = Screen::Width();
-            j["height"] = Screen::Height();
-            j["redBall"] = screen({1.5f, 0.6f, 1.f});
-            j["greenNear"] = screen({0.f, 0.f, -1.5f});
-            j["hole"] = screen({0.f, 0.f, 5.f});
-            j["button"] = {corners[0].x, Screen::Height() - corners[2].y, corners[2].x, Screen::Height() - corners[0].y};
-            std::ofstream(script.LayoutFile) << j.dump(2);
-        }
-    });
+            std::int64_t frame = Time::FrameCount();
+            glm::vec2 p{script.ClickTopLeft.x, static_cast<float>(Screen::Height()) - script.ClickTopLeft.y};
+            if (frame == script.ClickFrame)
+                EventSystem::SubmitPointer({0, p, PointerPhase::Down});
+            if (frame == script.ClickFrame + 1)
+                EventSystem::SubmitPointer({0, p, PointerPhase::Up});
+            if (frame == 3 && !script.LayoutFile.empty())
+            {
+                auto* cam = camera->GetComponent<Camera>();
+                auto screen = [&](glm::vec3 w)
+                {
+                    glm::vec3 s = cam->WorldToScreenPoint(w);
+                    return nlohmann::json::array({s.x, static_cast<float>(Screen::Height()) - s.y});
+                };
+                nlohmann::json j;
+                auto corners = buttonRt->ScreenCorners();
+                auto gaugeCorners = gaugeRt->ScreenCorners();
+                j["gauge"] = {gaugeCorners[0].x, Screen::Height() - gaugeCorners[2].y, gaugeCorners[2].x,
+                              Screen::Height() - gaugeCorners[0].y};
+                j["width"] = Screen::Width();
+                j["height"] = Screen::Height();
+                j["redBall"] = screen({1.5f, 0.6f, 1.f});
+                j["greenNear"] = screen({0.f, 0.f, -1.5f});
+                j["hole"] = screen({0.f, 0.f, 5.f});
+                j["button"] = {corners[0].x, Screen::Height() - corners[2].y, corners[2].x,
+                               Screen::Height() - corners[0].y};
+                std::ofstream(script.LayoutFile) << j.dump(2);
+            }
+        });
 }
 
 } // namespace
@@ -240,11 +257,13 @@ int main(int argc, char** argv)
     options.ProductName = "render-sample";
     options.FirstScene = "RenderSample";
     options.Window = {"render sample", 540, 960};
-    options.AddFlags = [](CLI::App& cli) {
+    options.AddFlags = [](CLI::App& cli)
+    {
         Platform::AddFlags(cli);
         cli.add_option_function<std::string>(
             "--click-at",
-            [](const std::string& v) {
+            [](const std::string& v)
+            {
                 float x = 0.f, y = 0.f;
                 long long frame = 0;
                 if (std::sscanf(v.c_str(), "%lld:%f,%f", &frame, &x, &y) != 3)
@@ -253,7 +272,8 @@ int main(int argc, char** argv)
                 script.ClickTopLeft = {x, y};
             },
             "Click at pixel X,Y (from the top left) on frame FRAME");
-        cli.add_option("--layout", script.LayoutFile, "Write screen positions of the sample's objects as JSON");
+        cli.add_option("--layout", script.LayoutFile,
+                       "Write screen positions of the sample's objects as JSON");
     };
     return App::Run(argc, argv, options);
 }
