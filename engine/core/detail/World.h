@@ -39,6 +39,11 @@ struct World
     int IterationDepth = 0;
     bool NeedsCompaction = false;
 
+    // Started, active and enabled components that have each per-frame
+    // callback (Update, LateUpdate, FixedUpdate); null slots as above.
+    std::vector<Component*> PerFrame[3];
+    bool PerFrameNeedsCompaction = false;
+
     std::vector<Component*> PendingStart;
     std::vector<DestroyRequest> DestroyQueue;
     // Destroyed objects, freed at the end of the frame.
@@ -90,6 +95,8 @@ struct Lifecycle
     static void RunPendingStarts();
     template <Callback C> static void RunPerFrame();
 
+    static void List(Component* c);
+    static void Unlist(Component* c);
     static void Register(Component* c, GameObject* go);
     static void Unregister(Component* c);
     static void Compact();
