@@ -111,4 +111,10 @@ private:
     bool alwaysEnabled = false;
 };
 
+// Trigger messages, sent by the physics module to every awake component of
+// an active object (disabled ones too, so they can enable themselves);
+// exceptions are caught and logged like other callbacks.
+void SendTriggerEnter(GameObject& target, Collider& other);
+void SendTriggerExit(GameObject& target, Collider& other);
+
 } // namespace Engine

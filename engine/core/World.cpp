@@ -36,6 +36,10 @@ const char* ToString(Callback callback)
         return "OnDisable";
     case Callback::OnDestroy:
         return "OnDestroy";
+    case Callback::OnTriggerEnter:
+        return "OnTriggerEnter";
+    case Callback::OnTriggerExit:
+        return "OnTriggerExit";
     }
     return "?";
 }
@@ -75,6 +79,9 @@ void Lifecycle::Call(Component* c, Callback callback)
         case Callback::OnDestroy:
             c->OnDestroy();
             break;
+        case Callback::OnTriggerEnter:
+        case Callback::OnTriggerExit:
+            break; // sent with their collider by SendTrigger
         }
     }
     catch (const std::exception& e)
@@ -84,6 +91,36 @@ void Lifecycle::Call(Component* c, Callback callback)
     catch (...)
     {
         LogException(c, ToString(callback), "unknown exception");
+    }
+}
+
+void Lifecycle::SendTrigger(GameObject& target, Collider& other, bool enter)
+{
+    if (target.IsDestroyed() || !ActiveInHierarchy(&target))
+        return;
+    std::vector<Component*> receivers;
+    for (auto& c : target.components)
+        receivers.push_back(c.get());
+    const char* name = ToString(enter ? Callback::OnTriggerEnter : Callback::OnTriggerExit);
+    for (Component* c : receivers)
+    {
+        if (c->IsDestroyed() || !(c->state & Component::Awoken))
+            continue;
+        try
+        {
+            if (enter)
+                c->OnTriggerEnter(other);
+            else
+                c->OnTriggerExit(other);
+        }
+        catch (const std::exception& e)
+        {
+            LogException(c, name, e.what());
+        }
+        catch (...)
+        {
+            LogException(c, name, "unknown exception");
+        }
     }
 }
 

@@ -74,6 +74,8 @@ enum class Callback
     FixedUpdate,
     OnDisable,
     OnDestroy,
+    OnTriggerEnter,
+    OnTriggerExit,
 };
 
 const char* ToString(Callback callback);
@@ -82,6 +84,7 @@ struct Lifecycle
 {
     // Calls one callback, catching and logging exceptions.
     static void Call(Component* c, Callback callback);
+    static void SendTrigger(GameObject& target, Collider& other, bool enter);
     static void LogException(const Component* c, const char* callbackName, const char* what);
 
     // Brings component state in line with its object's activity: Awake,
