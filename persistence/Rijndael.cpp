@@ -1,6 +1,7 @@
 #include "persistence/Rijndael.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "persistence/CryptoError.h"
 
@@ -163,57 +164,54 @@ template <int NB> struct Shift
     static constexpr int C3 = NB == 8 ? 4 : 3;
 };
 
-template <int NB>
-void EncryptBlockOf(const std::uint32_t* rk, int nr, const std::uint8_t* in, std::uint8_t* out)
+// One full round over NB columns, unrolled at compile time: column j takes
+// row r from column j + C_r (encryption) or j - C_r (decryption).
+template <int NB, bool Inverse, std::size_t... J>
+inline void Round(const WordTable& table, const std::uint32_t* s, std::uint32_t* t, const std::uint32_t* rk,
+                  std::index_sequence<J...>)
 {
     using S = Shift<NB>;
+    constexpr int D1 = Inverse ? NB - S::C1 : S::C1;
+    constexpr int D2 = Inverse ? NB - S::C2 : S::C2;
+    constexpr int D3 = Inverse ? NB - S::C3 : S::C3;
+    ((t[J] = table[0][B0(s[J])] ^ table[1][B1(s[(J + D1) % NB])] ^ table[2][B2(s[(J + D2) % NB])] ^
+             table[3][B3(s[(J + D3) % NB])] ^ rk[J]),
+     ...);
+}
+
+template <int NB, bool Inverse, std::size_t... J>
+inline void FinalRound(const std::array<std::uint8_t, 256>& box, const std::uint32_t* s,
+                       const std::uint32_t* rk, std::uint8_t* out, std::index_sequence<J...>)
+{
+    using S = Shift<NB>;
+    constexpr int D1 = Inverse ? NB - S::C1 : S::C1;
+    constexpr int D2 = Inverse ? NB - S::C2 : S::C2;
+    constexpr int D3 = Inverse ? NB - S::C3 : S::C3;
+    (Store(Word(box[B0(s[J])], box[B1(s[(J + D1) % NB])], box[B2(s[(J + D2) % NB])],
+                box[B3(s[(J + D3) % NB])]) ^
+               rk[J],
+           out + 4 * J),
+     ...);
+}
+
+template <int NB, bool Inverse>
+void CryptBlock(const std::uint32_t* rk, int nr, const std::uint8_t* in, std::uint8_t* out)
+{
+    constexpr auto columns = std::make_index_sequence<NB>{};
+    const WordTable& table = Inverse ? Td : Te;
     std::uint32_t s[NB];
     std::uint32_t t[NB];
     for (int j = 0; j < NB; ++j)
         s[j] = Load(in + 4 * j) ^ rk[j];
-    for (int round = 1; round < nr; ++round)
+    // Rounds in pairs so the state alternates between s and t without copies;
+    // Nr is always even (10, 12 or 14).
+    for (int round = 1; round + 1 < nr; round += 2)
     {
-        rk += NB;
-        for (int j = 0; j < NB; ++j)
-            t[j] = Te[0][B0(s[j])] ^ Te[1][B1(s[(j + S::C1) % NB])] ^ Te[2][B2(s[(j + S::C2) % NB])] ^
-                   Te[3][B3(s[(j + S::C3) % NB])] ^ rk[j];
-        for (int j = 0; j < NB; ++j)
-            s[j] = t[j];
+        Round<NB, Inverse>(table, s, t, rk + round * NB, columns);
+        Round<NB, Inverse>(table, t, s, rk + (round + 1) * NB, columns);
     }
-    rk += NB;
-    for (int j = 0; j < NB; ++j)
-    {
-        std::uint32_t w = Word(Bytes.sbox[B0(s[j])], Bytes.sbox[B1(s[(j + S::C1) % NB])],
-                               Bytes.sbox[B2(s[(j + S::C2) % NB])], Bytes.sbox[B3(s[(j + S::C3) % NB])]);
-        Store(w ^ rk[j], out + 4 * j);
-    }
-}
-
-template <int NB>
-void DecryptBlockOf(const std::uint32_t* dk, int nr, const std::uint8_t* in, std::uint8_t* out)
-{
-    using S = Shift<NB>;
-    std::uint32_t s[NB];
-    std::uint32_t t[NB];
-    for (int j = 0; j < NB; ++j)
-        s[j] = Load(in + 4 * j) ^ dk[j];
-    for (int round = 1; round < nr; ++round)
-    {
-        dk += NB;
-        for (int j = 0; j < NB; ++j)
-            t[j] = Td[0][B0(s[j])] ^ Td[1][B1(s[(j + NB - S::C1) % NB])] ^
-                   Td[2][B2(s[(j + NB - S::C2) % NB])] ^ Td[3][B3(s[(j + NB - S::C3) % NB])] ^ dk[j];
-        for (int j = 0; j < NB; ++j)
-            s[j] = t[j];
-    }
-    dk += NB;
-    for (int j = 0; j < NB; ++j)
-    {
-        std::uint32_t w = Word(Bytes.inverseSbox[B0(s[j])], Bytes.inverseSbox[B1(s[(j + NB - S::C1) % NB])],
-                               Bytes.inverseSbox[B2(s[(j + NB - S::C2) % NB])],
-                               Bytes.inverseSbox[B3(s[(j + NB - S::C3) % NB])]);
-        Store(w ^ dk[j], out + 4 * j);
-    }
+    Round<NB, Inverse>(table, s, t, rk + (nr - 1) * NB, columns);
+    FinalRound<NB, Inverse>(Inverse ? Bytes.inverseSbox : Bytes.sbox, t, rk + nr * NB, out, columns);
 }
 
 } // namespace
@@ -263,13 +261,13 @@ void Rijndael::EncryptBlock(const std::uint8_t* in, std::uint8_t* out) const
     switch (nb)
     {
     case 4:
-        EncryptBlockOf<4>(encryptKeys.data(), nr, in, out);
+        CryptBlock<4, false>(encryptKeys.data(), nr, in, out);
         break;
     case 6:
-        EncryptBlockOf<6>(encryptKeys.data(), nr, in, out);
+        CryptBlock<6, false>(encryptKeys.data(), nr, in, out);
         break;
     default:
-        EncryptBlockOf<8>(encryptKeys.data(), nr, in, out);
+        CryptBlock<8, false>(encryptKeys.data(), nr, in, out);
         break;
     }
 }
@@ -279,13 +277,13 @@ void Rijndael::DecryptBlock(const std::uint8_t* in, std::uint8_t* out) const
     switch (nb)
     {
     case 4:
-        DecryptBlockOf<4>(decryptKeys.data(), nr, in, out);
+        CryptBlock<4, true>(decryptKeys.data(), nr, in, out);
         break;
     case 6:
-        DecryptBlockOf<6>(decryptKeys.data(), nr, in, out);
+        CryptBlock<6, true>(decryptKeys.data(), nr, in, out);
         break;
     default:
-        DecryptBlockOf<8>(decryptKeys.data(), nr, in, out);
+        CryptBlock<8, true>(decryptKeys.data(), nr, in, out);
         break;
     }
 }
