@@ -432,6 +432,24 @@ void WebRequest::Wait(int milliseconds)
     curl_multi_poll(pump.multi, nullptr, 0, std::max(milliseconds, 0), nullptr);
 }
 
+std::string WebRequest::FileUrl(const std::string& path)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const unsigned char c : path)
+    {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
+            url += static_cast<char>(c);
+        else
+        {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 0xF];
+        }
+    }
+    return url;
+}
+
 std::size_t WebRequest::InFlightCount()
 {
     return WebRequestPump::Instance().inFlight.size();

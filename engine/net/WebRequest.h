@@ -103,6 +103,8 @@ public:
     static void Wait(int milliseconds);
     static std::size_t InFlightCount();
 
+    // "file://" address of a local path, percent-encoded so any file name works.
+    static std::string FileUrl(const std::string& path);
     static Bytes ToBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
     struct Transfer; // curl state, private to the implementation
