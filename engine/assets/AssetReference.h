@@ -17,8 +17,7 @@
 namespace Engine
 {
 
-template <class T>
-class AssetReference
+template <class T> class AssetReference
 {
 public:
     AssetReference() = default;
@@ -56,8 +55,7 @@ public:
                             std::string (*load)(const std::string&)) = 0;
 };
 
-template <class T>
-void AssetField(FieldVisitor& visitor, std::string_view name, AssetReference<T>& reference)
+template <class T> void AssetField(FieldVisitor& visitor, std::string_view name, AssetReference<T>& reference)
 {
     visitor.Field(name, reference.Name);
     if (auto* checker = dynamic_cast<AssetReferenceChecker*>(&visitor))

@@ -161,8 +161,7 @@ public:
     }
 
 private:
-    template <class F>
-    void Guard(const Prefab::Node& node, const Prefab::ComponentSpec& spec, F&& read)
+    template <class F> void Guard(const Prefab::Node& node, const Prefab::ComponentSpec& spec, F&& read)
     {
         try
         {
@@ -174,7 +173,8 @@ private:
         }
     }
 
-    const Component* FindComponent(std::size_t node, std::string_view typeName, const std::type_info* type) const
+    const Component* FindComponent(std::size_t node, std::string_view typeName,
+                                   const std::type_info* type) const
     {
         for (const auto& built : components)
         {
@@ -199,14 +199,15 @@ private:
               {
                   JsonReadVisitor reader(
                       built.spec->Fields,
-                      [&](const Json& value, Object*& target, const std::type_info& type, const std::string& path)
-                      { target = Resolve(built, value, type, path); },
+                      [&](const Json& value, Object*& target, const std::type_info& type,
+                          const std::string& path) { target = Resolve(built, value, type, path); },
                       JsonReadVisitor::Pass::ReferencesOnly);
                   built.instance->Visit(reader);
               });
     }
 
-    Object* Resolve(BuiltComponent& built, const Json& value, const std::type_info& type, const std::string& path)
+    Object* Resolve(BuiltComponent& built, const Json& value, const std::type_info& type,
+                    const std::string& path)
     {
         if (value.is_null())
             return nullptr;
@@ -246,8 +247,9 @@ private:
         }
         const Component* found = FindComponent(index, componentName, &type);
         if (found == nullptr)
-            throw JsonError(path, "'" + objectPath + "' has no component " +
-                                      (componentName.empty() ? ComponentRegistry::DisplayName(type) : componentName));
+            throw JsonError(
+                path, "'" + objectPath + "' has no component " +
+                          (componentName.empty() ? ComponentRegistry::DisplayName(type) : componentName));
         built.references[path] = {index, TargetKind::Component};
         return const_cast<Component*>(found);
     }
@@ -261,13 +263,18 @@ private:
               {
                   JsonReadVisitor reader(
                       built.spec->Fields,
-                      [&](const Json& value, Object*& target, const std::type_info& type, const std::string& path)
+                      [&](const Json& value, Object*& target, const std::type_info& type,
+                          const std::string& path)
                       {
                           auto it = built.references.find(path);
                           if (it != built.references.end() && it->second.kind == TargetKind::Component &&
                               target == nullptr)
-                              throw JsonError(path, "the component at " + value.dump() + " is not a " +
-                                                        ComponentRegistry::DisplayName(type));
+                              throw JsonError(path,
+                                              (value.is_object() ? "'" + value.value("path", std::string()) +
+                                                                       "' component " +
+                                                                       value.value("component", std::string())
+                                                                 : value.dump()) +
+                                                  " is not a " + ComponentRegistry::DisplayName(type));
                       },
                       JsonReadVisitor::Pass::ReferencesOnly);
                   built.instance->Visit(reader);
@@ -354,7 +361,8 @@ std::shared_ptr<Prefab> Prefab::FromText(std::string_view text, std::string sour
         if (document.size() != 1)
             Fail(prefab->source, {}, "a document with \"objects\" has no other members");
         if (!objects->is_array())
-            Fail(prefab->source, {}, "\"objects\": expected array, got " + JsonReadVisitor::TypeName(*objects));
+            Fail(prefab->source, {},
+                 "\"objects\": expected array, got " + JsonReadVisitor::TypeName(*objects));
         for (const auto& root : *objects)
             prefab->roots.push_back(prefab->ParseNode(root, -1, {}));
     }
@@ -372,8 +380,9 @@ std::size_t Prefab::ParseNode(const Json& json, std::ptrdiff_t parent, const std
         Fail(source, where, "expected an object, got " + JsonReadVisitor::TypeName(json));
     auto name = json.find("name");
     if (name == json.end() || !name->is_string())
-        Fail(source, where, "member 'name': expected string, got " +
-                                (name == json.end() ? std::string("nothing") : JsonReadVisitor::TypeName(*name)));
+        Fail(source, where,
+             "member 'name': expected string, got " +
+                 (name == json.end() ? std::string("nothing") : JsonReadVisitor::TypeName(*name)));
     Node node;
     node.Name = name->get<std::string>();
     if (node.Name.empty() || node.Name.find('/') != std::string::npos)
@@ -472,13 +481,15 @@ std::size_t Prefab::ParseNode(const Json& json, std::ptrdiff_t parent, const std
                 if (key == "enabled")
                 {
                     if (!value.is_boolean())
-                        Fail(source, at, "member 'enabled': expected boolean, got " + JsonReadVisitor::TypeName(value));
+                        Fail(source, at,
+                             "member 'enabled': expected boolean, got " + JsonReadVisitor::TypeName(value));
                     spec.Enabled = value.get<bool>();
                 }
                 else if (key == "fields")
                 {
                     if (!value.is_object())
-                        Fail(source, at, "member 'fields': expected object, got " + JsonReadVisitor::TypeName(value));
+                        Fail(source, at,
+                             "member 'fields': expected object, got " + JsonReadVisitor::TypeName(value));
                     spec.Fields = value;
                 }
                 else
@@ -546,7 +557,8 @@ GameObject* Prefab::Instantiate(Transform* parent, std::string& error) const
     try
     {
         if (roots.size() != 1)
-            Fail(source, {}, "a template has one root object, this document has " + std::to_string(roots.size()));
+            Fail(source, {},
+                 "a template has one root object, this document has " + std::to_string(roots.size()));
         Scene* scene = parent != nullptr ? parent->GetGameObject()->GetScene() : nullptr;
         return InstantiateAll(scene, parent).front();
     }
