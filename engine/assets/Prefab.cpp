@@ -21,6 +21,9 @@ namespace
 {
 using Json = Prefab::Json;
 
+// Deeper trees are refused rather than risking the stack of the recursive builder.
+constexpr std::size_t MaxDepth = 200;
+
 [[noreturn]] void Fail(const std::string& source, const std::string& where, const std::string& what)
 {
     throw AssetLoadError(source + ": " + (where.empty() ? "" : where + ": ") + what);
@@ -389,6 +392,11 @@ std::size_t Prefab::ParseNode(const Json& json, std::ptrdiff_t parent, const std
         Fail(source, where, "member 'name': an object name is not empty and has no '/'");
     node.Path = parentPath.empty() ? node.Name : parentPath + "/" + node.Name;
     node.Parent = parent;
+    std::size_t depth = 0;
+    for (std::ptrdiff_t up = parent; up >= 0; up = nodes[static_cast<std::size_t>(up)].Parent)
+        ++depth;
+    if (depth >= MaxDepth)
+        Fail(source, node.Path, "objects are nested deeper than " + std::to_string(MaxDepth) + " levels");
     const std::string& path = node.Path;
 
     auto expect = [&](const Json& value, bool ok, const char* member, const char* expected)

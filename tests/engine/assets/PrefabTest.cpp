@@ -100,6 +100,15 @@ TEST_F(PrefabTest, BuildsTheTreeWithFieldsAndReferences)
 TEST_F(PrefabTest, LoadErrorsNameFileObjectComponentAndField)
 {
     const std::string file = "content/Scenes/X.scene.json";
+    std::string deep;
+    for (int i = 0; i < 300; ++i)
+        deep += R"({"name": "A", "children": [)";
+    deep += R"({"name": "Z"})" + std::string(300 * 2, ' ');
+    for (int i = 0; i < 300; ++i)
+        deep += "]}";
+    std::string deepPath;
+    for (int i = 0; i < 200; ++i)
+        deepPath += "A/";
     struct Case
     {
         const char* label;
@@ -144,6 +153,11 @@ TEST_F(PrefabTest, LoadErrorsNameFileObjectComponentAndField)
          R"({"name": "Root", "components": [{"type": "TestBall", "fields": {"hole": 3}}]})",
          file + ": Root: component TestBall: field 'hole': expected a reference (a path, or {\"path\", "
                 "\"component\"}), got number"},
+        {"too deep", deep, file + ": " + deepPath + "A: objects are nested deeper than 200 levels"},
+        {"reference with a bad member",
+         R"({"name": "Root", "components": [{"type": "TestBall", "fields": {"hole": {"path": "Root", "component": 7}}}]})",
+         file + ": Root: component TestBall: field 'hole': a reference has only \"path\" and \"component\" "
+                "(a string)"},
         {"missing asset",
          R"({"name": "Root", "components": [{"type": "TestBall", "fields": {"settings": "NoSuchSettings"}}]})",
          file + ": Root: component TestBall: field 'settings': resource 'NoSuchSettings' does not load: "},
