@@ -3,8 +3,7 @@
 #include <map>
 #include <optional>
 
-#include <spdlog/spdlog.h>
-
+#include "engine/core/Log.h"
 #include "engine/net/WebRequest.h"
 
 namespace Engine
@@ -65,7 +64,7 @@ void AddressableOperation::Finish()
         }
         catch (const std::exception& e)
         {
-            spdlog::error("addressable load '{}': completion callback failed: {}", Address, e.what());
+            Log::Error("addressable load '{}': completion callback failed: {}", Address, e.what());
         }
     }
 }

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/core/Log.h"
 #include <curl/curl.h>
-#include <spdlog/spdlog.h>
 
 namespace Engine
 {
@@ -392,11 +392,11 @@ void WebRequest::RunCompleted()
     }
     catch (const std::exception& e)
     {
-        spdlog::error("WebRequest {}: completion callback failed: {}", url, e.what());
+        Log::Error("WebRequest {}: completion callback failed: {}", url, e.what());
     }
     catch (...)
     {
-        spdlog::error("WebRequest {}: completion callback failed", url);
+        Log::Error("WebRequest {}: completion callback failed", url);
     }
 }
 
@@ -448,6 +448,15 @@ std::string WebRequest::FileUrl(const std::string& path)
         }
     }
     return url;
+}
+
+void WebRequest::AbortAll()
+{
+    std::vector<std::shared_ptr<WebRequest>> running;
+    for (auto& [easy, request] : WebRequestPump::Instance().inFlight)
+        running.push_back(request);
+    for (auto& request : running)
+        request->Abort();
 }
 
 std::size_t WebRequest::InFlightCount()

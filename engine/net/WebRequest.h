@@ -102,6 +102,8 @@ public:
     // Sleeps up to `milliseconds` or until a transfer has something to do (for loops outside a frame loop).
     static void Wait(int milliseconds);
     static std::size_t InFlightCount();
+    // Aborts every transfer in flight (application shutdown).
+    static void AbortAll();
 
     // "file://" address of a local path, percent-encoded so any file name works.
     static std::string FileUrl(const std::string& path);
