@@ -288,6 +288,8 @@ bool Body::IsSleeping() const
     return rigid->getActivationState() == ISLAND_SLEEPING;
 }
 
+bool Body::IsActive() const { return rigid->isActive(); }
+
 void Body::Sleep()
 {
     if (!kinematic)

@@ -76,6 +76,8 @@ public:
     void AddTorque(glm::vec3 torque, ForceMode mode = ForceMode::Force);
 
     bool IsSleeping() const;
+    // Simulated this step (awake, or kinematic and moving).
+    bool IsActive() const;
     void Sleep();
     void WakeUp();
 

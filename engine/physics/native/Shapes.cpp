@@ -139,6 +139,9 @@ std::string ValidateShape(const ShapeDesc& d)
             return fmt::format("direction must be 0 (x), 1 (y) or 2 (z) (got {})", d.Direction);
         break;
     case ShapeKind::Mesh:
+        if (!d.UnknownMesh.empty())
+            return fmt::format("unknown mesh \"{}\" (use Cube, Sphere, Capsule, Cylinder, Cone, Plane or Quad)",
+                               d.UnknownMesh);
         break;
     }
     if (!std::isfinite(d.Scale.x) || !std::isfinite(d.Scale.y) || !std::isfinite(d.Scale.z))
