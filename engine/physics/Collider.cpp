@@ -48,9 +48,15 @@ void Collider::Visit(FieldVisitor& v)
     v.Field("material", material);
 }
 
-void Collider::OnEnable() { Physics::Simulation::Get().Add(*this); }
+void Collider::OnEnable()
+{
+    Physics::Simulation::Get().Add(*this);
+}
 
-void Collider::OnDisable() { Physics::Simulation::Get().Remove(*this); }
+void Collider::OnDisable()
+{
+    Physics::Simulation::Get().Remove(*this);
+}
 
 void Collider::ShapeChanged()
 {

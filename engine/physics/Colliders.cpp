@@ -27,7 +27,10 @@ void SphereCollider::SetRadius(float value)
     ShapeChanged();
 }
 
-ShapeDesc SphereCollider::Shape() const { return ShapeDesc{.Kind = ShapeKind::Sphere, .Radius = radius}; }
+ShapeDesc SphereCollider::Shape() const
+{
+    return ShapeDesc{.Kind = ShapeKind::Sphere, .Radius = radius};
+}
 
 void SphereCollider::Visit(FieldVisitor& v)
 {
@@ -44,7 +47,10 @@ void BoxCollider::SetSize(glm::vec3 value)
     ShapeChanged();
 }
 
-ShapeDesc BoxCollider::Shape() const { return ShapeDesc{.Kind = ShapeKind::Box, .Size = size}; }
+ShapeDesc BoxCollider::Shape() const
+{
+    return ShapeDesc{.Kind = ShapeKind::Box, .Size = size};
+}
 
 void BoxCollider::Visit(FieldVisitor& v)
 {
@@ -95,9 +101,9 @@ void CapsuleCollider::Visit(FieldVisitor& v)
 void MeshCollider::SetMesh(std::string name)
 {
     if (!Physics::ParsePrimitive(name))
-        throw std::invalid_argument(fmt::format(
-            "MeshCollider on '{}': unknown mesh \"{}\" (use Cube, Sphere, Capsule, Cylinder, Cone, Plane or Quad)",
-            Name(), name));
+        throw std::invalid_argument(fmt::format("MeshCollider on '{}': unknown mesh \"{}\" (use Cube, "
+                                                "Sphere, Capsule, Cylinder, Cone, Plane or Quad)",
+                                                Name(), name));
     mesh = std::move(name);
     ShapeChanged();
 }

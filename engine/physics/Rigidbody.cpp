@@ -59,7 +59,10 @@ void Rigidbody::SetIsKinematic(bool value)
         body->SetKinematic(value);
 }
 
-glm::vec3 Rigidbody::Velocity() const { return body ? body->Velocity() : pendingVelocity; }
+glm::vec3 Rigidbody::Velocity() const
+{
+    return body ? body->Velocity() : pendingVelocity;
+}
 
 void Rigidbody::SetVelocity(glm::vec3 value)
 {
@@ -68,7 +71,10 @@ void Rigidbody::SetVelocity(glm::vec3 value)
         body->SetVelocity(value);
 }
 
-glm::vec3 Rigidbody::AngularVelocity() const { return body ? body->AngularVelocity() : pendingAngularVelocity; }
+glm::vec3 Rigidbody::AngularVelocity() const
+{
+    return body ? body->AngularVelocity() : pendingAngularVelocity;
+}
 
 void Rigidbody::SetAngularVelocity(glm::vec3 value)
 {
@@ -89,7 +95,10 @@ void Rigidbody::AddTorque(glm::vec3 torque, ForceMode mode)
         body->AddTorque(torque, mode);
 }
 
-bool Rigidbody::IsSleeping() const { return body && body->IsSleeping(); }
+bool Rigidbody::IsSleeping() const
+{
+    return body && body->IsSleeping();
+}
 
 void Rigidbody::Sleep()
 {
@@ -103,8 +112,14 @@ void Rigidbody::WakeUp()
         body->WakeUp();
 }
 
-glm::vec3 Rigidbody::Position() const { return body ? body->Position() : GetTransform()->Position(); }
-glm::quat Rigidbody::Rotation() const { return body ? body->Rotation() : GetTransform()->Rotation(); }
+glm::vec3 Rigidbody::Position() const
+{
+    return body ? body->Position() : GetTransform()->Position();
+}
+glm::quat Rigidbody::Rotation() const
+{
+    return body ? body->Rotation() : GetTransform()->Rotation();
+}
 
 void Rigidbody::Visit(FieldVisitor& v)
 {
@@ -119,10 +134,14 @@ void Rigidbody::OnEnable()
 {
     if (!std::isfinite(mass) || mass <= 0.f)
         throw std::invalid_argument(fmt::format(
-            "Rigidbody on '{}': mass must be greater than 0 (got {}); the body stays out of physics", Name(), mass));
+            "Rigidbody on '{}': mass must be greater than 0 (got {}); the body stays out of physics", Name(),
+            mass));
     Physics::Simulation::Get().Add(*this);
 }
 
-void Rigidbody::OnDisable() { Physics::Simulation::Get().Remove(*this); }
+void Rigidbody::OnDisable()
+{
+    Physics::Simulation::Get().Remove(*this);
+}
 
 } // namespace Engine

@@ -15,7 +15,6 @@
 namespace Engine::Physics
 {
 
-
 namespace
 {
 
@@ -66,7 +65,10 @@ Pose LocalPose(const Collider& c, const Rigidbody& rb)
 
 } // namespace
 
-glm::vec3 Gravity() { return Simulation::Get().WorldGravity; }
+glm::vec3 Gravity()
+{
+    return Simulation::Get().WorldGravity;
+}
 
 void SetGravity(glm::vec3 gravity)
 {
@@ -76,7 +78,10 @@ void SetGravity(glm::vec3 gravity)
         sim.GetWorld().SetGravity(gravity);
 }
 
-void SetStepDump(std::ostream* out) { Simulation::Get().Dump = out; }
+void SetStepDump(std::ostream* out)
+{
+    Simulation::Get().Dump = out;
+}
 
 std::int64_t StepCount()
 {
@@ -235,8 +240,8 @@ void Simulation::Build(Collider& c)
     if (const std::string error = ValidateShape(desc); !error.empty())
     {
         if (!st.Refused)
-            Log::Error("{} on '{}' refused: {}; it takes no part in physics until fixed", c.TypeName(), PathOf(c),
-                       error);
+            Log::Error("{} on '{}' refused: {}; it takes no part in physics until fixed", c.TypeName(),
+                       PathOf(c), error);
         st.Refused = true;
         return;
     }
@@ -367,7 +372,8 @@ void Simulation::Notify()
         const TriggerCall::Callback callback =
             e.Kind == TriggerEventKind::Enter ? TriggerCall::Enter() : TriggerCall::Exit();
         const char* callbackName = e.Kind == TriggerEventKind::Enter ? "OnTriggerEnter" : "OnTriggerExit";
-        const std::uint64_t serials[2][2] = {{e.First.Serial, e.Second.Serial}, {e.Second.Serial, e.First.Serial}};
+        const std::uint64_t serials[2][2] = {{e.First.Serial, e.Second.Serial},
+                                             {e.Second.Serial, e.First.Serial}};
         for (const auto& [selfSerial, otherSerial] : serials)
         {
             Collider* self = Find(selfSerial);

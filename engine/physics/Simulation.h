@@ -79,8 +79,8 @@ private:
     void ReleaseWorldIfEmpty();
 
     std::unique_ptr<World> world;
-    std::vector<Rigidbody*> bodies;     // registration order
-    std::vector<Collider*> colliders;   // registration order
+    std::vector<Rigidbody*> bodies;   // registration order
+    std::vector<Collider*> colliders; // registration order
     std::unordered_map<std::uint64_t, Collider*> bySerial;
     bool attachmentsDirty = false;
 };
