@@ -28,9 +28,10 @@ struct State
 State& Get()
 {
     static State state;
-    static const bool hooked = (FrameHooks::Add(FramePhase::BeforeUpdate,
-                                                [] { Input::BeginFrame(Time::FrameCount()); }, -100),
-                                true);
+    static const bool hooked =
+        (FrameHooks::Add(
+             FramePhase::BeforeUpdate, [] { Input::BeginFrame(Time::FrameCount()); }, -100),
+         true);
     (void)hooked;
     return state;
 }
@@ -68,9 +69,15 @@ void Apply(State& s, const TimelineFrame& entry)
 
 } // namespace
 
-InputDetail::TouchTracker& Input::Tracker() { return Get().Tracker; }
+InputDetail::TouchTracker& Input::Tracker()
+{
+    return Get().Tracker;
+}
 
-int Input::TouchCount() { return static_cast<int>(Get().Tracker.Touches().size()); }
+int Input::TouchCount()
+{
+    return static_cast<int>(Get().Tracker.Touches().size());
+}
 
 const Touch& Input::GetTouch(int index)
 {
@@ -81,9 +88,15 @@ const Touch& Input::GetTouch(int index)
     return touches[static_cast<std::size_t>(index)];
 }
 
-const std::vector<Touch>& Input::Touches() { return Get().Tracker.Touches(); }
+const std::vector<Touch>& Input::Touches()
+{
+    return Get().Tracker.Touches();
+}
 
-glm::vec2 Input::MousePosition() { return Get().Tracker.Mouse().Position; }
+glm::vec2 Input::MousePosition()
+{
+    return Get().Tracker.Mouse().Position;
+}
 
 namespace
 {
@@ -93,10 +106,22 @@ bool Button(const std::array<bool, 3>& buttons, int button)
 }
 } // namespace
 
-bool Input::GetMouseButton(int button) { return Button(Get().Tracker.Mouse().Held, button); }
-bool Input::GetMouseButtonDown(int button) { return Button(Get().Tracker.Mouse().Pressed, button); }
-bool Input::GetMouseButtonUp(int button) { return Button(Get().Tracker.Mouse().Released, button); }
-glm::vec2 Input::MouseScrollDelta() { return Get().Tracker.Mouse().ScrollDelta; }
+bool Input::GetMouseButton(int button)
+{
+    return Button(Get().Tracker.Mouse().Held, button);
+}
+bool Input::GetMouseButtonDown(int button)
+{
+    return Button(Get().Tracker.Mouse().Pressed, button);
+}
+bool Input::GetMouseButtonUp(int button)
+{
+    return Button(Get().Tracker.Mouse().Released, button);
+}
+glm::vec2 Input::MouseScrollDelta()
+{
+    return Get().Tracker.Mouse().ScrollDelta;
+}
 
 void Input::UseTimeline(InputTimeline timeline)
 {
@@ -125,10 +150,19 @@ void Input::ClearTimeline()
     s.TimelineDown.clear();
 }
 
-bool Input::HasTimeline() { return Get().Timeline.has_value(); }
+bool Input::HasTimeline()
+{
+    return Get().Timeline.has_value();
+}
 
-void Input::SetScreenSize(glm::ivec2 pixels) { Get().ScreenSize = pixels; }
-glm::ivec2 Input::ScreenSize() { return Get().ScreenSize; }
+void Input::SetScreenSize(glm::ivec2 pixels)
+{
+    Get().ScreenSize = pixels;
+}
+glm::ivec2 Input::ScreenSize()
+{
+    return Get().ScreenSize;
+}
 
 void Input::BeginFrame(std::int64_t frame)
 {

@@ -48,7 +48,8 @@ struct CountingIterator
 int LineAt(std::string_view text, std::size_t offset)
 {
     offset = std::min(offset, text.size());
-    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+    return 1 + static_cast<int>(
+                   std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
 }
 
 // Records the line where each timeline entry and each of its touches starts.
@@ -62,13 +63,15 @@ struct LineRecorder : nlohmann::json_sax<Json>
     std::vector<std::string> containers; // key of each open container
     std::string lastKey;
 
-    int Line() const { return LineAt(Text, *Consumed); }
+    // The last character read: '{' or '[' for containers; for a number the
+    // character after it (read ahead), hence one back.
+    int Line(std::size_t back = 0) const { return LineAt(Text, *Consumed > back ? *Consumed - back : 0); }
     bool Open(bool object)
     {
         const std::size_t depth = containers.size() + 1;
         const bool inFrames = depth == 3 && containers.size() >= 2 && containers[1] == "frames";
-        const bool inTouches = depth == 5 && containers.size() >= 4 && containers[1] == "frames" &&
-                               containers[3] == "touches";
+        const bool inTouches =
+            depth == 5 && containers.size() >= 4 && containers[1] == "frames" && containers[3] == "touches";
         if (inFrames)
         {
             EntryLines.push_back(Line());
@@ -93,7 +96,7 @@ struct LineRecorder : nlohmann::json_sax<Json>
         const bool inFrames = depth == 3 && containers.size() >= 2 && containers[1] == "frames";
         if (inFrames) // a scalar where an entry should be: keep indexes aligned
         {
-            EntryLines.push_back(Line());
+            EntryLines.push_back(Line(1));
             TouchLines.emplace_back();
         }
         lastKey.clear();
@@ -116,7 +119,10 @@ struct LineRecorder : nlohmann::json_sax<Json>
     bool end_object() override { return Close(); }
     bool start_array(std::size_t) override { return Open(false); }
     bool end_array() override { return Close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override
+    {
+        return false;
+    }
 };
 
 struct Failure
@@ -135,7 +141,8 @@ std::optional<Failure> ReadTouch(const Json& j, int line, TimelineTouch& out)
         return Failure{line, "\"fingerId\" must be a whole number from 0 to 1000"};
     out.FingerId = id->get<int>();
     const auto pos = j.find("position");
-    if (pos == j.end() || !pos->is_array() || pos->size() != 2 || !(*pos)[0].is_number() || !(*pos)[1].is_number())
+    if (pos == j.end() || !pos->is_array() || pos->size() != 2 || !(*pos)[0].is_number() ||
+        !(*pos)[1].is_number())
         return Failure{line, fmt::format("finger {}: \"position\" must be [x, y] in pixels", out.FingerId)};
     out.Position = {(*pos)[0].get<float>(), (*pos)[1].get<float>()};
     if (const auto phase = j.find("phase"); phase != j.end())
@@ -164,12 +171,13 @@ std::optional<Failure> ReadTimeline(const Json& root, const LineRecorder& lines,
         TimelineFrame f;
         f.Frame = frame->get<std::int64_t>();
         if (!out.Frames.empty() && f.Frame <= out.Frames.back().Frame)
-            return Failure{line, fmt::format("frame {} comes after frame {}; frames must be increasing", f.Frame,
-                                             out.Frames.back().Frame)};
+            return Failure{line, fmt::format("frame {} comes after frame {}; frames must be increasing",
+                                             f.Frame, out.Frames.back().Frame)};
         const auto touches = entry.find("touches");
         if (touches == entry.end() || !touches->is_array())
-            return Failure{line, fmt::format("frame {}: \"touches\" must be a list (empty when no finger is down)",
-                                             f.Frame)};
+            return Failure{
+                line,
+                fmt::format("frame {}: \"touches\" must be a list (empty when no finger is down)", f.Frame)};
         for (std::size_t t = 0; t < touches->size(); ++t)
         {
             const auto& touchLines = lines.TouchLines.at(std::min(i, lines.TouchLines.size() - 1));
@@ -179,7 +187,8 @@ std::optional<Failure> ReadTimeline(const Json& root, const LineRecorder& lines,
                 return failure;
             if (std::any_of(f.Touches.begin(), f.Touches.end(),
                             [&](const TimelineTouch& other) { return other.FingerId == touch.FingerId; }))
-                return Failure{touchLine, fmt::format("frame {}: finger {} is listed twice", f.Frame, touch.FingerId)};
+                return Failure{touchLine,
+                               fmt::format("frame {}: finger {} is listed twice", f.Frame, touch.FingerId)};
             f.Touches.push_back(touch);
         }
         out.Frames.push_back(std::move(f));
@@ -189,7 +198,8 @@ std::optional<Failure> ReadTimeline(const Json& root, const LineRecorder& lines,
 
 } // namespace
 
-std::optional<InputTimeline> ParseInputTimeline(std::string_view text, std::string_view source, std::string& error)
+std::optional<InputTimeline> ParseInputTimeline(std::string_view text, std::string_view source,
+                                                std::string& error)
 {
     Json root;
     try
@@ -198,8 +208,8 @@ std::optional<InputTimeline> ParseInputTimeline(std::string_view text, std::stri
     }
     catch (const Json::parse_error& e)
     {
-        error = fmt::format("{} line {}: not valid JSON ({})", source, LineAt(text, e.byte > 0 ? e.byte - 1 : 0),
-                            e.what());
+        error = fmt::format("{} line {}: not valid JSON ({})", source,
+                            LineAt(text, e.byte > 0 ? e.byte - 1 : 0), e.what());
         return std::nullopt;
     }
     std::size_t consumed = 0;

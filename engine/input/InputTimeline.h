@@ -45,7 +45,8 @@ struct InputTimeline
 
 // The timeline in `text`; none with `error` set ("<source> line 7: ...") when
 // the text is not valid JSON or not a valid timeline.
-std::optional<InputTimeline> ParseInputTimeline(std::string_view text, std::string_view source, std::string& error);
+std::optional<InputTimeline> ParseInputTimeline(std::string_view text, std::string_view source,
+                                                std::string& error);
 
 // Reads and parses a file; errors name the file and line.
 std::optional<InputTimeline> LoadInputTimeline(const std::string& path, std::string& error);

@@ -19,8 +19,8 @@ constexpr std::int64_t MouseFinger = std::numeric_limits<std::int64_t>::min() + 
 
 struct Surface
 {
-    glm::vec2 Points;  // window size in SDL's event units
-    glm::vec2 Pixels;  // drawable size
+    glm::vec2 Points; // window size in SDL's event units
+    glm::vec2 Pixels; // drawable size
 };
 
 Surface SurfaceOf(std::uint32_t windowId)

@@ -40,7 +40,10 @@ void TouchTracker::FingerUp(std::int64_t finger, glm::vec2 position)
 {
     pending.push_back({EventKind::Up, finger, position});
 }
-void TouchTracker::FingerCancel(std::int64_t finger) { pending.push_back({EventKind::Cancel, finger, {}}); }
+void TouchTracker::FingerCancel(std::int64_t finger)
+{
+    pending.push_back({EventKind::Cancel, finger, {}});
+}
 
 void TouchTracker::CancelAll()
 {
@@ -55,7 +58,10 @@ void TouchTracker::CancelAll()
             MouseButton(static_cast<int>(b), false, mouse.Position);
 }
 
-void TouchTracker::MouseMove(glm::vec2 position) { mouse.Position = position; }
+void TouchTracker::MouseMove(glm::vec2 position)
+{
+    mouse.Position = position;
+}
 
 void TouchTracker::MouseButton(int button, bool down, glm::vec2 position)
 {
@@ -70,7 +76,10 @@ void TouchTracker::MouseButton(int button, bool down, glm::vec2 position)
     mouse.Held[b] = down;
 }
 
-void TouchTracker::MouseScroll(glm::vec2 delta) { scrollPending += delta; }
+void TouchTracker::MouseScroll(glm::vec2 delta)
+{
+    scrollPending += delta;
+}
 
 int TouchTracker::IdOf(std::int64_t finger) const
 {
@@ -82,7 +91,8 @@ int TouchTracker::IdOf(std::int64_t finger) const
 
 int TouchTracker::NewId(std::int64_t finger)
 {
-    auto used = [this](int id) { return std::any_of(slots.begin(), slots.end(), [id](const Slot& s) { return s.Id == id; }); };
+    auto used = [this](int id)
+    { return std::any_of(slots.begin(), slots.end(), [id](const Slot& s) { return s.Id == id; }); };
     int id = 0;
     if (finger >= 0 && finger <= 1000 && !used(static_cast<int>(finger)))
         id = static_cast<int>(finger);
@@ -177,6 +187,9 @@ void TouchTracker::NextFrame()
     scrollPending = glm::vec2(0.f);
 }
 
-void TouchTracker::Clear() { *this = TouchTracker(); }
+void TouchTracker::Clear()
+{
+    *this = TouchTracker();
+}
 
 } // namespace Engine::InputDetail
