@@ -29,14 +29,18 @@ struct Box
 };
 const Box Walls[] = {
     {{0.f, -0.5f, 0.f}, {12.f, 1.f, 12.f}}, // ground
-    {{6.25f, 0.5f, 0.f}, {0.5f, 1.f, 12.f}},
-    {{-6.25f, 0.5f, 0.f}, {0.5f, 1.f, 12.f}},
-    {{0.f, 0.5f, 6.25f}, {12.f, 1.f, 0.5f}},
-    {{0.f, 0.5f, -6.25f}, {12.f, 1.f, 0.5f}},
+    {{6.25f, 0.5f, 0.f}, {0.5f, 1.f, 12.f}}, {{-6.25f, 0.5f, 0.f}, {0.5f, 1.f, 12.f}},
+    {{0.f, 0.5f, 6.25f}, {12.f, 1.f, 0.5f}}, {{0.f, 0.5f, -6.25f}, {12.f, 1.f, 0.5f}},
 };
 
-glm::vec3 BallStart(int i) { return {-4.f + static_cast<float>(i % 6) * 1.6f, 0.5f, -4.f + static_cast<float>(i / 6) * 1.8f}; }
-glm::vec3 BallKick(int i) { return {static_cast<float>((i * 7) % 5) - 2.f, 0.f, static_cast<float>((i * 3) % 7) - 3.f}; }
+glm::vec3 BallStart(int i)
+{
+    return {-4.f + static_cast<float>(i % 6) * 1.6f, 0.5f, -4.f + static_cast<float>(i / 6) * 1.8f};
+}
+glm::vec3 BallKick(int i)
+{
+    return {static_cast<float>((i * 7) % 5) - 2.f, 0.f, static_cast<float>((i * 3) % 7) - 3.f};
+}
 
 void EngineScene()
 {
@@ -104,7 +108,8 @@ struct BareScene
                 std::make_unique<btBoxShape>(btVector3(w.Size.x / 2, w.Size.y / 2, w.Size.z / 2)));
             auto& o = objects.emplace_back(std::make_unique<btCollisionObject>());
             o->setCollisionShape(shape.get());
-            o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(w.Center.x, w.Center.y, w.Center.z)));
+            o->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), btVector3(w.Center.x, w.Center.y, w.Center.z)));
             o->setFriction(0.7746f); // Bullet multiplies: 0.7746² = the engine's 0.6 average
             o->setCollisionFlags(o->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
             o->forceActivationState(ISLAND_SLEEPING);
@@ -146,7 +151,8 @@ struct BareScene
     int Step()
     {
         world.stepSimulation(0.02f, 0, 0.02f);
-        dispatcher.dispatchAllCollisionPairs(ghost.getOverlappingPairCache(), world.getDispatchInfo(), &dispatcher);
+        dispatcher.dispatchAllCollisionPairs(ghost.getOverlappingPairCache(), world.getDispatchInfo(),
+                                             &dispatcher);
         int touching = 0;
         auto& pairs = ghost.getOverlappingPairCache()->getOverlappingPairArray();
         for (int i = 0; i < pairs.size(); ++i)
