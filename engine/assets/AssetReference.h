@@ -28,13 +28,15 @@ public:
 
     std::string Name;
 
-    // Nullptr when empty or when the resource does not load (logged).
+    // Nullptr when empty or when the resource does not load (logged once
+    // per name).
     T* Get() const
     {
-        if (!asset || loadedName != Name)
+        if (!tried || loadedName != Name)
         {
             asset = Name.empty() ? nullptr : Resources::Load<T>(Name);
             loadedName = Name;
+            tried = true;
         }
         return asset.get();
     }
@@ -43,6 +45,7 @@ public:
 private:
     mutable std::shared_ptr<T> asset;
     mutable std::string loadedName;
+    mutable bool tried = false;
 };
 
 // Implemented by readers that check asset names while reading (prefabs).

@@ -21,6 +21,9 @@ namespace
 {
 using Json = Prefab::Json;
 
+// Deeper trees are refused rather than risking the stack of the recursive builder.
+constexpr std::size_t MaxDepth = 200;
+
 [[noreturn]] void Fail(const std::string& source, const std::string& where, const std::string& what)
 {
     throw AssetLoadError(source + ": " + (where.empty() ? "" : where + ": ") + what);
@@ -269,8 +272,12 @@ private:
                           auto it = built.references.find(path);
                           if (it != built.references.end() && it->second.kind == TargetKind::Component &&
                               target == nullptr)
-                              throw JsonError(path, "the component at " + value.dump() + " is not a " +
-                                                        ComponentRegistry::DisplayName(type));
+                              throw JsonError(path,
+                                              (value.is_object() ? "'" + value.value("path", std::string()) +
+                                                                       "' component " +
+                                                                       value.value("component", std::string())
+                                                                 : value.dump()) +
+                                                  " is not a " + ComponentRegistry::DisplayName(type));
                       },
                       JsonReadVisitor::Pass::ReferencesOnly);
                   built.instance->Visit(reader);
@@ -385,6 +392,11 @@ std::size_t Prefab::ParseNode(const Json& json, std::ptrdiff_t parent, const std
         Fail(source, where, "member 'name': an object name is not empty and has no '/'");
     node.Path = parentPath.empty() ? node.Name : parentPath + "/" + node.Name;
     node.Parent = parent;
+    std::size_t depth = 0;
+    for (std::ptrdiff_t up = parent; up >= 0; up = nodes[static_cast<std::size_t>(up)].Parent)
+        ++depth;
+    if (depth >= MaxDepth)
+        Fail(source, node.Path, "objects are nested deeper than " + std::to_string(MaxDepth) + " levels");
     const std::string& path = node.Path;
 
     auto expect = [&](const Json& value, bool ok, const char* member, const char* expected)

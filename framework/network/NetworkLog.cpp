@@ -1,0 +1,92 @@
+#include "framework/network/NetworkLog.h"
+
+#include "framework/network/CommandBase.h"
+
+namespace QN::Network
+{
+
+std::vector<std::shared_ptr<NetworkLog::Log>>& NetworkLog::DebugList()
+{
+    static std::vector<std::shared_ptr<Log>> list;
+    return list;
+}
+
+std::shared_ptr<NetworkLog::Log>& NetworkLog::CurrentLog()
+{
+    static std::shared_ptr<Log> current;
+    return current;
+}
+
+void NetworkLog::Start(const CommandBase& command)
+{
+    Start(command.ApiName());
+}
+
+void NetworkLog::Start(const std::string& apiName)
+{
+    CurrentLog() = std::make_shared<Log>(apiName);
+    DebugList().push_back(CurrentLog());
+}
+
+void NetworkLog::Add(const std::string& log)
+{
+    if (auto& current = CurrentLog())
+        current->AddLog(log);
+}
+
+void NetworkLog::Format(const std::string& format, const std::vector<std::string>& logs)
+{
+    if (auto& current = CurrentLog())
+        current->AddLogFormat(format, logs);
+}
+
+void NetworkLog::AddLine()
+{
+    if (auto& current = CurrentLog())
+        current->AddLine();
+}
+
+void NetworkLog::Error(const std::string& log)
+{
+    if (auto& current = CurrentLog())
+        current->AddLogError(log);
+}
+
+std::vector<std::string> NetworkLog::LogIndexes()
+{
+    std::vector<std::string> names;
+    for (const auto& log : DebugList())
+        names.push_back(log->LogName());
+    return names;
+}
+
+std::string NetworkLog::Output()
+{
+    std::string out;
+    for (const auto& log : DebugList())
+        out += log->Output() + "\n";
+    return out;
+}
+
+std::string NetworkLog::GetLog(const std::string& logName)
+{
+    for (const auto& log : DebugList())
+        if (log->LogName() == logName)
+            return log->LogString();
+    return {};
+}
+
+void NetworkLog::Clear()
+{
+    DebugList().clear();
+    CurrentLog().reset();
+}
+
+void NetworkLog::WriteLogsToFile(const std::string&, bool) {}
+
+const NetworkLog::Log* NetworkLog::Current()
+{
+    return CurrentLog().get();
+}
+
+} // namespace QN::Network

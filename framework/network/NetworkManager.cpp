@@ -1,0 +1,449 @@
+#include "framework/network/NetworkManager.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "framework/network/ActionTime.h"
+#include "framework/network/NetworkErrorHandler.h"
+#include "framework/network/NetworkLog.h"
+#include "framework/network/NetworkResponse.h"
+#include "framework/network/detail/DebugLog.h"
+#include "framework/network/detail/RecordJson.h"
+
+#ifndef QN_CLIENT_VERSION
+#define QN_CLIENT_VERSION "0.0.0"
+#endif
+
+namespace QN::Network
+{
+
+namespace
+{
+struct ClassState
+{
+    std::optional<NetworkConfig> config;
+    std::optional<std::string> clientVersion;
+    std::deque<std::shared_ptr<CommandBase>> commandList;
+    std::string baseApiUrl;
+    bool isConnection = false;
+    bool isLoading = false;
+    EventList<> initializedEvent;
+    EventList<std::int64_t> timeEvent;
+    std::unique_ptr<NetworkManager> instance;
+    PostFunction post;
+
+    ClassState()
+    {
+        timeEvent.Add([](std::int64_t) {});
+    }
+};
+
+ClassState& State()
+{
+    static ClassState state;
+    return state;
+}
+
+NetworkConfig LoadConfigAsset()
+{
+    const char* root = std::getenv("QUORL_CONTENT_DIR");
+    const std::string path =
+        std::string(root != nullptr ? root : "content") + "/Resources/" + NetworkConfig::ConfigName + ".json";
+    NetworkConfig config;
+    std::ifstream in(path);
+    if (!in)
+    {
+        detail::DebugLog::Basic().AddLogError("network configuration not found: " + path);
+        return config;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    try
+    {
+        detail::FromJson(text.str(), config);
+    }
+    catch (const std::exception& e)
+    {
+        detail::DebugLog::Basic().AddLogError("network configuration " + path +
+                                              " could not be read: " + e.what());
+    }
+    return config;
+}
+
+std::string InitialKey()
+{
+    return NetworkManager::Config().InitialSharedKey().value_or(std::string());
+}
+} // namespace
+
+// --- class-level -------------------------------------------------------------
+
+const NetworkConfig& NetworkManager::Config()
+{
+    auto& state = State();
+    if (!state.config)
+        state.config = LoadConfigAsset();
+    return *state.config;
+}
+
+void NetworkManager::SetConfig(NetworkConfig config)
+{
+    State().config = std::move(config);
+}
+
+const std::string& NetworkManager::ClientVersion()
+{
+    auto& state = State();
+    if (!state.clientVersion)
+        state.clientVersion = QN_CLIENT_VERSION;
+    return *state.clientVersion;
+}
+
+void NetworkManager::SetClientVersion(std::string version)
+{
+    State().clientVersion = std::move(version);
+}
+
+std::string NetworkManager::ActionTime()
+{
+    return FormatActionTime(std::chrono::system_clock::now());
+}
+
+const std::string& NetworkManager::BaseApiUrl()
+{
+    return State().baseApiUrl;
+}
+
+void NetworkManager::SetBaseApiUrl(std::string url)
+{
+    State().baseApiUrl = std::move(url);
+}
+
+bool NetworkManager::IsConnection()
+{
+    return State().isConnection;
+}
+
+bool NetworkManager::IsLoading()
+{
+    return State().isLoading;
+}
+
+NetworkSaveData& NetworkManager::SaveData()
+{
+    return CreateInstance().saveData;
+}
+
+bool NetworkManager::IsEntry()
+{
+    return SaveData().IsEntry();
+}
+
+EventList<>& NetworkManager::InitializedEvent()
+{
+    return State().initializedEvent;
+}
+
+EventList<std::int64_t>& NetworkManager::TimeEvent()
+{
+    return State().timeEvent;
+}
+
+NetworkManager* NetworkManager::Instance()
+{
+    return State().instance.get();
+}
+
+NetworkManager& NetworkManager::CreateInstance()
+{
+    auto& state = State();
+    if (!state.instance)
+    {
+        state.instance.reset(new NetworkManager());
+        state.instance->Initialize();
+    }
+    return *state.instance;
+}
+
+void NetworkManager::DestroyInstance()
+{
+    auto& state = State();
+    state.instance.reset();
+    state.commandList.clear();
+    state.isConnection = false;
+    state.isLoading = false;
+    state.initializedEvent.Clear();
+}
+
+NetworkManager::~NetworkManager() = default;
+
+void NetworkManager::SetPostFunction(PostFunction post)
+{
+    State().post = std::move(post);
+}
+
+std::size_t NetworkManager::QueueCount()
+{
+    return State().commandList.size();
+}
+
+void NetworkManager::Request(std::shared_ptr<CommandBase> command)
+{
+    if (!command)
+        return;
+    if (Config().IsConnectServer())
+    {
+        State().commandList.push_back(std::move(command));
+        return;
+    }
+    if (command->SucceededEvent)
+        command->SucceededEvent();
+    TimeEvent().Invoke(0);
+}
+
+std::shared_ptr<NetworkActivity> NetworkManager::RefreshActivity()
+{
+    NetworkManager& manager = CreateInstance();
+    manager.activity->Initialize(InitialKey());
+    return manager.activity;
+}
+
+void NetworkManager::LogOut()
+{
+    auto& state = State();
+    if (!state.instance)
+        return;
+    state.commandList.clear();
+    state.instance->currentCommand.reset();
+    state.instance->post.reset();
+    state.isConnection = false;
+    state.instance->activity->Initialize(InitialKey());
+    state.baseApiUrl = Config().InitialApiUrl().value_or(std::string());
+}
+
+void NetworkManager::Reset()
+{
+    NetworkSaveData::Delete();
+    CreateInstance().Initialize();
+}
+
+RequestEncoderPtr<CommandBase::RequestBodyBase> NetworkManager::BuildEncoder(const std::string& sharedKey)
+{
+    using T = CommandBase::RequestBodyBase;
+    RequestEncoderPtr<T> encoder = std::make_shared<JsonEncoder<T>>();
+    encoder = RequestEncoder::Select<T>(encoder, RequestEncoder::CreateEncryptor(sharedKey));
+    encoder = RequestEncoder::SelectAndAddHeader<T>(encoder, &RequestEncoder::CompressByGZip,
+                                                    "Accept-Encoding", "gzip");
+    encoder = RequestEncoder::Share<T>(encoder);
+    encoder = RequestEncoder::AddHash<T>(encoder, sharedKey);
+    return RequestEncoder::Share<T>(encoder);
+}
+
+ResponseDecoderPtr NetworkManager::BuildDecoder(std::shared_ptr<NetworkActivity> activity,
+                                                std::size_t maxDecompressedSize)
+{
+    return std::make_shared<ResponseDecoderWithActivity>(
+        std::move(activity), std::make_shared<JsonDecoder>(),
+        [maxDecompressedSize](const std::string& key, HttpDataPtr d)
+        {
+            HttpDataPtr checked = ResponseDecorder::CheckHashSHA256(std::move(d), key);
+            HttpDataPtr inflated = HttpData::Select(
+                checked, [maxDecompressedSize](const Bytes& bytes)
+                { return ResponseDecorder::DecompressedByGZip(bytes, maxDecompressedSize); });
+            return HttpData::Select(inflated, [key](const Bytes& bytes)
+                                    { return ResponseDecorder::Decrypt(bytes, key); });
+        });
+}
+
+// --- instance ----------------------------------------------------------------
+
+void NetworkManager::Initialize()
+{
+    saveData = NetworkSaveData::Load();
+    if (saveData.UUID().empty())
+    {
+        saveData.SetUUID(NetworkSaveData::NewUuid());
+        saveData.Save();
+    }
+    State().config = Config(); // loads once
+    State().config->Initialize();
+    const auto key = Config().InitialSharedKey();
+    if (!key)
+        detail::DebugLog::Basic().AddLogError("network configuration has no settings for environment " +
+                                              ToString(Config().Type()));
+    activity = std::make_shared<NetworkActivity>(key.value_or(std::string()));
+    NetworkRequestEncoder = std::make_shared<RequestEncoderWithNetworkActivity<CommandBase::RequestBodyBase>>(
+        activity, &NetworkManager::BuildEncoder);
+    NetworkResponseDecoder = BuildDecoder(activity, Config().MaxDecompressedSize());
+    SetBaseApiUrl(Config().InitialApiUrl().value_or(std::string()));
+}
+
+void NetworkManager::Update()
+{
+    auto& state = State();
+    if (!state.isConnection && !state.commandList.empty())
+        Execute();
+    if (state.initializedEvent.HasHandlers())
+        for (auto& handler : state.initializedEvent.Take())
+            if (handler)
+                handler();
+    PollPost();
+}
+
+void NetworkManager::Execute()
+{
+    auto& state = State();
+    currentCommand = state.commandList.front();
+    NetworkLog::Start(*currentCommand);
+    NetworkLog::Format("UUID: {0}", {saveData.UUID()});
+    state.isConnection = true;
+    state.isLoading = true;
+    retryCount = 0;
+    request.emplace(currentCommand, NetworkRequestEncoder);
+    if (request->Exception())
+        Error(*request->Exception());
+    else
+        Connect();
+}
+
+void NetworkManager::Connect()
+{
+    auto& state = State();
+    post.reset();
+    try
+    {
+        if (!state.post)
+            throw std::runtime_error("no web request transport is set");
+        post = state.post(request->Url(), request->Body(), request->Headers());
+        postStarted = std::chrono::steady_clock::now();
+    }
+    catch (const std::exception& e)
+    {
+        post.reset();
+        Error(NetworkException::WithDetail(ClientErrorType::Unknown,
+                                           std::string("transfer failed: ") + e.what()));
+    }
+}
+
+void NetworkManager::PollPost()
+{
+    if (!post)
+        return;
+    const auto elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - postStarted).count();
+    if (!post->IsDone())
+    {
+        if (elapsed >= Config().TimeoutSeconds())
+        {
+            post.reset();
+            Error(NetworkException(ClientErrorType::Timeout));
+            NetworkLog::Format("Finished: {0}", {"QN.Network.NetworkRequest"});
+        }
+        return;
+    }
+
+    std::unique_ptr<IPostOperation> done = std::move(post);
+    PostOutcome outcome;
+    try
+    {
+        outcome = done->Result();
+    }
+    catch (const std::exception& e)
+    {
+        Error(NetworkException::WithDetail(ClientErrorType::Unknown,
+                                           std::string("transfer failed: ") + e.what()));
+        return;
+    }
+    auto command = currentCommand;
+    NetworkResponse response(command, NetworkResponseDecoder,
+                             ReceivedResponse{std::move(outcome.Body), std::move(outcome.Headers)},
+                             outcome.ErrorText, [] { RefreshActivity(); });
+    if (!response.Exception())
+        Succeed();
+    else if (response.Exception()->ClientErrorType() == ClientErrorType::DisagreementResourceVersion &&
+             command->ResourceVersionEvent)
+        command->ResourceVersionEvent(*response.Exception());
+    else
+        Error(*response.Exception());
+    NetworkLog::Format("Finished: {0}", {"QN.Network.NetworkRequest"});
+}
+
+void NetworkManager::Succeed()
+{
+    auto command = currentCommand;
+    const auto& body = command->ResponseBase();
+    const std::int64_t timestamp = body ? body->Timestamp() : 0;
+    if (body && body->Data())
+    {
+        const auto* data = body->Data();
+        activity->Update(data->SharedKey(), data->Sessionid(), timestamp);
+        if (!data->Uid().empty() && !data->Pwd().empty())
+        {
+            saveData.SetUserId(data->Uid());
+            saveData.SetPassword(data->Pwd());
+            saveData.Save();
+        }
+    }
+    else
+    {
+        activity->Update({}, {}, timestamp);
+    }
+    TimeEvent().Invoke(timestamp);
+    Release();
+    if (command->SucceededEvent)
+        command->SucceededEvent();
+    if (State().commandList.empty())
+        State().isLoading = false;
+}
+
+void NetworkManager::Release()
+{
+    auto& state = State();
+    if (currentCommand)
+    {
+        auto it = std::find(state.commandList.begin(), state.commandList.end(), currentCommand);
+        if (it != state.commandList.end())
+            state.commandList.erase(it);
+    }
+    currentCommand.reset();
+    state.isConnection = false;
+}
+
+void NetworkManager::Error(const NetworkException& exception)
+{
+    if (exception.ErrorLevel() == ErrorLevel::Warning && retryCount++ < Config().RetryCount())
+    {
+        Connect();
+        return;
+    }
+    State().isLoading = false;
+    NetworkErrorHandler::Analyze(
+        currentCommand, exception,
+        [exception]
+        {
+            NetworkManager* self = Instance();
+            if (self == nullptr)
+                return;
+            auto command = self->currentCommand;
+            self->Release();
+            if (command && command->ErrorEvent)
+                command->ErrorEvent(exception);
+        },
+        []
+        {
+            if (NetworkManager* self = Instance())
+                self->Interrupt();
+        });
+}
+
+void NetworkManager::Interrupt()
+{
+    const auto snapshot = State().commandList;
+    for (const auto& command : snapshot)
+        if (command->CriticalEvent)
+            command->CriticalEvent();
+    LogOut();
+}
+
+} // namespace QN::Network

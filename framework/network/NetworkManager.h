@@ -1,0 +1,126 @@
+#pragma once
+// The engine of the network client: one queue of commands run strictly one
+// at a time, each prepared once, posted with a time-out, verified, decoded,
+// and reported as success, retried, or handed to the error handlers.
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "framework/network/CommandBase.h"
+#include "framework/network/EventList.h"
+#include "framework/network/NetworkActivity.h"
+#include "framework/network/NetworkConfig.h"
+#include "framework/network/NetworkRequest.h"
+#include "framework/network/NetworkSaveData.h"
+#include "framework/network/RequestEncoder.h"
+#include "framework/network/ResponseDecoder.h"
+
+namespace QN::Network
+{
+
+using InitializeDelegate = std::function<void()>;
+using TimeDelegate = std::function<void(std::int64_t serverTime)>;
+
+// The outcome of one POST as the web request facility reports it: its error
+// text (empty when none), the response header map (none when no answer came)
+// and the body bytes, whatever the HTTP status.
+struct PostOutcome
+{
+    std::string ErrorText;
+    std::optional<HeaderMap> Headers;
+    Bytes Body;
+};
+
+// One POST in flight. Result() may throw when the transfer itself failed.
+class IPostOperation
+{
+public:
+    virtual ~IPostOperation() = default;
+    virtual bool IsDone() = 0;
+    virtual PostOutcome Result() = 0;
+};
+
+using PostFunction = std::function<std::unique_ptr<IPostOperation>(const std::string& url, const Bytes& body,
+                                                                   const HeaderMap& headers)>;
+
+class NetworkManager
+{
+public:
+    // --- class-level surface -------------------------------------------------
+    static const NetworkConfig& Config();
+    // Replaces the configuration (tools and tests); the next initialisation uses it.
+    static void SetConfig(NetworkConfig config);
+    static const std::string& ClientVersion();
+    static void SetClientVersion(std::string version);
+    static std::string ActionTime();
+
+    static const std::string& BaseApiUrl();
+    static void SetBaseApiUrl(std::string url);
+    static bool IsConnection();
+    static bool IsLoading();
+    static bool IsEntry();
+    static NetworkSaveData& SaveData();
+
+    static EventList<>& InitializedEvent();
+    static EventList<std::int64_t>& TimeEvent();
+
+    static NetworkManager* Instance();
+    // Creates and initialises the manager if there is none.
+    static NetworkManager& CreateInstance();
+    static void DestroyInstance();
+
+    static void Request(std::shared_ptr<CommandBase> command);
+    static std::shared_ptr<NetworkActivity> RefreshActivity();
+    static void LogOut();
+    static void Reset();
+
+    // The manager's pipelines for a shared key and for a session.
+    static RequestEncoderPtr<CommandBase::RequestBodyBase> BuildEncoder(const std::string& sharedKey);
+    static ResponseDecoderPtr
+    BuildDecoder(std::shared_ptr<NetworkActivity> activity,
+                 std::size_t maxDecompressedSize = Wire::DefaultMaxDecompressedSize);
+
+    // The transport used for posts; set before the first command.
+    static void SetPostFunction(PostFunction post);
+
+    // --- instance ------------------------------------------------------------
+    const std::shared_ptr<NetworkActivity>& Activity() const { return activity; }
+    RequestEncoderPtr<CommandBase::RequestBodyBase> NetworkRequestEncoder;
+    ResponseDecoderPtr NetworkResponseDecoder;
+
+    // The per-frame check: run the head of the queue when idle, run deferred
+    // actions, then look after the post in flight.
+    void Update();
+    // Number of queued commands, the running one included.
+    static std::size_t QueueCount();
+
+    NetworkManager(const NetworkManager&) = delete;
+    NetworkManager& operator=(const NetworkManager&) = delete;
+    ~NetworkManager();
+
+private:
+    NetworkManager() = default;
+    void Initialize();
+    void Execute();
+    void Connect();
+    void PollPost();
+    void Succeed();
+    void Release();
+    void Error(const NetworkException& exception);
+    void Interrupt();
+
+    std::shared_ptr<CommandBase> currentCommand;
+    std::optional<NetworkRequest> request;
+    NetworkSaveData saveData;
+    std::shared_ptr<NetworkActivity> activity;
+    int retryCount = 0;
+
+    std::unique_ptr<IPostOperation> post;
+    std::chrono::steady_clock::time_point postStarted;
+};
+
+} // namespace QN::Network

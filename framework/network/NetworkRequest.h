@@ -1,0 +1,42 @@
+#pragma once
+// One prepared request: completed, encoded once and kept, so that retries
+// re-send exactly the same bytes.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "framework/network/CommandBase.h"
+#include "framework/network/HeaderMap.h"
+#include "framework/network/RequestEncoder.h"
+
+namespace QN::Network
+{
+
+class NetworkRequest
+{
+public:
+    static constexpr const char* Mask = "********";
+
+    // Completes and encodes the command's request and writes the request log.
+    // Failures end up in Exception(), never thrown.
+    NetworkRequest(std::shared_ptr<CommandBase> command,
+                   const RequestEncoderPtr<CommandBase::RequestBodyBase>& encoder);
+
+    const Bytes& Body() const { return requestBody; }
+    const HeaderMap& Headers() const { return headers; }
+    void SetHeaders(HeaderMap value) { headers = std::move(value); }
+    const std::optional<NetworkException>& Exception() const { return exception; }
+    // Base address and ApiName, lower-cased, with a closing "/".
+    std::string Url() const;
+
+    // The JSON text with every "pwd" value replaced by the mask.
+    static std::string MaskPassword(const std::string& json);
+
+private:
+    std::shared_ptr<CommandBase> currentCommand;
+    Bytes requestBody;
+    HeaderMap headers;
+    std::optional<NetworkException> exception;
+};
+
+} // namespace QN::Network
