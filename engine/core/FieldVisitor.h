@@ -4,8 +4,7 @@
 // A record (a plain struct saved as JSON) or a component lists its serialised
 // fields once, in declaration order with base-class fields first:
 //
-//     void Visit(Engine::FieldVisitor& v) { Base::Visit(v); v.Field("speed", speed); v.Field("items", items);
-//     }
+//     void Visit(Engine::FieldVisitor& v) { Base::Visit(v); v.Field("speed", speed); v.Field("items", items); }
 //
 // The same list serves JSON writing and lenient reading, prefab loading,
 // cloning by Instantiate and editor-style tools. Visitors implement the
@@ -32,10 +31,7 @@ class FieldVisitor;
 
 // A type whose fields can be visited.
 template <class T>
-concept Visitable = requires(T& t, FieldVisitor& v)
-{
-    t.Visit(v);
-};
+concept Visitable = requires(T& t, FieldVisitor& v) { t.Visit(v); };
 
 class FieldVisitor
 {
@@ -68,7 +64,8 @@ public:
     // check the type, cloners remap to the copy.
     virtual void ObjectReference(std::string_view name, Object*& target, const std::type_info& type) = 0;
 
-    template <Visitable T> void Field(std::string_view name, T& record)
+    template <Visitable T>
+    void Field(std::string_view name, T& record)
     {
         if (BeginRecord(name))
         {
@@ -78,7 +75,7 @@ public:
     }
 
     template <class E>
-    requires std::is_enum_v<E>
+        requires std::is_enum_v<E>
     void Field(std::string_view name, E& value)
     {
         int raw = static_cast<int>(value);
@@ -86,7 +83,8 @@ public:
         value = static_cast<E>(raw);
     }
 
-    template <class T> void Field(std::string_view name, std::vector<T>& list)
+    template <class T>
+    void Field(std::string_view name, std::vector<T>& list)
     {
         std::size_t size = list.size();
         if (!BeginList(name, size))
@@ -98,7 +96,7 @@ public:
     }
 
     template <class T>
-    requires std::derived_from<T, Object>
+        requires std::derived_from<T, Object>
     void Field(std::string_view name, T*& target)
     {
         Object* raw = target;
@@ -107,7 +105,11 @@ public:
     }
 
 private:
-    template <class T> void ElementField(T& element) { Field(std::string_view{}, element); }
+    template <class T>
+    void ElementField(T& element)
+    {
+        Field(std::string_view{}, element);
+    }
     void ElementField(std::vector<bool>::reference element)
     {
         bool value = element;
