@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -53,7 +54,6 @@ struct State
     TextInputHandler* Focused = nullptr;
     Object* FocusedOwner = nullptr;
     Object::ListenerId FocusListener = 0;
-    bool External = false;
 };
 
 State& S()
@@ -299,14 +299,28 @@ void EventSystem::SetFocused(TextInputHandler* handler, Object* owner)
         previous->OnDeselect();
 }
 
-bool EventSystem::HasExternalPointerSource()
+void EventSystem::SubmitTouches()
 {
-    return S().External;
-}
-
-void EventSystem::SetExternalPointerSource(bool connected)
-{
-    S().External = connected;
+    for (const Touch& t : Input::Touches())
+    {
+        switch (t.Phase)
+        {
+        case TouchPhase::Began:
+            SubmitPointer({t.FingerId, t.Position, PointerPhase::Down});
+            break;
+        case TouchPhase::Moved:
+            SubmitPointer({t.FingerId, t.Position, PointerPhase::Move});
+            break;
+        case TouchPhase::Ended:
+            SubmitPointer({t.FingerId, t.Position, PointerPhase::Up});
+            break;
+        case TouchPhase::Canceled:
+            SubmitPointer({t.FingerId, t.Position, PointerPhase::Cancel});
+            break;
+        case TouchPhase::Stationary:
+            break;
+        }
+    }
 }
 
 void EventSystem::Reset()

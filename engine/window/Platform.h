@@ -5,9 +5,9 @@
 //     Engine::Platform::Register();                 // before App::Run
 //     options.AddFlags = [](CLI::App& cli) { Engine::Platform::AddFlags(cli); };
 //
-// Windowed, SDL mouse and touch events reach the UI as pointer events unless
-// an outside pointer source (the input module) is connected; every SDL event
-// also goes to Window::AddEventListener subscribers.
+// Windowed, every SDL event goes to the input module (whose touches the UI
+// routes to widgets) and to Window::AddEventListener subscribers (the
+// developer GUI).
 namespace CLI
 {
 class App;

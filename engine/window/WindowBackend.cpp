@@ -6,6 +6,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/input/SdlInput.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/ui/EventSystem.h"
 
@@ -36,64 +38,19 @@ bool WindowBackend::Init(const BackendConfig& config, std::string& error)
     Log::Info("window {}x{} ({}x{} pixels, video driver {}), {}", options.Width, options.Height, size.x,
               size.y, window->VideoDriver(), Graphics::Device().Name());
 
+    // Every SDL event goes to the input module (touches, the mouse as a
+    // finger); text and editing keys go to the focused UI input field.
     listener = Window::AddEventListener(
-        [this](const SDL_Event& e)
+        [](const SDL_Event& e)
         {
-            if (UI::EventSystem::HasExternalPointerSource())
-                return;
-            glm::vec2 scale = window->PixelScale();
-            float height = static_cast<float>(window->WindowSize().y);
-            auto toPixels = [&](int x, int y) {
-                return glm::vec2(static_cast<float>(x) * scale.x, (height - static_cast<float>(y)) * scale.y);
-            };
-            switch (e.type)
-            {
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                {
-                    mouseDown = true;
-                    UI::EventSystem::SubmitPointer(
-                        {0, toPixels(e.button.x, e.button.y), UI::PointerPhase::Down});
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (mouseDown && e.motion.which != SDL_TOUCH_MOUSEID)
-                    UI::EventSystem::SubmitPointer(
-                        {0, toPixels(e.motion.x, e.motion.y), UI::PointerPhase::Move});
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && mouseDown)
-                {
-                    mouseDown = false;
-                    UI::EventSystem::SubmitPointer(
-                        {0, toPixels(e.button.x, e.button.y), UI::PointerPhase::Up});
-                }
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP:
-            {
-                auto size = window->DrawableSize();
-                glm::vec2 p{e.tfinger.x * static_cast<float>(size.x),
-                            (1.f - e.tfinger.y) * static_cast<float>(size.y)};
-                UI::PointerPhase phase = e.type == SDL_FINGERDOWN ? UI::PointerPhase::Down
-                                         : e.type == SDL_FINGERUP ? UI::PointerPhase::Up
-                                                                  : UI::PointerPhase::Move;
-                UI::EventSystem::SubmitPointer({static_cast<int>(e.tfinger.fingerId % 1000) + 1, p, phase});
-                break;
-            }
-            case SDL_TEXTINPUT:
+            HandleSdlEvent(e);
+            if (e.type == SDL_TEXTINPUT)
                 UI::EventSystem::SubmitText(e.text.text);
-                break;
-            case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_BACKSPACE)
-                    UI::EventSystem::SubmitBackspace();
-                else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
-                    UI::EventSystem::SubmitReturn();
-                break;
-            default:
-                break;
-            }
+            else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE)
+                UI::EventSystem::SubmitBackspace();
+            else if (e.type == SDL_KEYDOWN &&
+                     (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))
+                UI::EventSystem::SubmitReturn();
         });
     return true;
 }
@@ -115,6 +72,7 @@ void WindowBackend::BeginFrame()
     }
     auto size = window->DrawableSize();
     Graphics::SetTargetSize(size.x, size.y);
+    Input::SetScreenSize(size);
 }
 
 void WindowBackend::EndFrame()

@@ -1,7 +1,7 @@
 #pragma once
 // The main loop's windowed backend: opens the window, installs the GL
-// device, pumps events (forwarding pointer and text input to the UI when no
-// input module does), sizes the frame target, paces and presents frames.
+// device, pumps events (to the input module and the UI's text input),
+// sizes the frame target, paces and presents frames.
 #include <memory>
 
 #include "engine/app/Backend.h"
@@ -27,7 +27,6 @@ private:
     std::unique_ptr<Window> window;
     Window::ListenerId listener = 0;
     bool vsync = true;
-    bool mouseDown = false;
 };
 
 } // namespace Engine

@@ -1,9 +1,10 @@
 // A sample scene for the windowed end-to-end test: a striped green with
 // balls, labels, stage pieces, blob shadows and confetti; a UI canvas with a
 // title, a button, a gauge, a toggle and a slider; an ImGui window. A
-// scripted click (--click-at FRAME:X,Y in pixels from the top left) presses
-// the button, which turns it green and relabels it. --layout FILE writes
-// where things landed on screen so the test knows where to look.
+// scripted click (--click-at FRAME:X,Y in pixels from the top left, played
+// through the input module's timeline) presses the button, which turns it
+// green and relabels it. --layout FILE writes where things landed on screen
+// so the test knows where to look.
 #include <fstream>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/gui/DevGui.h"
+#include "engine/input/Input.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
