@@ -33,7 +33,10 @@ void AddressablesLoader::Release(const std::string& resourceName, bool isForceRe
 void AddressablesLoader::ReleaseAll()
 {
     while (!loadedDict.empty())
-        ReleaseObject(loadedDict.begin()->first);
+    {
+        const std::string name = loadedDict.begin()->first; // the entry goes in ReleaseObject
+        ReleaseObject(name);
+    }
     loadedDict.clear();
     referenceCounterDict.clear();
     handleReleases.clear();
