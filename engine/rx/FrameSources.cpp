@@ -24,6 +24,7 @@ struct PhaseState
 {
     FrameHooks::HookId id = 0;
     bool active = true;
+    bool ticking = false; // the tick is on the stack: it is released after it returns
     std::function<bool()> tick;
     const char* source = "";
     std::int64_t firstFrame = 0;
@@ -110,6 +111,7 @@ Disposable EveryPhase(FramePhase phase, const char* source, std::function<bool()
                 return;
             }
             bool keep = false;
+            s->ticking = true;
             try
             {
                 keep = s->tick();
@@ -122,7 +124,8 @@ Disposable EveryPhase(FramePhase phase, const char* source, std::function<bool()
             {
                 Log::Error("Exception in a {} subscriber (subscription ended)", s->source);
             }
-            if (!keep)
+            s->ticking = false;
+            if (!keep || !s->active)
             {
                 Stop(*s);
                 s->tick = nullptr;
@@ -132,7 +135,10 @@ Disposable EveryPhase(FramePhase phase, const char* source, std::function<bool()
         [state]
         {
             Stop(*state);
-            state->tick = nullptr;
+            if (!state->ticking)
+            {
+                state->tick = nullptr;
+            }
         });
 }
 

@@ -11,6 +11,11 @@
 
 #include "engine/rx/Observer.h"
 
+namespace Engine::Rx
+{
+template <class T> class Observable;
+}
+
 namespace Engine::Rx::Detail
 {
 

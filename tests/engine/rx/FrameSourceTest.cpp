@@ -316,6 +316,25 @@ INSTANTIATE_TEST_SUITE_P(
                   {"1:0", "1:C"}}),
     [](const testing::TestParamInfo<TimerCase>& info) { return std::string(info.param.name); });
 
+TEST(FrameSources, SubscriptionsWhoseHandlesWereDroppedRunToTheirEnd)
+{
+    FrameRunner runner;
+    std::vector<std::string> log;
+    Timer(0.f).Subscribe([&](std::int64_t) { log.push_back("timer"); }, [&] { log.push_back("timer done"); });
+    NextFrame().Subscribe([&] { log.push_back("next"); });
+    EveryUpdate().Take(2).Subscribe([&](std::int64_t n) { log.push_back("tick" + std::to_string(n)); });
+    EveryUpdate().Subscribe(
+        [&](std::int64_t n)
+        {
+            if (n == 0)
+            {
+                throw std::runtime_error("first frame failed");
+            }
+        });
+    runner.Step(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"timer", "timer done", "next", "tick0", "tick1"}));
+}
+
 class Holder : public Engine::Component
 {
 };
