@@ -144,49 +144,8 @@ Disposable EveryPhase(FramePhase phase, const char* source, std::function<bool()
 
 Observable<std::int64_t> SamplingTicks(Engine::Object* owner)
 {
-    if (owner == nullptr)
-    {
-        return Counter(FramePhase::Update, "ObserveEveryValueChanged");
-    }
-    return Observable<std::int64_t>(
-        [owner](ObserverPtr<std::int64_t> down) -> Disposable
-        {
-            if (owner->IsDestroyed())
-            {
-                down->OnCompleted();
-                return {};
-            }
-            struct Watch
-            {
-                Engine::Object* owner;
-                Engine::Object::ListenerId listener = 0;
-                bool ownerDestroyed = false;
-            };
-            auto watch = std::make_shared<Watch>(Watch{owner});
-            auto ticks = std::make_shared<Disposable>();
-            watch->listener = owner->AddDestroyListener(
-                [watch, ticks, down]
-                {
-                    watch->ownerDestroyed = true;
-                    ticks->Dispose();
-                    down->OnCompleted();
-                });
-            *ticks = EveryPhase(FramePhase::Update, "ObserveEveryValueChanged",
-                                [down, count = std::int64_t{0}]() mutable
-                                {
-                                    down->OnNext(count++);
-                                    return true;
-                                });
-            return Disposable::Create(
-                [watch, ticks]
-                {
-                    ticks->Dispose();
-                    if (!watch->ownerDestroyed)
-                    {
-                        watch->owner->RemoveDestroyListener(watch->listener);
-                    }
-                });
-        });
+    auto ticks = Counter(FramePhase::Update, "ObserveEveryValueChanged");
+    return owner == nullptr ? ticks : ticks.TakeUntilDestroy(owner);
 }
 
 } // namespace Detail

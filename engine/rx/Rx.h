@@ -3,6 +3,7 @@
 // subjects, disposables and the frame-loop sources.
 #include "engine/rx/CompositeDisposable.h"
 #include "engine/rx/Disposable.h"
+#include "engine/rx/Errors.h"
 #include "engine/rx/FrameSources.h"
 #include "engine/rx/Observable.h"
 #include "engine/rx/RefCountDisposable.h"

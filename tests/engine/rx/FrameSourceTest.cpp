@@ -335,6 +335,39 @@ TEST(FrameSources, SubscriptionsWhoseHandlesWereDroppedRunToTheirEnd)
     EXPECT_EQ(log, (std::vector<std::string>{"timer", "timer done", "next", "tick0", "tick1"}));
 }
 
+TEST(TakeUntilDestroy, CompletesWithTheOwnerAndReleasesTheSource)
+{
+    FrameRunner runner;
+    auto* owner = Engine::GameObject::Create("Loader");
+    Subject<int> s;
+    Recorder r;
+    r.Record(s.AsObservable().TakeUntilDestroy(owner));
+    s.OnNext(1);
+    Engine::Destroy(owner);
+    runner.Step();
+    s.OnNext(2);
+    EXPECT_EQ(r.events, (std::vector<std::string>{"1", "C"}));
+    EXPECT_FALSE(s.HasObservers());
+
+    Recorder late;
+    late.Record(s.AsObservable().TakeUntilDestroy(owner)); // owner already destroyed
+    EXPECT_EQ(late.events, (std::vector<std::string>{"C"}));
+}
+
+TEST(TakeUntilDestroy, DisposingFirstLeavesTheOwnerWithoutAListener)
+{
+    FrameRunner runner;
+    auto* owner = Engine::GameObject::Create("Loader");
+    Subject<int> s;
+    bool completed = false;
+    auto d = s.AsObservable().TakeUntilDestroy(owner).Subscribe([](int) {}, [&] { completed = true; });
+    d.Dispose();
+    Engine::Destroy(owner);
+    runner.Step();
+    EXPECT_FALSE(completed);
+    EXPECT_FALSE(s.HasObservers());
+}
+
 class Holder : public Engine::Component
 {
 };
