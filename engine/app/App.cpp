@@ -1,0 +1,231 @@
+#include "engine/app/App.h"
+
+#include <chrono>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/app/Application.h"
+#include "engine/app/HeadlessBackend.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Log.h"
+#include "engine/core/Module.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/StartupHooks.h"
+#include "engine/core/Time.h"
+
+namespace Engine::App
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+BackendFactory& WindowFactory()
+{
+    static BackendFactory factory;
+    return factory;
+}
+
+struct Flags
+{
+    bool Headless = false;
+    std::int64_t Frames = 0;
+    double FrameTime = 1.0 / 60.0;
+    std::string DataDir;
+    std::string ContentDir;
+    std::string Scene;
+};
+
+// The content folder next to the working directory, else the nearest one
+// above the executable (build trees live inside the source tree).
+std::string FindContentDir(const std::string& preferred)
+{
+    if (!preferred.empty())
+        return preferred;
+    std::error_code ec;
+    if (fs::is_directory("content", ec))
+        return fs::absolute("content", ec).string();
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec)
+        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
+             dir = dir.parent_path())
+            if (fs::is_directory(dir / "content", ec))
+                return (dir / "content").string();
+    return "content";
+}
+
+void Guarded(const char* what, const std::function<void()>& run)
+{
+    if (!run)
+        return;
+    try
+    {
+        run();
+    }
+    catch (const std::exception& e)
+    {
+        Log::Error("Exception in {}: {}", what, e.what());
+    }
+    catch (...)
+    {
+        Log::Error("Exception in {}: unknown exception", what);
+    }
+}
+
+int Loop(Backend& backend, const Flags& flags)
+{
+    using Clock = std::chrono::steady_clock;
+    const bool headless = backend.IsHeadless();
+    auto previous = Clock::now();
+    std::int64_t frames = 0;
+    while (true)
+    {
+        auto frameStart = Clock::now();
+        if (backend.PumpEvents())
+            break;
+        float delta = static_cast<float>(flags.FrameTime);
+        if (!headless && frames > 0)
+            delta = std::chrono::duration<float>(frameStart - previous).count();
+        previous = frameStart;
+
+        backend.BeginFrame();
+        FrameLoop::RunFrame(delta);
+        backend.EndFrame();
+        ++frames;
+
+        if (Application::QuitRequested())
+            break;
+        if (flags.Frames > 0 && frames >= flags.Frames)
+            break;
+        int target = Time::TargetFrameRate();
+        if (!headless && !backend.PacesFrames() && target > 0)
+            std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
+                                                           std::chrono::duration<double>(1.0 / target)));
+    }
+    Log::Info("Main loop ended after {} frames", frames);
+    return Application::ExitCode();
+}
+
+} // namespace
+
+void RegisterWindowBackendFactory(BackendFactory factory)
+{
+    WindowFactory() = std::move(factory);
+}
+
+bool HasWindowBackend()
+{
+    return static_cast<bool>(WindowFactory());
+}
+
+int Run(int argc, char** argv, const Options& options)
+{
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    return Run(args, options);
+}
+
+int Run(const std::vector<std::string>& args, const Options& options)
+{
+    CLI::App cli{options.ProductName + " " + options.Version};
+    Flags flags;
+    flags.Scene = options.FirstScene;
+    cli.add_flag("--headless", flags.Headless, "Run without a window, audio or GL, at a fixed frame time");
+    cli.add_option("--frames", flags.Frames, "Stop after N frames (0: run until quit)")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--frame-time", flags.FrameTime, "Seconds per frame when headless (default 1/60)")
+        ->check(CLI::PositiveNumber);
+    cli.add_option("--data-dir", flags.DataDir, "Folder for saved data (default $XDG_DATA_HOME/<app>)");
+    cli.add_option("--content", flags.ContentDir, "Game content folder");
+    cli.add_option("--scene", flags.Scene, "First scene to load");
+    if (options.AddFlags)
+        options.AddFlags(cli);
+    try
+    {
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        cli.parse(reversed);
+    }
+    catch (const CLI::ParseError& e)
+    {
+        return cli.exit(e);
+    }
+
+    ApplicationInfo info;
+    info.ProductName = options.ProductName;
+    info.Version = options.Version;
+    info.ContentDir = FindContentDir(flags.ContentDir.empty() ? options.DefaultContentDir : flags.ContentDir);
+    info.PersistentDataPath = flags.DataDir;
+    info.Headless = flags.Headless;
+    Application::Configure(info);
+
+    std::error_code ec;
+    fs::create_directories(Application::PersistentDataPath(), ec);
+    if (ec)
+        Log::Warning("Cannot create the data folder '{}': {}", Application::PersistentDataPath(),
+                     ec.message());
+
+    std::unique_ptr<Backend> backend;
+    if (flags.Headless)
+        backend = std::make_unique<HeadlessBackend>();
+    else if (WindowFactory())
+        backend = WindowFactory()();
+    if (!backend)
+    {
+        Log::Error("No window backend is available in this build; run with --headless");
+        return 1;
+    }
+    std::string error;
+    if (!backend->Init(options.Window, error))
+    {
+        Log::Error("Could not open the window: {}. Run with --headless to play without one.", error);
+        return 1;
+    }
+    Log::Info("{} {} starting ({}, content '{}', data '{}')", options.ProductName, options.Version,
+              flags.Headless ? fmt::format("headless, {:.4f} s per frame", flags.FrameTime)
+                             : std::string("windowed"),
+              Application::ContentDir(), Application::PersistentDataPath());
+
+    Application::SetBackend(backend.get());
+    Application::ClearQuit();
+    FrameLoop::ResetWorld();
+    Modules::InitAll();
+    StartupHooks::Run(RuntimeInitializeLoadType::BeforeSceneLoad);
+    Guarded("application start", options.OnStart);
+
+    if (!flags.Scene.empty())
+    {
+        auto load = SceneManager::LoadSceneAsync(flags.Scene);
+        std::string first = flags.Scene;
+        load->OnCompleted(
+            [load = load.get(), first]
+            {
+                if (!load->Error().empty())
+                {
+                    Log::Error("The first scene '{}' could not be loaded: {}", first, load->Error());
+                    Application::Quit(1);
+                    return;
+                }
+                StartupHooks::Run(RuntimeInitializeLoadType::AfterSceneLoad);
+            });
+    }
+    else
+    {
+        StartupHooks::Run(RuntimeInitializeLoadType::AfterSceneLoad);
+    }
+
+    int code = Loop(*backend, flags);
+
+    FrameLoop::ResetWorld();
+    Guarded("application shutdown", options.OnShutdown);
+    Modules::ShutdownAll();
+    backend->Shutdown();
+    Application::SetBackend(nullptr);
+    return code;
+}
+
+} // namespace Engine::App

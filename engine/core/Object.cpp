@@ -1,0 +1,61 @@
+#include "engine/core/Object.h"
+
+#include "engine/core/Log.h"
+
+namespace Engine
+{
+namespace
+{
+std::uint64_t nextInstanceId = 1;
+}
+
+Object::Object()
+    : instanceId(nextInstanceId++)
+{
+}
+
+Object::~Object() = default;
+
+Object::ListenerId Object::AddDestroyListener(std::function<void()> listener)
+{
+    ListenerId id = nextListenerId++;
+    if (destroyed)
+    {
+        if (listener)
+            listener();
+        return id;
+    }
+    destroyListeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void Object::RemoveDestroyListener(ListenerId id)
+{
+    std::erase_if(destroyListeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Object::NotifyDestroyed()
+{
+    // Listeners may add or remove listeners; each registered one runs once.
+    auto listeners = std::move(destroyListeners);
+    destroyListeners.clear();
+    for (auto& [id, listener] : listeners)
+    {
+        if (!listener)
+            continue;
+        try
+        {
+            listener();
+        }
+        catch (const std::exception& e)
+        {
+            Log::Error("Exception in destroy listener of '{}': {}", Name(), e.what());
+        }
+        catch (...)
+        {
+            Log::Error("Exception in destroy listener of '{}': unknown exception", Name());
+        }
+    }
+}
+
+} // namespace Engine

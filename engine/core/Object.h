@@ -1,0 +1,79 @@
+#pragma once
+// Base of every engine object (GameObject, Component): a name, an id, the
+// destroyed flag and destroy listeners. Objects live on the main thread; the
+// engine owns them (scenes own game objects, game objects own components).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Engine
+{
+
+class GameObject;
+class Transform;
+
+namespace Detail
+{
+struct Lifecycle;
+}
+
+class Object
+{
+public:
+    using ListenerId = std::uint64_t;
+
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    // A component's name is its game object's name.
+    virtual const std::string& Name() const { return name; }
+    virtual void SetName(std::string value) { name = std::move(value); }
+
+    // Unique for the process; never reused.
+    std::uint64_t InstanceID() const { return instanceId; }
+
+    // True once destruction has run (OnDestroy called, listeners notified).
+    bool IsDestroyed() const { return destroyed; }
+
+    // Runs when the object is destroyed (a component also when its game
+    // object is destroyed). Added to an already destroyed object, it runs at once.
+    ListenerId AddDestroyListener(std::function<void()> listener);
+    void RemoveDestroyListener(ListenerId id);
+
+private:
+    friend struct Detail::Lifecycle;
+
+    void NotifyDestroyed();
+
+    std::string name;
+    std::uint64_t instanceId;
+    bool destroyed = false;
+    bool destroyQueued = false;
+    ListenerId nextListenerId = 1;
+    std::vector<std::pair<ListenerId, std::function<void()>>> destroyListeners;
+};
+
+// Destroys a game object (with its children) or a component at the end of the
+// current frame, or `delaySeconds` of scaled time later. A Transform cannot be
+// destroyed on its own. Null or already destroyed objects are ignored.
+void Destroy(Object* obj, float delaySeconds = 0.f);
+
+// Destroys at once: OnDisable/OnDestroy run before this returns. The memory
+// stays valid until the end of the frame so IsDestroyed() can be asked.
+void DestroyImmediate(Object* obj);
+
+// Keeps the object's root (and so the whole tree) across single scene loads.
+void DontDestroyOnLoad(GameObject* obj);
+
+// Deep copy of `original` with all its components (fields copied through
+// their Visit list) and children; references into the copied tree are
+// remapped to the copies, references outside it are kept. With a parent the
+// copy keeps the original's local placement, without one its world placement
+// (in the active scene). Awake/OnEnable run once the whole copy is built.
+GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+
+} // namespace Engine

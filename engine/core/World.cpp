@@ -1,0 +1,452 @@
+#include "engine/core/detail/World.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+
+namespace Engine::Detail
+{
+
+World& GetWorld()
+{
+    static World world;
+    return world;
+}
+
+const char* ToString(Callback callback)
+{
+    switch (callback)
+    {
+    case Callback::Awake:
+        return "Awake";
+    case Callback::OnEnable:
+        return "OnEnable";
+    case Callback::Start:
+        return "Start";
+    case Callback::Update:
+        return "Update";
+    case Callback::LateUpdate:
+        return "LateUpdate";
+    case Callback::FixedUpdate:
+        return "FixedUpdate";
+    case Callback::OnDisable:
+        return "OnDisable";
+    case Callback::OnDestroy:
+        return "OnDestroy";
+    }
+    return "?";
+}
+
+void Lifecycle::LogException(const Component* c, const char* callbackName, const char* what)
+{
+    Log::Error("Exception in {}.{} of '{}': {}", c->TypeName(), callbackName, c->Name(), what);
+}
+
+void Lifecycle::Call(Component* c, Callback callback)
+{
+    try
+    {
+        switch (callback)
+        {
+        case Callback::Awake:
+            c->Awake();
+            break;
+        case Callback::OnEnable:
+            c->OnEnable();
+            break;
+        case Callback::Start:
+            c->Start();
+            break;
+        case Callback::Update:
+            c->Update();
+            break;
+        case Callback::LateUpdate:
+            c->LateUpdate();
+            break;
+        case Callback::FixedUpdate:
+            c->FixedUpdate();
+            break;
+        case Callback::OnDisable:
+            c->OnDisable();
+            break;
+        case Callback::OnDestroy:
+            c->OnDestroy();
+            break;
+        }
+    }
+    catch (const std::exception& e)
+    {
+        LogException(c, ToString(callback), e.what());
+    }
+    catch (...)
+    {
+        LogException(c, ToString(callback), "unknown exception");
+    }
+}
+
+bool Lifecycle::ActiveInHierarchy(const GameObject* go)
+{
+    for (const GameObject* g = go; g;
+         g = g->transform && g->transform->parent ? g->transform->parent->gameObject : nullptr)
+        if (!g->activeSelf || g->destroying)
+            return false;
+    return true;
+}
+
+void Lifecycle::Refresh(Component* c, bool allowDefer)
+{
+    GameObject* go = c->gameObject;
+    if (!go || c->IsDestroyed())
+        return;
+    World& w = GetWorld();
+    if (allowDefer && w.BatchDepth > 0)
+    {
+        w.BatchQueue.push_back(go);
+        return;
+    }
+    auto activeNow = [&] { return !(c->state & Component::Destroying) && ActiveInHierarchy(go); };
+    bool active = activeNow();
+    if (active && !(c->state & Component::Awoken))
+    {
+        c->state |= Component::Awoken;
+        Call(c, Callback::Awake);
+        // Awake may have deactivated or destroyed its own object.
+        if (c->IsDestroyed())
+            return;
+        active = activeNow();
+    }
+    bool wanted = active && c->enabled;
+    bool has = (c->state & Component::EnabledActive) != 0;
+    if (wanted && !has)
+    {
+        c->state |= Component::EnabledActive;
+        if (!(c->state & Component::Started))
+            w.PendingStart.push_back(c);
+        Call(c, Callback::OnEnable);
+    }
+    else if (!wanted && has)
+    {
+        c->state &= ~Component::EnabledActive;
+        Call(c, Callback::OnDisable);
+    }
+}
+
+void Lifecycle::RefreshTree(GameObject* go)
+{
+    World& w = GetWorld();
+    if (w.BatchDepth > 0)
+    {
+        w.BatchQueue.push_back(go);
+        return;
+    }
+    RefreshTreeNow(go);
+}
+
+void Lifecycle::RefreshTreeNow(GameObject* go)
+{
+    if (go->IsDestroyed())
+        return;
+    // Callbacks may add or destroy components and children: walk snapshots.
+    std::vector<Component*> components;
+    components.reserve(go->components.size());
+    for (auto& c : go->components)
+        components.push_back(c.get());
+    for (Component* c : components)
+        Refresh(c, false);
+    if (go->IsDestroyed() || !go->transform)
+        return;
+    std::vector<Transform*> children = go->transform->children;
+    for (Transform* child : children)
+        if (!child->IsDestroyed() && child->gameObject)
+            RefreshTreeNow(child->gameObject);
+}
+
+void Lifecycle::RunPendingStarts()
+{
+    World& w = GetWorld();
+    // Components enabled inside Start get their Start in the same pass.
+    for (int pass = 0; pass < 64 && !w.PendingStart.empty(); ++pass)
+    {
+        std::vector<Component*> batch = std::move(w.PendingStart);
+        w.PendingStart.clear();
+        for (Component* c : batch)
+        {
+            if (c->IsDestroyed() || !(c->state & Component::EnabledActive) || (c->state & Component::Started))
+                continue;
+            c->state |= Component::Started;
+            Call(c, Callback::Start);
+        }
+    }
+}
+
+template <Callback C> void Lifecycle::RunPerFrame()
+{
+    constexpr std::uint32_t need = Component::EnabledActive | Component::Started;
+    constexpr std::uint32_t skip = C == Callback::Update       ? Component::NoUpdate
+                                   : C == Callback::LateUpdate ? Component::NoLateUpdate
+                                                               : Component::NoFixedUpdate;
+    World& w = GetWorld();
+    ++w.IterationDepth;
+    // Components added during the pass are not started yet, so the count taken
+    // here covers every component that can run.
+    const std::size_t count = w.Components.size();
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        Component* c = w.Components[i];
+        if (!c || (c->state & (need | skip)) != need)
+            continue;
+        try
+        {
+            if constexpr (C == Callback::Update)
+                c->Update();
+            else if constexpr (C == Callback::LateUpdate)
+                c->LateUpdate();
+            else
+                c->FixedUpdate();
+        }
+        catch (const std::exception& e)
+        {
+            LogException(c, ToString(C), e.what());
+        }
+        catch (...)
+        {
+            LogException(c, ToString(C), "unknown exception");
+        }
+    }
+    --w.IterationDepth;
+}
+
+template void Lifecycle::RunPerFrame<Callback::Update>();
+template void Lifecycle::RunPerFrame<Callback::LateUpdate>();
+template void Lifecycle::RunPerFrame<Callback::FixedUpdate>();
+
+void Lifecycle::Register(Component* c, GameObject* go)
+{
+    World& w = GetWorld();
+    c->gameObject = go;
+    c->worldIndex = w.Components.size();
+    w.Components.push_back(c);
+}
+
+void Lifecycle::Unregister(Component* c)
+{
+    World& w = GetWorld();
+    if (c->worldIndex < w.Components.size() && w.Components[c->worldIndex] == c)
+    {
+        w.Components[c->worldIndex] = nullptr;
+        w.NeedsCompaction = true;
+    }
+    std::erase(w.PendingStart, c);
+}
+
+void Lifecycle::Compact()
+{
+    World& w = GetWorld();
+    if (!w.NeedsCompaction || w.IterationDepth > 0)
+        return;
+    std::erase(w.Components, nullptr);
+    for (std::size_t i = 0; i < w.Components.size(); ++i)
+        w.Components[i]->worldIndex = i;
+    w.NeedsCompaction = false;
+}
+
+void Lifecycle::RemoveQueued(Object* obj)
+{
+    if (!obj->destroyQueued)
+        return;
+    obj->destroyQueued = false;
+    std::erase_if(GetWorld().DestroyQueue, [obj](const DestroyRequest& r) { return r.Target == obj; });
+}
+
+void Lifecycle::DestroyNow(Object* obj)
+{
+    if (!obj || obj->IsDestroyed())
+        return;
+    if (auto* go = dynamic_cast<GameObject*>(obj))
+    {
+        DestroyGameObjectNow(go);
+        return;
+    }
+    auto* c = dynamic_cast<Component*>(obj);
+    if (!c)
+        return;
+    if (dynamic_cast<Transform*>(c) && c->gameObject && !c->gameObject->destroying)
+    {
+        Log::Error("Cannot destroy the Transform of '{}' on its own; destroy the GameObject instead",
+                   c->Name());
+        RemoveQueued(c);
+        return;
+    }
+    DestroyComponentNow(c);
+}
+
+void Lifecycle::DestroyComponentNow(Component* c)
+{
+    if (c->IsDestroyed() || (c->state & Component::Destroying))
+        return;
+    c->state |= Component::Destroying;
+    if (c->state & Component::EnabledActive)
+    {
+        c->state &= ~Component::EnabledActive;
+        Call(c, Callback::OnDisable);
+    }
+    if (c->state & Component::Awoken)
+        Call(c, Callback::OnDestroy);
+    c->destroyed = true;
+    RemoveQueued(c);
+    Unregister(c);
+    c->NotifyDestroyed();
+    if (GameObject* go = c->gameObject)
+    {
+        auto& owned = go->components;
+        auto found = std::find_if(owned.begin(), owned.end(), [c](const auto& p) { return p.get() == c; });
+        if (found != owned.end())
+        {
+            GetWorld().Graveyard.push_back(std::move(*found));
+            owned.erase(found);
+        }
+    }
+}
+
+void Lifecycle::MarkDestroying(GameObject* go)
+{
+    go->destroying = true;
+    if (go->transform)
+        for (Transform* child : go->transform->children)
+            if (child->gameObject)
+                MarkDestroying(child->gameObject);
+}
+
+void Lifecycle::DestroyGameObjectNow(GameObject* go)
+{
+    if (go->IsDestroyed() || go->destroying)
+        return;
+    // First every component of the tree is disabled, then destroyed.
+    MarkDestroying(go);
+    RefreshTreeNow(go);
+    FinishDestroy(go);
+}
+
+void Lifecycle::FinishDestroy(GameObject* go)
+{
+    if (go->IsDestroyed())
+        return;
+    go->destroying = true;
+    for (;;)
+    {
+        auto found =
+            std::find_if(go->components.begin(), go->components.end(),
+                         [go](const auto& c) { return c.get() != go->transform && !c->IsDestroyed(); });
+        if (found == go->components.end())
+            break;
+        DestroyComponentNow(found->get());
+    }
+    Transform* t = go->transform;
+    if (t)
+    {
+        while (!t->children.empty())
+        {
+            Transform* child = t->children.front();
+            if (child->gameObject)
+            {
+                FinishDestroy(child->gameObject);
+            }
+            if (!t->children.empty() && t->children.front() == child)
+                t->children.erase(t->children.begin());
+        }
+        if (Transform* parent = t->parent)
+        {
+            std::erase(parent->children, t);
+            t->parent = nullptr;
+            parent->Changed();
+        }
+        DestroyComponentNow(t);
+    }
+    go->destroyed = true;
+    RemoveQueued(go);
+    go->NotifyDestroyed();
+    RemoveFromScene(go);
+}
+
+void Lifecycle::ProcessDestroyQueue()
+{
+    World& w = GetWorld();
+    // OnDestroy may destroy further objects; those due now go in the same frame.
+    for (int pass = 0; pass < 64; ++pass)
+    {
+        float now = Time::TimeSinceStart();
+        std::vector<Object*> due;
+        for (auto& request : w.DestroyQueue)
+            if (request.DueTime <= now)
+                due.push_back(request.Target);
+        if (due.empty())
+            return;
+        std::erase_if(w.DestroyQueue, [now](const DestroyRequest& r) { return r.DueTime <= now; });
+        for (Object* obj : due)
+            obj->destroyQueued = false;
+        for (Object* obj : due)
+            DestroyNow(obj);
+    }
+}
+
+void Lifecycle::FlushGraveyard()
+{
+    World& w = GetWorld();
+    if (w.IterationDepth > 0)
+        return;
+    auto dead = std::move(w.Graveyard);
+    w.Graveyard.clear();
+    for (auto& obj : dead)
+        obj.reset();
+}
+
+void Lifecycle::RemoveFromScene(GameObject* go)
+{
+    Scene* scene = go->scene;
+    if (!scene)
+        return;
+    auto& objects = scene->objects;
+    auto found = std::find_if(objects.begin(), objects.end(), [go](const auto& p) { return p.get() == go; });
+    if (found != objects.end())
+    {
+        GetWorld().Graveyard.push_back(std::move(*found));
+        objects.erase(found);
+    }
+}
+
+void Lifecycle::MoveToScene(GameObject* go, Scene* scene)
+{
+    if (go->scene != scene && go->scene)
+    {
+        auto& from = go->scene->objects;
+        auto found = std::find_if(from.begin(), from.end(), [go](const auto& p) { return p.get() == go; });
+        if (found != from.end())
+        {
+            scene->objects.push_back(std::move(*found));
+            from.erase(found);
+        }
+        go->scene = scene;
+    }
+    if (go->transform)
+        for (Transform* child : go->transform->children)
+            if (child->gameObject)
+                MoveToScene(child->gameObject, scene);
+}
+
+Scene* Lifecycle::CreationScene()
+{
+    World& w = GetWorld();
+    if (!w.BuildTargets.empty())
+        return w.BuildTargets.back();
+    return SceneManager::GetActiveScene();
+}
+
+bool Lifecycle::IsIterable(const Scene* scene)
+{
+    return scene && scene->IsLoaded();
+}
+
+} // namespace Engine::Detail

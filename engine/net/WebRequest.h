@@ -1,0 +1,141 @@
+#pragma once
+// One HTTP(S) or file:// transfer, driven by the frame loop.
+//
+// Send() hands the transfer to a shared libcurl multi handle; PollAll(), called
+// once per frame (a BeforeUpdate frame hook), advances every transfer without
+// blocking and runs completion callbacks on the calling (main) thread.
+// SendBlocking() runs the same transfer to the end on the calling thread and
+// fills the same result fields.
+//
+// Outcome: IsDone() once finished; Error() is the transport failure text (empty
+// when the transfer itself worked, whatever the HTTP status); ResponseCode() is
+// the HTTP status (0 for file:// and when no answer came); ResponseHeaders()
+// keeps header names as the server sent them; Body() holds the body bytes.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine
+{
+
+class WebRequest : public std::enable_shared_from_this<WebRequest>
+{
+public:
+    using Bytes = std::vector<std::uint8_t>;
+    using HeaderMap = std::map<std::string, std::string>;
+    enum class Method
+    {
+        Get,
+        Post,
+        Put,
+    };
+    enum class State
+    {
+        Created,
+        InFlight,
+        Done,
+    };
+
+    // Bodies larger than this fail with an error text unless a request sets its own limit.
+    static constexpr std::size_t DefaultMaxBodySize = 256u * 1024u * 1024u;
+
+    static std::shared_ptr<WebRequest> Get(std::string url);
+    static std::shared_ptr<WebRequest> Post(std::string url, Bytes body,
+                                            std::string contentType = "application/octet-stream");
+    static std::shared_ptr<WebRequest> Post(std::string url, std::string_view body,
+                                            std::string contentType = "text/plain; charset=utf-8");
+    static std::shared_ptr<WebRequest> Put(std::string url, Bytes body,
+                                           std::string contentType = "application/octet-stream");
+
+    ~WebRequest();
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
+
+    const std::string& Url() const { return url; }
+    Method RequestMethod() const { return method; }
+
+    // Set before sending. A later value for the same name replaces the earlier one.
+    void SetRequestHeader(std::string name, std::string value);
+    const std::vector<std::pair<std::string, std::string>>& RequestHeaders() const { return requestHeaders; }
+    // Whole-transfer limit in seconds; 0 means none.
+    float Timeout() const { return timeoutSeconds; }
+    void SetTimeout(float seconds);
+    std::size_t MaxBodySize() const { return maxBodySize; }
+    void SetMaxBodySize(std::size_t bytes) { maxBodySize = bytes; }
+
+    // Called once when the transfer ends (also after Abort), on the thread that
+    // finished it. Set after completion, it runs at once.
+    void OnCompleted(std::function<void(WebRequest&)> callback);
+
+    // Starts the transfer; it advances in PollAll(). A request is sent once.
+    void Send();
+    // Runs the transfer to its end on the calling thread.
+    void SendBlocking();
+    // Stops an unfinished transfer; it ends with the error "Request aborted".
+    void Abort();
+
+    State CurrentState() const { return state; }
+    bool IsDone() const { return state == State::Done; }
+    // 0..1 over the body; 1 once the transfer succeeded. Stays 0 while the size is unknown.
+    float DownloadProgress() const;
+    std::uint64_t DownloadedBytes() const { return downloadedBytes; }
+    const std::string& Error() const { return error; }
+    bool IsNetworkError() const { return IsDone() && !error.empty(); }
+    bool IsHttpError() const { return IsDone() && error.empty() && responseCode >= 400; }
+    long ResponseCode() const { return responseCode; }
+    const HeaderMap& ResponseHeaders() const { return responseHeaders; }
+    // Header lookup ignoring letter case, as HTTP header names are compared.
+    std::optional<std::string> GetResponseHeader(std::string_view name) const;
+    const Bytes& Body() const { return body; }
+    Bytes TakeBody() { return std::move(body); }
+    std::string Text() const { return std::string(body.begin(), body.end()); }
+
+    // Advances every transfer in flight and finishes those that ended. Main thread, once per frame.
+    static void PollAll();
+    // Sleeps up to `milliseconds` or until a transfer has something to do (for loops outside a frame loop).
+    static void Wait(int milliseconds);
+    static std::size_t InFlightCount();
+
+    // "file://" address of a local path, percent-encoded so any file name works.
+    static std::string FileUrl(const std::string& path);
+    static Bytes ToBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+    struct Transfer; // curl state, private to the implementation
+
+private:
+    WebRequest(std::string url, Method method, Bytes body, std::string contentType);
+    void Finish(int curlCode);
+    void RunCompleted();
+
+    friend struct Transfer;
+    friend struct WebRequestPump;
+
+    std::string url;
+    Method method;
+    Bytes requestBody;
+    std::string contentType;
+    std::vector<std::pair<std::string, std::string>> requestHeaders;
+    float timeoutSeconds = 0.f;
+    std::size_t maxBodySize = DefaultMaxBodySize;
+    std::function<void(WebRequest&)> completed;
+
+    State state = State::Created;
+    std::unique_ptr<Transfer> transfer;
+    std::uint64_t downloadedBytes = 0;
+    std::uint64_t expectedBytes = 0;
+    bool bodyTooLarge = false;
+    std::atomic<bool> aborted = false;
+    std::string error;
+    long responseCode = 0;
+    HeaderMap responseHeaders;
+    Bytes body;
+};
+
+} // namespace Engine

@@ -1,0 +1,107 @@
+#pragma once
+// The key-value preference store: string, int and float values by key, kept
+// in an SQLite file in the user's data folder.
+//
+// A key holds one value of one type; setting it with another type replaces
+// both. Reading a key as a type it does not hold gives the fallback.
+//
+// Changes are held in memory until Save(), which writes all of them in one
+// transaction (WAL journal, synchronous=FULL) and returns once they are on
+// disk. A process killed at any moment leaves a store that opens and holds
+// either the values of the last completed Save() or those of the one in
+// flight, never a mix. Changes not saved are lost when the process ends; the
+// application saves at quit.
+//
+// One process uses a store at a time (the game, or a tool while the game is
+// not running): values are read from the file when the store opens.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace Engine
+{
+
+namespace Storage
+{
+class SqliteDatabase;
+class SqliteStatement;
+} // namespace Storage
+
+class PreferenceStoreError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class PreferenceType
+{
+    String = 0,
+    Int = 1,
+    Float = 2,
+};
+
+class PreferenceStore
+{
+public:
+    static constexpr const char* FileName = "prefs.sqlite";
+
+    // `$XDG_DATA_HOME/<appName>/prefs.sqlite`, with `~/.local/share` when
+    // XDG_DATA_HOME is unset or not absolute.
+    static std::filesystem::path DefaultFile(std::string_view appName);
+    // The store file inside a data folder the application chose.
+    static std::filesystem::path FileInFolder(const std::filesystem::path& dataFolder);
+
+    // Opens the store file, creating it and its folder when absent. Throws
+    // PreferenceStoreError naming the file when it cannot be opened or is not
+    // a store.
+    explicit PreferenceStore(std::filesystem::path file);
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    const std::filesystem::path& File() const { return file; }
+
+    void SetString(std::string_view key, std::string value);
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+
+    std::string GetString(std::string_view key, std::string_view fallback = {}) const;
+    int GetInt(std::string_view key, int fallback = 0) const;
+    float GetFloat(std::string_view key, float fallback = 0.f) const;
+
+    bool HasKey(std::string_view key) const;
+    std::optional<PreferenceType> TypeOf(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // True when there are changes that Save() has not written yet.
+    bool HasUnsavedChanges() const { return deleteAllPending || !pending.empty(); }
+
+    // Writes every change since the last Save() durably. On failure throws
+    // PreferenceStoreError; the file keeps its previous values and the
+    // changes stay pending, so a later Save() can retry.
+    void Save();
+
+private:
+    using Value = std::variant<std::string, int, float>;
+
+    void Load();
+    void Put(std::string_view key, Value value);
+    const Value* Find(std::string_view key) const;
+
+    std::filesystem::path file;
+    std::unique_ptr<Storage::SqliteDatabase> db;
+    std::unique_ptr<Storage::SqliteStatement> upsert;
+    std::unique_ptr<Storage::SqliteStatement> remove;
+    std::map<std::string, Value, std::less<>> values;
+    // Changes since the last Save(): a value to write, or nullopt to delete.
+    std::map<std::string, std::optional<Value>, std::less<>> pending;
+    bool deleteAllPending = false;
+};
+
+} // namespace Engine

@@ -1,0 +1,167 @@
+#include "engine/storage/SqliteDatabase.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace Engine::Storage
+{
+namespace
+{
+std::string Describe(const std::filesystem::path& file, std::string_view what, sqlite3* db, int rc)
+{
+    std::string message = file.string() + ": " + std::string(what) + ": ";
+    message += db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return message;
+}
+} // namespace
+
+SqliteStatement::SqliteStatement(sqlite3* db_, std::string_view sql, const std::filesystem::path& file_)
+    : db(db_)
+    , file(file_)
+{
+    int rc = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        Fail(rc, "preparing \"" + std::string(sql) + "\"");
+}
+
+SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
+    : db(std::exchange(other.db, nullptr))
+    , stmt(std::exchange(other.stmt, nullptr))
+    , file(std::move(other.file))
+{
+}
+
+SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept
+{
+    if (this != &other)
+    {
+        sqlite3_finalize(stmt);
+        db = std::exchange(other.db, nullptr);
+        stmt = std::exchange(other.stmt, nullptr);
+        file = std::move(other.file);
+    }
+    return *this;
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(stmt);
+}
+
+void SqliteStatement::Bind(int index, std::string_view text)
+{
+    int rc = sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        Fail(rc, "binding a text parameter");
+}
+
+void SqliteStatement::Bind(int index, std::int64_t value)
+{
+    int rc = sqlite3_bind_int64(stmt, index, value);
+    if (rc != SQLITE_OK)
+        Fail(rc, "binding an integer parameter");
+}
+
+void SqliteStatement::Bind(int index, double value)
+{
+    int rc = sqlite3_bind_double(stmt, index, value);
+    if (rc != SQLITE_OK)
+        Fail(rc, "binding a real parameter");
+}
+
+bool SqliteStatement::Step()
+{
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    Fail(rc, std::string("running \"") + sqlite3_sql(stmt) + "\"");
+}
+
+void SqliteStatement::Run()
+{
+    while (Step())
+    {
+    }
+    Reset();
+}
+
+void SqliteStatement::Reset()
+{
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+}
+
+int SqliteStatement::ColumnType(int column) const
+{
+    return sqlite3_column_type(stmt, column);
+}
+std::int64_t SqliteStatement::ColumnInt(int column) const
+{
+    return sqlite3_column_int64(stmt, column);
+}
+double SqliteStatement::ColumnDouble(int column) const
+{
+    return sqlite3_column_double(stmt, column);
+}
+
+std::string SqliteStatement::ColumnText(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    int size = sqlite3_column_bytes(stmt, column);
+    return text != nullptr ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+}
+
+void SqliteStatement::Fail(int rc, std::string_view what) const
+{
+    std::string message = Describe(file, what, db, rc);
+    if (stmt != nullptr)
+        sqlite3_reset(stmt);
+    throw SqliteError(message);
+}
+
+SqliteDatabase::SqliteDatabase(const std::filesystem::path& file_)
+    : file(file_)
+{
+    int rc = sqlite3_open_v2(file.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK)
+    {
+        std::string message = Describe(file, "cannot open the database", db, rc);
+        sqlite3_close_v2(db);
+        db = nullptr;
+        throw SqliteError(message);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    // Another process (a tool reading the store) may hold a lock for a moment.
+    sqlite3_busy_timeout(db, 2000);
+}
+
+SqliteDatabase::~SqliteDatabase()
+{
+    sqlite3_close_v2(db);
+}
+
+void SqliteDatabase::Execute(std::string_view sql)
+{
+    std::string text(sql);
+    char* error = nullptr;
+    int rc = sqlite3_exec(db, text.c_str(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK)
+    {
+        std::string message =
+            file.string() + ": running \"" + text + "\": " + (error != nullptr ? error : "");
+        sqlite3_free(error);
+        throw SqliteError(message);
+    }
+}
+
+SqliteStatement SqliteDatabase::Prepare(std::string_view sql)
+{
+    return SqliteStatement(db, sql, file);
+}
+
+} // namespace Engine::Storage

@@ -1,0 +1,129 @@
+// BasicConfig: read from the built-in resources, the key override from the
+// environment, and clear errors for a missing or malformed resource.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "app/config/BasicConfig.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+class BasicConfigTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("qn-config-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+        ::setenv("QUORL_RESOURCES_DIR", folder.c_str(), 1);
+        ::unsetenv(QN::BasicConfig::EncryptHashKeyVariable);
+        QN::BasicConfig::SetInstance(nullptr);
+    }
+    void TearDown() override
+    {
+        ::unsetenv("QUORL_RESOURCES_DIR");
+        ::unsetenv(QN::BasicConfig::EncryptHashKeyVariable);
+        QN::BasicConfig::SetInstance(nullptr);
+        fs::remove_all(folder);
+    }
+    void WriteResource(const std::string& text) { std::ofstream(folder / "QN.Basic.Config.json") << text; }
+    fs::path folder;
+};
+
+TEST_F(BasicConfigTest, ReadsEveryFieldOfTheResource)
+{
+    WriteResource(R"({"iOSGpuList":[],"androidGpuList":[{"spec":2,"gpuName":"Adreno","modelNumber":640}],
+        "isProduction":true,"isSandBox":true,"isDebugMode":true,"buildVersion":"2.3.4",
+        "encryptHashKey":"abcdefghijklmnopqrstuvwxyz","buildNumber":"77"})");
+    const auto& config = QN::BasicConfig::Instance();
+    EXPECT_TRUE(config.IsDebugMode());
+    EXPECT_TRUE(config.IsProduction());
+    EXPECT_TRUE(config.IsSandBox());
+    EXPECT_EQ(config.BuildVersion(), "2.3.4");
+    EXPECT_EQ(config.BuildNumber(), "77");
+    EXPECT_EQ(config.EncryptHashKey(), "abcdefghijklmnopqrstuvwxyz");
+    ASSERT_EQ(config.AndroidGpuList().size(), 1u);
+    EXPECT_EQ(config.AndroidGpuList()[0].spec, QN::Spec::High);
+    EXPECT_EQ(config.AndroidGpuList()[0].modelNumber, 640);
+    EXPECT_TRUE(config.IOSGpuList().empty());
+
+    // Cached for the run: a changed file is not read again.
+    WriteResource(R"({"isDebugMode":false})");
+    EXPECT_TRUE(QN::BasicConfig::Instance().IsDebugMode());
+}
+
+TEST_F(BasicConfigTest, DefaultsForMissingMembers)
+{
+    WriteResource("{}");
+    const auto& config = QN::BasicConfig::Instance();
+    EXPECT_FALSE(config.IsDebugMode());
+    EXPECT_EQ(config.BuildNumber(), "");
+    EXPECT_EQ(config.EncryptHashKey(), "");
+}
+
+TEST_F(BasicConfigTest, TheEnvironmentOverridesTheHashKey)
+{
+    WriteResource(R"({"encryptHashKey":"from-the-content-file"})");
+    ::setenv(QN::BasicConfig::EncryptHashKeyVariable, "from-the-environment-0123", 1);
+    EXPECT_EQ(QN::BasicConfig::Instance().EncryptHashKey(), "from-the-environment-0123");
+}
+
+TEST_F(BasicConfigTest, AMissingResourceIsAClearErrorAndIsRetried)
+{
+    try
+    {
+        QN::BasicConfig::Instance();
+        FAIL() << "no error for a missing resource";
+    }
+    catch (const QN::ConfigError& e)
+    {
+        std::string message = e.what();
+        EXPECT_NE(message.find("\"QN.Basic.Config\""), std::string::npos) << message;
+        EXPECT_NE(message.find("not found"), std::string::npos) << message;
+        EXPECT_NE(message.find((folder / "QN.Basic.Config.json").string()), std::string::npos) << message;
+    }
+    WriteResource(R"({"buildNumber":"5"})");
+    EXPECT_EQ(QN::BasicConfig::Instance().BuildNumber(), "5");
+}
+
+TEST_F(BasicConfigTest, AMalformedResourceNamesTheResourceAndTheFault)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"isDebugMode": tru})", "malformed JSON"},
+        {R"({"isDebugMode": "yes"})", "isDebugMode"},
+        {R"([1, 2])", "object"},
+    };
+    for (const auto& [text, fault] : cases)
+    {
+        WriteResource(text);
+        try
+        {
+            QN::BasicConfig::Instance();
+            ADD_FAILURE() << "accepted " << text;
+        }
+        catch (const QN::ConfigError& e)
+        {
+            std::string message = e.what();
+            EXPECT_NE(message.find("QN.Basic.Config"), std::string::npos) << message;
+            EXPECT_NE(message.find(fault), std::string::npos) << message;
+        }
+    }
+}
+
+TEST(BasicConfigContent, TheShippedResourceHasAUsableRecordKey)
+{
+    ::unsetenv(QN::BasicConfig::EncryptHashKeyVariable);
+    auto config =
+        QN::BasicConfig::LoadFile(std::string(QUORL_CONTENT_DIR) + "/Resources/QN.Basic.Config.json");
+    // The record key is its first 16 characters, which must be 16 bytes in UTF-8.
+    ASSERT_GE(config.EncryptHashKey().size(), 16u);
+    for (char c : config.EncryptHashKey().substr(0, 16))
+        EXPECT_LT(static_cast<unsigned char>(c), 0x80);
+}
+
+} // namespace
