@@ -41,7 +41,10 @@ public:
     static std::vector<LineDiff> DiffLineMode(const std::string& text1, const std::string& text2);
 
     static Json DiffKey(const std::string& left, const std::string& right);
-    static Json DiffKey(const char* left, const char* right) { return DiffKey(std::string(left), std::string(right)); }
+    static Json DiffKey(const char* left, const char* right)
+    {
+        return DiffKey(std::string(left), std::string(right));
+    }
     static Json DiffKey(const Json& left, const Json& right);
 
     static std::string ToColoredString(const Json& object);

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/json/JsonUtility.h"
 #include "framework/network/HttpData.h"
-#include "framework/network/detail/RecordJson.h"
 
 namespace QN::Network
 {
@@ -43,7 +43,7 @@ template <Engine::Visitable T> class JsonEncoder : public IRequestEncoder<T>
 public:
     HttpDataPtr Encode(T& request) override
     {
-        std::string json = detail::ToJson(request);
+        std::string json = Engine::JsonUtility::ToJson(request);
         auto headers = std::make_shared<HeaderMap>();
         headers->Add("Content-Type", "application/json");
         return std::make_shared<SimpleHttpData>(ToBytes(json), std::move(headers), std::move(json));

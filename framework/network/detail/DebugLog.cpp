@@ -1,21 +1,20 @@
 #include "framework/network/detail/DebugLog.h"
 
+#include "app/config/BasicConfig.h"
+
 namespace QN::Network::detail
 {
 
-namespace
-{
-bool activeLog = false;
-}
-
 bool DebugLog::IsActiveLog()
 {
-    return activeLog;
-}
-
-void DebugLog::SetActiveLog(bool active)
-{
-    activeLog = active;
+    try
+    {
+        return BasicConfig::Instance().IsDebugMode();
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
 }
 
 DebugLog& DebugLog::Basic()

@@ -6,6 +6,7 @@
 #include "framework/network/NetworkException.h"
 #include "framework/network/NetworkLog.h"
 #include "framework/network/NetworkRequest.h"
+#include "tests/framework/network/NetworkFixture.h"
 
 using namespace QN::Network;
 
@@ -18,13 +19,13 @@ TEST(NetworkExceptionTest, ServerNumberToLevelTable)
         ClientErrorType type;
     };
     const std::vector<Case> cases = {
-        {10001, 1, ClientErrorType::None},     {19999, 1, ClientErrorType::None},
-        {20001, 2, ClientErrorType::None},     {30000, 3, ClientErrorType::None},
-        {40001, 4, ClientErrorType::None},     {50001, 5, ClientErrorType::None},
-        {60001, 6, ClientErrorType::None},     {70001, 7, ClientErrorType::None},
-        {80001, 8, ClientErrorType::None},     {90001, 9, ClientErrorType::None},
-        {9999, 2, ClientErrorType::Unknown},   {-5, 2, ClientErrorType::Unknown},
-        {-9999, 2, ClientErrorType::Unknown},  {-20001, -2, ClientErrorType::None},
+        {10001, 1, ClientErrorType::None},    {19999, 1, ClientErrorType::None},
+        {20001, 2, ClientErrorType::None},    {30000, 3, ClientErrorType::None},
+        {40001, 4, ClientErrorType::None},    {50001, 5, ClientErrorType::None},
+        {60001, 6, ClientErrorType::None},    {70001, 7, ClientErrorType::None},
+        {80001, 8, ClientErrorType::None},    {90001, 9, ClientErrorType::None},
+        {9999, 2, ClientErrorType::Unknown},  {-5, 2, ClientErrorType::Unknown},
+        {-9999, 2, ClientErrorType::Unknown}, {-20001, -2, ClientErrorType::None},
         {123456, 12, ClientErrorType::None},
     };
     for (const auto& c : cases)
@@ -58,14 +59,16 @@ TEST(NetworkErrorHandlerTest, DispatchByLevelAndFallbackToNextStep)
     NetworkErrorHandler::ClearAll();
     std::vector<std::string> calls;
     NetworkErrorHandler::MaintenanceHandler.Add(
-        [&](auto, const NetworkException&, auto next, auto) {
+        [&](auto, const NetworkException&, auto next, auto)
+        {
             calls.push_back("maintenance-1");
             next();
         });
-    NetworkErrorHandler::MaintenanceHandler.Add(
-        [&](auto, const NetworkException&, auto, auto) { calls.push_back("maintenance-2"); });
+    NetworkErrorHandler::MaintenanceHandler.Add([&](auto, const NetworkException&, auto, auto)
+                                                { calls.push_back("maintenance-2"); });
     const auto warning = NetworkErrorHandler::WarningHandler.Add(
-        [&](auto, const NetworkException& e, auto, auto) { calls.push_back("warning " + std::to_string(e.ErrorId())); });
+        [&](auto, const NetworkException& e, auto, auto)
+        { calls.push_back("warning " + std::to_string(e.ErrorId())); });
 
     auto next = [&] { calls.push_back("next"); };
     auto interrupt = [&] { calls.push_back("interrupt"); };
@@ -80,9 +83,13 @@ TEST(NetworkErrorHandlerTest, DispatchByLevelAndFallbackToNextStep)
     NetworkErrorHandler::ClearAll();
 }
 
-TEST(NetworkLogTest, OneLogPerExecutionAndEntriesOnlyInDebugMode)
+class NetworkLogTest : public Testing::NetworkFixture
 {
-    detail::DebugLog::SetActiveLog(true);
+};
+
+TEST_F(NetworkLogTest, OneLogPerExecutionAndEntriesOnlyInDebugMode)
+{
+    SetDebugMode(true);
     NetworkLog::Clear();
     NetworkLog::Add("before any command"); // no current log: ignored
     NetworkLog::Start("gate/open");
@@ -98,9 +105,10 @@ TEST(NetworkLogTest, OneLogPerExecutionAndEntriesOnlyInDebugMode)
     EXPECT_EQ(NetworkLog::GetLog("gate/open"),
               "UUID: u-1\n<color=red>Timeout</color>\n" + std::string(57, '-'));
     EXPECT_EQ(NetworkLog::GetLog("missing"), "");
-    EXPECT_EQ(NetworkLog::Output().rfind("LogName: gate/open\n" + std::string(57, '=') + "\nUUID: u-1", 0), 0u);
+    EXPECT_EQ(NetworkLog::Output().rfind("LogName: gate/open\n" + std::string(57, '=') + "\nUUID: u-1", 0),
+              0u);
 
-    detail::DebugLog::SetActiveLog(false);
+    SetDebugMode(false);
     NetworkLog::Start("user/login");
     NetworkLog::Add("dropped");
     EXPECT_EQ(NetworkLog::GetLog("user/login"), "");
@@ -109,7 +117,7 @@ TEST(NetworkLogTest, OneLogPerExecutionAndEntriesOnlyInDebugMode)
     EXPECT_EQ(NetworkLog::Current(), nullptr);
 }
 
-TEST(NetworkLogTest, PasswordIsMaskedWherever)
+TEST_F(NetworkLogTest, PasswordIsMaskedWherever)
 {
     EXPECT_EQ(NetworkRequest::MaskPassword(R"({"api":{"atime":"t"},"user":{"uid":"7","pwd":"secret"}})"),
               R"({"api":{"atime":"t"},"user":{"uid":"7","pwd":"********"}})");

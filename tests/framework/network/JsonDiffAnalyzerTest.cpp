@@ -8,7 +8,8 @@ using Json = JsonDiffAnalyzer::Json;
 TEST(JsonDiffAnalyzerTest, NormalizeSortsMembersAtEveryDepth)
 {
     EXPECT_EQ(JsonDiffAnalyzer::Normalize(R"({"b":1,"a":{"d":2,"c":3},"e":[{"z":1,"y":null}]})"),
-              "{\n  \"a\": {\n    \"c\": 3,\n    \"d\": 2\n  },\n  \"b\": 1,\n  \"e\": [\n    {\n      \"y\": null,\n"
+              "{\n  \"a\": {\n    \"c\": 3,\n    \"d\": 2\n  },\n  \"b\": 1,\n  \"e\": [\n    {\n      "
+              "\"y\": null,\n"
               "      \"z\": 1\n    }\n  ]\n}");
     EXPECT_THROW(JsonDiffAnalyzer::Normalize("{broken"), nlohmann::json::parse_error);
 }
@@ -44,8 +45,9 @@ TEST(JsonDiffAnalyzerTest, DiffKeyReportsNamesOnOneSideOnly)
 
 TEST(JsonDiffAnalyzerTest, ExcludeEssentialParamStripsSessionMembersInPlace)
 {
-    Json response = Json::parse(R"({"timestamp":1,"data":{"sessionid":"s","uid":"u","pwd":"p","shared_key":"k",)"
-                                R"("url_update":"x","ep_api":"e"}})");
+    Json response =
+        Json::parse(R"({"timestamp":1,"data":{"sessionid":"s","uid":"u","pwd":"p","shared_key":"k",)"
+                    R"("url_update":"x","ep_api":"e"}})");
     Json& same = JsonDiffAnalyzer::ExcludeEssentialParam(response);
     EXPECT_EQ(&same, &response);
     EXPECT_EQ(response.dump(), R"({"timestamp":1,"data":{"ep_api":"e"}})");

@@ -4,12 +4,13 @@
 #include <regex>
 #include <set>
 
+#include "engine/json/JsonUtility.h"
 #include "framework/network/ActionTime.h"
 #include "framework/network/Commands.h"
 #include "framework/network/NetworkConfig.h"
 #include "framework/network/NetworkManager.h"
 #include "framework/network/NetworkSaveData.h"
-#include "framework/network/detail/RecordJson.h"
+#include "tests/framework/network/NetworkFixture.h"
 
 using namespace QN::Network;
 
@@ -35,9 +36,10 @@ TEST(NetworkConfigTest, SelectsTheFirstEntryOfTheEnvironment)
 TEST(NetworkConfigTest, ReadsTheAssetFieldsAndTakesTheKeyFromTheEnvironment)
 {
     NetworkConfig config;
-    detail::FromJson(R"({"isConnectServer":false,"networkType":1,"timeoutSeconds":2.5,"retryCount":3,)"
-                     R"("settingList":[{"networkType":1,"protocolType":1,"hostName":"h","initialSharedKey":"asset"}]})",
-                     config);
+    Engine::JsonUtility::FromJsonOverwrite(
+        R"({"isConnectServer":false,"networkType":1,"timeoutSeconds":2.5,"retryCount":3,)"
+        R"("settingList":[{"networkType":1,"protocolType":1,"hostName":"h","initialSharedKey":"asset"}]})",
+        config);
     EXPECT_FALSE(config.IsConnectServer());
     EXPECT_EQ(config.RetryCount(), 3);
     EXPECT_FLOAT_EQ(config.TimeoutSeconds(), 2.5f);
@@ -78,7 +80,7 @@ TEST(NetworkSaveDataTest, UuidShapeAndEntryRule)
     EXPECT_FALSE(data.IsEntry());
     data.SetPassword("p");
     EXPECT_TRUE(data.IsEntry());
-    EXPECT_EQ(detail::ToJson(data), R"({"uuid":"","userId":"u","password":"p"})");
+    EXPECT_EQ(Engine::JsonUtility::ToJson(data), R"({"uuid":"","userId":"u","password":"p"})");
 }
 
 TEST(ActionTimeTest, ShapeOfTheText)
@@ -87,13 +89,12 @@ TEST(ActionTimeTest, ShapeOfTheText)
     EXPECT_TRUE(std::regex_match(text, std::regex(R"(\d{8}t\d{6}[+-]\d{2}:\d{2}\d{3})"))) << text;
 }
 
-TEST(CommandRecordTest, RequestJsonIsFreshAndOverwritable)
+class CommandRecordTest : public Testing::NetworkFixture
 {
-    NetworkManager::DestroyInstance();
-    NetworkSaveData::Delete();
-    NetworkConfig config;
-    config.settingList.emplace_back(NetworkType::VM, ProtocolType::Http, "h", std::string(32, 'k'));
-    NetworkManager::SetConfig(config);
+};
+
+TEST_F(CommandRecordTest, RequestJsonIsFreshAndOverwritable)
+{
     NetworkManager::SetClientVersion("1.2.3");
 
     UserLogin login;
@@ -110,5 +111,4 @@ TEST(CommandRecordTest, RequestJsonIsFreshAndOverwritable)
     GateOpen gate;
     EXPECT_EQ(nlohmann::json::parse(gate.RequestJson())["api"]["uuid"], NetworkManager::SaveData().UUID());
     EXPECT_EQ(gate.ResponseData(), nullptr);
-    NetworkManager::DestroyInstance();
 }

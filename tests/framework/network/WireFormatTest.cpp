@@ -9,12 +9,14 @@
 #include "framework/network/WireCipher.h"
 #include "framework/network/WirePrimitives.h"
 #include "framework/network/detail/DebugLog.h"
+#include "persistence/Base64.h"
+#include "tests/framework/network/NetworkFixture.h"
 
 using namespace QN::Network;
 
 namespace
 {
-const std::string Key40 = "0123456789abcdef0123456789ABCDEFwxyz!@#$";
+const std::string Key40 = Testing::InitialKey;
 
 // Undoes a request body: gunzip, Base64, IV split, AES under `key`.
 std::string DecodeRequestBody(const Bytes& body, const std::string& key)
@@ -27,7 +29,8 @@ std::string DecodeRequestBody(const Bytes& body, const std::string& key)
 }
 
 // A response as the server would send it.
-HttpDataPtr ServerResponse(const std::string& json, const std::string& key, std::optional<std::string> hash = {})
+HttpDataPtr ServerResponse(const std::string& json, const std::string& key,
+                           std::optional<std::string> hash = {})
 {
     Bytes wire = Wire::GzipCompress(ToBytes(Wire::EncryptBody(ToBytes(json), key)));
     HeaderMap headers;
@@ -49,18 +52,8 @@ ClientErrorType TypeOf(const std::function<void()>& action)
     return ClientErrorType::None;
 }
 
-class WireFormatTest : public ::testing::Test
+class WireFormatTest : public Testing::NetworkFixture
 {
-protected:
-    void SetUp() override
-    {
-        NetworkManager::DestroyInstance();
-        NetworkSaveData::Delete();
-        NetworkConfig config;
-        config.settingList.emplace_back(NetworkType::VM, ProtocolType::Http, "127.0.0.1:1", Key40);
-        NetworkManager::SetConfig(config);
-    }
-    void TearDown() override { detail::DebugLog::SetActiveLog(false); }
 };
 } // namespace
 
@@ -113,11 +106,13 @@ TEST_F(WireFormatTest, CiphertextAndBase64LengthsFollowTheJsonLength)
 TEST_F(WireFormatTest, HeaderOrderWithAndWithoutSession)
 {
     auto activity = std::make_shared<NetworkActivity>(Key40);
-    RequestEncoderWithNetworkActivity<CommandBase::RequestBodyBase> encoder(activity, &NetworkManager::BuildEncoder);
+    RequestEncoderWithNetworkActivity<CommandBase::RequestBodyBase> encoder(activity,
+                                                                            &NetworkManager::BuildEncoder);
     GateOpen command;
     command.Request().SetRequired();
 
-    auto names = [&] {
+    auto names = [&]
+    {
         std::vector<std::string> out;
         const auto headers = encoder.Encode(command.Request())->GetHeaders();
         for (const auto& [name, value] : *headers)
@@ -163,7 +158,8 @@ TEST_F(WireFormatTest, ReadingAddHeaderTwiceWithoutShareFails)
 
 TEST_F(WireFormatTest, MissingArgumentsAreNamed)
 {
-    auto message = [](const std::function<void()>& f) {
+    auto message = [](const std::function<void()>& f)
+    {
         try
         {
             f();
@@ -182,16 +178,18 @@ TEST_F(WireFormatTest, MissingArgumentsAreNamed)
               std::string::npos);
     EXPECT_NE(message([] { RequestEncoder::Share<GateOpen::RequestBody>(nullptr); }).find("encoder"),
               std::string::npos);
-    EXPECT_EQ(std::make_shared<SimpleHttpData>(Bytes{}, std::make_shared<HeaderMap>(), std::nullopt)->ToString(),
-              "[SimpleRequestData]");
+    EXPECT_EQ(
+        std::make_shared<SimpleHttpData>(Bytes{}, std::make_shared<HeaderMap>(), std::nullopt)->ToString(),
+        "[SimpleRequestData]");
 }
 
 TEST_F(WireFormatTest, ResponseDecodesIntoTheCommandRecord)
 {
     auto activity = std::make_shared<NetworkActivity>(Key40);
     auto decoder = NetworkManager::BuildDecoder(activity);
-    const std::string json = R"({"timestamp":1700000000123,"message":"hi","data":{"sessionid":"s","shared_key":"k",)"
-                             R"("ep_api":"http://api/","unknown":1}})";
+    const std::string json =
+        R"({"timestamp":1700000000123,"message":"hi","data":{"sessionid":"s","shared_key":"k",)"
+        R"("ep_api":"http://api/","unknown":1}})";
     DecodedDataPtr decoded = decoder->Decode(ServerResponse(json, Key40));
     auto first = decoded->Get<GateOpen::ResponseBody>();
     auto second = decoded->Get<GateOpen::ResponseBody>();
@@ -210,7 +208,8 @@ TEST_F(WireFormatTest, ResponseFailuresInOrderOfPrecedence)
     auto activity = std::make_shared<NetworkActivity>(Key40);
     auto decoder = NetworkManager::BuildDecoder(activity, 1024 * 1024);
     const std::string json = R"({"timestamp":1,"message":"","data":{}})";
-    auto withBody = [&](Bytes wire, bool sign = true) {
+    auto withBody = [&](Bytes wire, bool sign = true)
+    {
         HeaderMap headers;
         if (sign)
             headers.Add("QNFHASH", Wire::HmacSha256Hex(Key40, wire));
@@ -232,22 +231,26 @@ TEST_F(WireFormatTest, ResponseFailuresInOrderOfPrecedence)
         {"upper-case hash", ServerResponse(json, Key40, upper), ClientErrorType::InvalidResponseHash},
         {"hash under another key", ServerResponse(json, Key40, Wire::HmacSha256Hex("other", good)),
          ClientErrorType::InvalidResponseHash},
-        {"not gzip", withBody(ToBytes(Wire::EncryptBody(ToBytes(json), Key40))), ClientErrorType::FailedDecompress},
-        {"truncated gzip", withBody(Bytes(good.begin(), good.begin() + 12)), ClientErrorType::FailedDecompress},
+        {"not gzip", withBody(ToBytes(Wire::EncryptBody(ToBytes(json), Key40))),
+         ClientErrorType::FailedDecompress},
+        {"truncated gzip", withBody(Bytes(good.begin(), good.begin() + 12)),
+         ClientErrorType::FailedDecompress},
         {"past the size limit", withBody(Wire::GzipCompress(Bytes(2 * 1024 * 1024, 'a'))),
          ClientErrorType::FailedDecompress},
         {"gzip of non-Base64", withBody(Wire::GzipCompress(ToBytes("not base64 at all!"))),
          ClientErrorType::FailedDecrypt},
-        {"shorter than an IV", withBody(Wire::GzipCompress(ToBytes(Wire::Base64Encode(Bytes(8, 1))))),
+        {"shorter than an IV", withBody(Wire::GzipCompress(ToBytes(QN::Base64::Encode(Bytes(8, 1))))),
          ClientErrorType::FailedDecrypt},
-        {"wrong padding", withBody(Wire::GzipCompress(ToBytes(Wire::Base64Encode(Bytes(48, 7))))),
+        {"wrong padding", withBody(Wire::GzipCompress(ToBytes(QN::Base64::Encode(Bytes(48, 7))))),
          ClientErrorType::FailedDecrypt},
         {"not JSON", ServerResponse("hello", Key40), ClientErrorType::FailedParse},
         {"JSON array", ServerResponse("[1,2]", Key40), ClientErrorType::FailedParse},
-        {"member of the wrong kind", ServerResponse(R"({"timestamp":"soon"})", Key40), ClientErrorType::FailedParse},
+        {"member of the wrong kind", ServerResponse(R"({"timestamp":"soon"})", Key40),
+         ClientErrorType::FailedParse},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TypeOf([&] { decoder->Decode(c.data)->Get<UserEntry::ResponseBody>(); }), c.expected) << c.name;
+        EXPECT_EQ(TypeOf([&] { decoder->Decode(c.data)->Get<UserEntry::ResponseBody>(); }), c.expected)
+            << c.name;
 }
 
 TEST_F(WireFormatTest, DecoderReadsTheKeyAtDecodingTime)
@@ -266,15 +269,18 @@ TEST_F(WireFormatTest, SignatureMismatchIsLoggedOnlyInDebugMode)
     const std::string json = R"({"timestamp":1})";
     for (bool debug : {false, true})
     {
-        detail::DebugLog::SetActiveLog(debug);
+        SetDebugMode(debug);
         detail::DebugLog::Basic().Clear();
-        EXPECT_THROW(ResponseDecorder::CheckHashSHA256(ServerResponse(json, Key40, std::string(64, 'a')), Key40),
-                     NetworkException);
+        EXPECT_THROW(
+            ResponseDecorder::CheckHashSHA256(ServerResponse(json, Key40, std::string(64, 'a')), Key40),
+            NetworkException);
         const auto& logs = detail::DebugLog::Basic().Logs();
         ASSERT_EQ(logs.size(), debug ? 1u : 0u);
         if (debug)
         {
-            EXPECT_EQ(logs[0].rfind("<color=red>Conflicted Hash: [Server] != [Client]\n" + std::string(64, 'a') + "!=", 0),
+            EXPECT_EQ(logs[0].rfind("<color=red>Conflicted Hash: [Server] != [Client]\n" +
+                                        std::string(64, 'a') + "!=",
+                                    0),
                       0u);
         }
     }
@@ -284,7 +290,8 @@ TEST_F(WireFormatTest, DoHookSeesDataOncePerDecodeBeforeTheSource)
 {
     std::vector<std::string> calls;
     auto src = ResponseDecorder::Create(
-        [&](HttpDataPtr, const RecordType&) {
+        [&](HttpDataPtr, const RecordType&)
+        {
             calls.push_back("src");
             return std::any();
         },
@@ -296,19 +303,15 @@ TEST_F(WireFormatTest, DoHookSeesDataOncePerDecodeBeforeTheSource)
     EXPECT_EQ(calls, (std::vector<std::string>{"action", "src"}));
 }
 
-TEST(WirePrimitivesTest, Base64AndGzipRoundTripsAndRefusals)
+TEST(WirePrimitivesTest, GzipRoundTripsHmacAndComparison)
 {
     for (std::size_t n = 0; n < 8; ++n)
     {
         Bytes bytes(n);
         for (std::size_t i = 0; i < n; ++i)
             bytes[i] = static_cast<std::uint8_t>(i * 37 + 250);
-        EXPECT_EQ(Wire::Base64Decode(Wire::Base64Encode(bytes)), bytes);
         EXPECT_EQ(Wire::GzipDecompress(Wire::GzipCompress(bytes)), bytes);
     }
-    EXPECT_EQ(Wire::Base64Encode(ToBytes("foobar")), "Zm9vYmFy");
-    for (const char* bad : {"Zm9", "Zm=v", "Zm9v!", "Zg==Zg==", "="})
-        EXPECT_THROW(Wire::Base64Decode(bad), std::invalid_argument) << bad;
     EXPECT_THROW(Wire::GzipDecompress({}), std::runtime_error);
     EXPECT_EQ(Wire::HmacSha256Hex("key", ToBytes("The quick brown fox jumps over the lazy dog")),
               "f7bc83f430538424b13298e6aa6fb143ef4d59a14946175997479dbc2d1a3cd8");
