@@ -199,12 +199,14 @@ void NetworkManager::DestroyInstance()
 {
     auto& state = ManagerState();
     if (state.instance != nullptr && !state.instance->IsDestroyed())
-        Engine::DestroyImmediate(state.instance->GetGameObject());
+        Engine::Destroy(state.instance->GetGameObject());
     state.instance = nullptr;
     state.commandList.clear();
     state.isConnection = false;
     state.isLoading = false;
     state.initializedEvent.Clear();
+    state.timeEvent.Clear();
+    state.timeEvent.Add([](std::int64_t) {});
 }
 
 NetworkManager::~NetworkManager()

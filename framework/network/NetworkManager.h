@@ -78,7 +78,8 @@ public:
     // Creates the manager's object (kept across scene changes) and initialises
     // it, if there is none.
     static NetworkManager& CreateInstance();
-    // Destroys the manager's object and forgets the queue (tools and tests).
+    // Destroys the manager's object and forgets the queue and the handlers of
+    // InitializedEvent and TimeEvent (tools and tests).
     static void DestroyInstance();
 
     static void Request(std::shared_ptr<CommandBase> command);
