@@ -1,6 +1,5 @@
 #include "persistence/SaveDataContext.h"
 
-#include <iostream>
 #include <stdexcept>
 
 namespace QN::SaveDataContext
@@ -9,12 +8,6 @@ namespace
 {
 
 Engine::PreferenceStore* boundStore = nullptr;
-
-LogSink& Sink()
-{
-    static LogSink sink;
-    return sink;
-}
 
 } // namespace
 
@@ -30,19 +23,6 @@ Engine::PreferenceStore& Store()
             "no preference store is open for the save records (SaveDataContext::SetStore was "
             "not called at start-up)");
     return *boundStore;
-}
-
-void SetErrorLog(LogSink sink)
-{
-    Sink() = std::move(sink);
-}
-
-void LogError(const std::string& line)
-{
-    if (Sink())
-        Sink()(line);
-    else
-        std::cerr << line << std::endl;
 }
 
 } // namespace QN::SaveDataContext

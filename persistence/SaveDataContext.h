@@ -1,10 +1,7 @@
 #pragma once
-// Where the encrypted save records live and where their errors are written:
-// the application's preference store, bound once at start-up, and the
-// engine's console log.
-#include <functional>
-#include <string>
-
+// The preference store the encrypted save records live in: the one the
+// application opened, bound once at start-up. Their error lines go to the
+// engine's console log (Engine::Log, level Error).
 namespace Engine
 {
 class PreferenceStore;
@@ -13,16 +10,9 @@ class PreferenceStore;
 namespace QN::SaveDataContext
 {
 
-// The store the records read and write; the application binds the store it
-// opened (nullptr unbinds). Not owned.
+// The store the records read and write; nullptr unbinds. Not owned.
 void SetStore(Engine::PreferenceStore* store);
 // Throws std::logic_error when no store is bound.
 Engine::PreferenceStore& Store();
-
-// Error lines of the records ("Load Error: …", "Save Error: …"). They go to
-// standard error unless a sink is set (tests, the log viewer).
-using LogSink = std::function<void(const std::string& line)>;
-void SetErrorLog(LogSink sink);
-void LogError(const std::string& line);
 
 } // namespace QN::SaveDataContext

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/config/BasicConfig.h"
+#include "engine/core/Log.h"
 #include "engine/storage/PreferenceStore.h"
 #include "persistence/Base64.h"
 #include "persistence/Encrypter.h"
@@ -14,6 +15,11 @@ namespace
 {
 
 constexpr int RecordBlockBits = 128;
+
+void LogError(const std::string& line)
+{
+    Engine::Log::Write(Engine::Log::Level::Error, line);
+}
 
 std::string ErrorLine(const char* what, std::string_view typeName, const std::string& error)
 {
@@ -48,7 +54,7 @@ std::string RecordKey(const std::string& encryptHashKey)
 
 std::string ConfiguredRecordKey()
 {
-    return RecordKey(BasicConfig::Instance().EncryptHashKey());
+    return RecordKey(BasicConfig::Require().EncryptHashKey());
 }
 
 std::string Seal(std::string_view json, const std::string& recordKey)
@@ -89,7 +95,7 @@ bool IsExist(std::string_view fullTypeName)
     }
     catch (const std::exception& e)
     {
-        SaveDataContext::LogError(ErrorLine("Load Error", fullTypeName, e.what()));
+        LogError(ErrorLine("Load Error", fullTypeName, e.what()));
         return false;
     }
 }
@@ -112,7 +118,7 @@ bool Load(std::string_view fullTypeName, const std::function<void(std::string_vi
     }
     catch (const std::exception& e)
     {
-        SaveDataContext::LogError(ErrorLine("Load Error", fullTypeName, e.what()));
+        LogError(ErrorLine("Load Error", fullTypeName, e.what()));
         return false;
     }
 
@@ -138,7 +144,7 @@ bool Load(std::string_view fullTypeName, const std::function<void(std::string_vi
         {
             error += std::string(" (moving the stored value aside failed: ") + moveError.what() + ")";
         }
-        SaveDataContext::LogError(ErrorLine("Load Error", fullTypeName, error));
+        LogError(ErrorLine("Load Error", fullTypeName, error));
         return false;
     }
 }
@@ -152,7 +158,7 @@ void Save(std::string_view fullTypeName, const std::function<std::string()>& jso
     }
     catch (const std::exception& e)
     {
-        SaveDataContext::LogError(ErrorLine("Save Error", fullTypeName, e.what()));
+        LogError(ErrorLine("Save Error", fullTypeName, e.what()));
     }
     try
     {
@@ -160,7 +166,7 @@ void Save(std::string_view fullTypeName, const std::function<std::string()>& jso
     }
     catch (const std::exception& e)
     {
-        SaveDataContext::LogError(ErrorLine("Save Error", fullTypeName, e.what()));
+        LogError(ErrorLine("Save Error", fullTypeName, e.what()));
     }
 }
 
@@ -174,7 +180,7 @@ void Delete(std::string_view fullTypeName)
     }
     catch (const std::exception& e)
     {
-        SaveDataContext::LogError(ErrorLine("Delete Error", fullTypeName, e.what()));
+        LogError(ErrorLine("Delete Error", fullTypeName, e.what()));
     }
 }
 

@@ -1,69 +1,63 @@
 #include "app/config/BasicConfig.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "engine/assets/Resources.h"
 #include "engine/json/JsonUtility.h"
 
 namespace QN
 {
-namespace
-{
 
-std::shared_ptr<const BasicConfig>& Cached()
+void BasicConfig::ApplyEnvironment()
 {
-    static std::shared_ptr<const BasicConfig> instance;
-    return instance;
-}
-
-// Built-in resources folder: QUORL_RESOURCES_DIR, else content/Resources
-// under the working directory.
-std::filesystem::path ResourceFile(const char* name)
-{
-    const char* dir = std::getenv("QUORL_RESOURCES_DIR");
-    std::filesystem::path root = dir != nullptr && *dir != '\0' ? dir : "content/Resources";
-    return root / (std::string(name) + ".json");
-}
-
-} // namespace
-
-BasicConfig BasicConfig::LoadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw ConfigError(std::string("configuration resource \"") + ConfigName +
-                          "\" was not found (looked for " + path +
-                          "); the application needs it to start: restore the file or set "
-                          "QUORL_RESOURCES_DIR to the folder that holds it");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    BasicConfig config;
-    try
-    {
-        config = Engine::JsonUtility::FromJson<BasicConfig>(text);
-    }
-    catch (const std::exception& e)
-    {
-        throw ConfigError(std::string("configuration resource \"") + ConfigName + "\" (" + path +
-                          ") cannot be read: " + e.what());
-    }
+    if (environmentApplied)
+        return;
+    environmentApplied = true;
     if (const char* key = std::getenv(EncryptHashKeyVariable); key != nullptr && *key != '\0')
-        config.encryptHashKey = key;
+        encryptHashKey = key;
+}
+
+BasicConfig* BasicConfig::Instance()
+{
+    BasicConfig* config = Engine::ConfigAsset<BasicConfig>::Instance();
+    if (config != nullptr)
+        config->ApplyEnvironment();
     return config;
 }
 
-const BasicConfig& BasicConfig::Instance()
+const BasicConfig& BasicConfig::Require()
 {
-    auto& cached = Cached();
-    if (!cached)
-        cached = std::make_shared<const BasicConfig>(LoadFile(ResourceFile(ConfigName).string()));
-    return *cached;
+    if (BasicConfig* config = Instance())
+        return *config;
+    std::string error;
+    if (!Engine::Resources::Load<BasicConfig>(ConfigName, error))
+        throw ConfigError(std::string("configuration resource \"") + ConfigName +
+                          "\" cannot be loaded, and the application needs it to start: " + error);
+    // Loaded between the two calls (another reader); take it.
+    return *Instance();
 }
 
-void BasicConfig::SetInstance(std::shared_ptr<const BasicConfig> config)
+void BasicConfig::SetInstance(std::shared_ptr<BasicConfig> config)
 {
-    Cached() = std::move(config);
+    if (config)
+        config->environmentApplied = true;
+    Engine::ConfigAsset<BasicConfig>::SetInstance(std::move(config));
+}
+
+BasicConfig BasicConfig::LoadFile(const std::string& path)
+{
+    BasicConfig config;
+    try
+    {
+        Engine::JsonUtility::FromJsonOverwrite(Engine::Resources::ReadFile(path), config);
+    }
+    catch (const std::exception& e)
+    {
+        throw ConfigError(std::string("configuration asset \"") + ConfigName + "\" (" + path +
+                          ") cannot be read: " + e.what());
+    }
+    config.ApplyEnvironment();
+    return config;
 }
 
 } // namespace QN

@@ -5,13 +5,15 @@
 //
 // The asset is read once from the built-in resources and cached for the run.
 // The environment variable QN_ENCRYPT_HASH_KEY, when set, replaces
-// `encryptHashKey`, so a deployment can keep its own key out of the content.
+// `encryptHashKey` of the loaded resource, so a deployment can keep its own
+// key out of the content.
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/config/GpuData.h"
+#include "engine/assets/ConfigAsset.h"
 #include "engine/core/FieldVisitor.h"
 
 namespace QN
@@ -24,19 +26,23 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class BasicConfig
+class BasicConfig : public Engine::ConfigAsset<BasicConfig>
 {
 public:
     static constexpr const char* ConfigName = "QN.Basic.Config";
     static constexpr const char* EncryptHashKeyVariable = "QN_ENCRYPT_HASH_KEY";
 
-    // The cached asset, loaded on first use. Throws ConfigError naming the
-    // resource when it is missing or malformed; a later call tries again.
-    static const BasicConfig& Instance();
+    // The cached asset, loaded on first use; nullptr while the resource is
+    // missing or malformed (the error is logged naming the file), and a later
+    // call tries again.
+    static BasicConfig* Instance();
+    // The asset, or ConfigError naming the resource and what is wrong with it:
+    // for start-up and for readers that cannot go on without it.
+    static const BasicConfig& Require();
     // Replaces the cached asset for the rest of the run (the debug console's
-    // options, tools that take the key from a flag); nullptr drops the cache
-    // so the next Instance() reads the resource again.
-    static void SetInstance(std::shared_ptr<const BasicConfig> config);
+    // options, tools that take the key from a flag), taken as it is; nullptr
+    // drops the cache so the next Instance() reads the resource again.
+    static void SetInstance(std::shared_ptr<BasicConfig> config);
 
     // Reads a config asset file as Instance() does, environment override included.
     static BasicConfig LoadFile(const std::string& path);
@@ -77,6 +83,10 @@ private:
     std::string buildVersion;
     std::string encryptHashKey;
     std::string buildNumber;
+    // Whether the environment override was applied to this record.
+    bool environmentApplied = false;
+
+    void ApplyEnvironment();
 };
 
 } // namespace QN

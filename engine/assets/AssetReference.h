@@ -17,8 +17,7 @@
 namespace Engine
 {
 
-template <class T>
-class AssetReference
+template <class T> class AssetReference
 {
 public:
     AssetReference() = default;
@@ -29,13 +28,15 @@ public:
 
     std::string Name;
 
-    // Nullptr when empty or when the resource does not load (logged).
+    // Nullptr when empty or when the resource does not load (logged once
+    // per name).
     T* Get() const
     {
-        if (!asset || loadedName != Name)
+        if (!tried || loadedName != Name)
         {
             asset = Name.empty() ? nullptr : Resources::Load<T>(Name);
             loadedName = Name;
+            tried = true;
         }
         return asset.get();
     }
@@ -44,6 +45,7 @@ public:
 private:
     mutable std::shared_ptr<T> asset;
     mutable std::string loadedName;
+    mutable bool tried = false;
 };
 
 // Implemented by readers that check asset names while reading (prefabs).
@@ -56,8 +58,7 @@ public:
                             std::string (*load)(const std::string&)) = 0;
 };
 
-template <class T>
-void AssetField(FieldVisitor& visitor, std::string_view name, AssetReference<T>& reference)
+template <class T> void AssetField(FieldVisitor& visitor, std::string_view name, AssetReference<T>& reference)
 {
     visitor.Field(name, reference.Name);
     if (auto* checker = dynamic_cast<AssetReferenceChecker*>(&visitor))

@@ -19,8 +19,7 @@
 namespace Engine
 {
 
-template <class T>
-class ConfigAsset
+template <class T> class ConfigAsset
 {
 public:
     static T* Instance()

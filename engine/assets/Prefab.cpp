@@ -21,6 +21,9 @@ namespace
 {
 using Json = Prefab::Json;
 
+// Deeper trees are refused rather than risking the stack of the recursive builder.
+constexpr std::size_t MaxDepth = 200;
+
 [[noreturn]] void Fail(const std::string& source, const std::string& where, const std::string& what)
 {
     throw AssetLoadError(source + ": " + (where.empty() ? "" : where + ": ") + what);
@@ -161,8 +164,7 @@ public:
     }
 
 private:
-    template <class F>
-    void Guard(const Prefab::Node& node, const Prefab::ComponentSpec& spec, F&& read)
+    template <class F> void Guard(const Prefab::Node& node, const Prefab::ComponentSpec& spec, F&& read)
     {
         try
         {
@@ -174,7 +176,8 @@ private:
         }
     }
 
-    const Component* FindComponent(std::size_t node, std::string_view typeName, const std::type_info* type) const
+    const Component* FindComponent(std::size_t node, std::string_view typeName,
+                                   const std::type_info* type) const
     {
         for (const auto& built : components)
         {
@@ -199,14 +202,15 @@ private:
               {
                   JsonReadVisitor reader(
                       built.spec->Fields,
-                      [&](const Json& value, Object*& target, const std::type_info& type, const std::string& path)
-                      { target = Resolve(built, value, type, path); },
+                      [&](const Json& value, Object*& target, const std::type_info& type,
+                          const std::string& path) { target = Resolve(built, value, type, path); },
                       JsonReadVisitor::Pass::ReferencesOnly);
                   built.instance->Visit(reader);
               });
     }
 
-    Object* Resolve(BuiltComponent& built, const Json& value, const std::type_info& type, const std::string& path)
+    Object* Resolve(BuiltComponent& built, const Json& value, const std::type_info& type,
+                    const std::string& path)
     {
         if (value.is_null())
             return nullptr;
@@ -246,8 +250,9 @@ private:
         }
         const Component* found = FindComponent(index, componentName, &type);
         if (found == nullptr)
-            throw JsonError(path, "'" + objectPath + "' has no component " +
-                                      (componentName.empty() ? ComponentRegistry::DisplayName(type) : componentName));
+            throw JsonError(
+                path, "'" + objectPath + "' has no component " +
+                          (componentName.empty() ? ComponentRegistry::DisplayName(type) : componentName));
         built.references[path] = {index, TargetKind::Component};
         return const_cast<Component*>(found);
     }
@@ -261,13 +266,18 @@ private:
               {
                   JsonReadVisitor reader(
                       built.spec->Fields,
-                      [&](const Json& value, Object*& target, const std::type_info& type, const std::string& path)
+                      [&](const Json& value, Object*& target, const std::type_info& type,
+                          const std::string& path)
                       {
                           auto it = built.references.find(path);
                           if (it != built.references.end() && it->second.kind == TargetKind::Component &&
                               target == nullptr)
-                              throw JsonError(path, "the component at " + value.dump() + " is not a " +
-                                                        ComponentRegistry::DisplayName(type));
+                              throw JsonError(path,
+                                              (value.is_object() ? "'" + value.value("path", std::string()) +
+                                                                       "' component " +
+                                                                       value.value("component", std::string())
+                                                                 : value.dump()) +
+                                                  " is not a " + ComponentRegistry::DisplayName(type));
                       },
                       JsonReadVisitor::Pass::ReferencesOnly);
                   built.instance->Visit(reader);
@@ -354,7 +364,8 @@ std::shared_ptr<Prefab> Prefab::FromText(std::string_view text, std::string sour
         if (document.size() != 1)
             Fail(prefab->source, {}, "a document with \"objects\" has no other members");
         if (!objects->is_array())
-            Fail(prefab->source, {}, "\"objects\": expected array, got " + JsonReadVisitor::TypeName(*objects));
+            Fail(prefab->source, {},
+                 "\"objects\": expected array, got " + JsonReadVisitor::TypeName(*objects));
         for (const auto& root : *objects)
             prefab->roots.push_back(prefab->ParseNode(root, -1, {}));
     }
@@ -372,14 +383,20 @@ std::size_t Prefab::ParseNode(const Json& json, std::ptrdiff_t parent, const std
         Fail(source, where, "expected an object, got " + JsonReadVisitor::TypeName(json));
     auto name = json.find("name");
     if (name == json.end() || !name->is_string())
-        Fail(source, where, "member 'name': expected string, got " +
-                                (name == json.end() ? std::string("nothing") : JsonReadVisitor::TypeName(*name)));
+        Fail(source, where,
+             "member 'name': expected string, got " +
+                 (name == json.end() ? std::string("nothing") : JsonReadVisitor::TypeName(*name)));
     Node node;
     node.Name = name->get<std::string>();
     if (node.Name.empty() || node.Name.find('/') != std::string::npos)
         Fail(source, where, "member 'name': an object name is not empty and has no '/'");
     node.Path = parentPath.empty() ? node.Name : parentPath + "/" + node.Name;
     node.Parent = parent;
+    std::size_t depth = 0;
+    for (std::ptrdiff_t up = parent; up >= 0; up = nodes[static_cast<std::size_t>(up)].Parent)
+        ++depth;
+    if (depth >= MaxDepth)
+        Fail(source, node.Path, "objects are nested deeper than " + std::to_string(MaxDepth) + " levels");
     const std::string& path = node.Path;
 
     auto expect = [&](const Json& value, bool ok, const char* member, const char* expected)
@@ -472,13 +489,15 @@ std::size_t Prefab::ParseNode(const Json& json, std::ptrdiff_t parent, const std
                 if (key == "enabled")
                 {
                     if (!value.is_boolean())
-                        Fail(source, at, "member 'enabled': expected boolean, got " + JsonReadVisitor::TypeName(value));
+                        Fail(source, at,
+                             "member 'enabled': expected boolean, got " + JsonReadVisitor::TypeName(value));
                     spec.Enabled = value.get<bool>();
                 }
                 else if (key == "fields")
                 {
                     if (!value.is_object())
-                        Fail(source, at, "member 'fields': expected object, got " + JsonReadVisitor::TypeName(value));
+                        Fail(source, at,
+                             "member 'fields': expected object, got " + JsonReadVisitor::TypeName(value));
                     spec.Fields = value;
                 }
                 else
@@ -546,7 +565,8 @@ GameObject* Prefab::Instantiate(Transform* parent, std::string& error) const
     try
     {
         if (roots.size() != 1)
-            Fail(source, {}, "a template has one root object, this document has " + std::to_string(roots.size()));
+            Fail(source, {},
+                 "a template has one root object, this document has " + std::to_string(roots.size()));
         Scene* scene = parent != nullptr ? parent->GetGameObject()->GetScene() : nullptr;
         return InstantiateAll(scene, parent).front();
     }

@@ -30,6 +30,9 @@ bool PrefabSceneSource::Build(const std::string& name, Scene& scene, std::string
     }
 }
 
-void PrefabSceneSource::Install() { SceneManager::SetSceneSource(&PrefabSceneSource::Build); }
+void PrefabSceneSource::Install()
+{
+    SceneManager::SetSceneSource(&PrefabSceneSource::Build);
+}
 
 } // namespace Engine

@@ -40,7 +40,10 @@ std::filesystem::path Resources::ContentDirectory()
     return "content";
 }
 
-std::filesystem::path Resources::ResourcesDirectory() { return ContentDirectory() / "Resources"; }
+std::filesystem::path Resources::ResourcesDirectory()
+{
+    return ContentDirectory() / "Resources";
+}
 
 void Resources::CheckName(std::string_view name)
 {
@@ -52,7 +55,8 @@ void Resources::CheckName(std::string_view name)
     for (const auto& part : path)
         bad = bad || part == ".." || part == ".";
     if (bad)
-        throw AssetLoadError("'" + std::string(name) + "' is not a resource name (a relative path without '..')");
+        throw AssetLoadError("'" + std::string(name) +
+                             "' is not a resource name (a relative path without '..')");
 }
 
 std::filesystem::path Resources::RecordFile(std::string_view name)
@@ -93,7 +97,10 @@ void Resources::Store(std::type_index type, std::string_view name, std::shared_p
     State().cache[std::make_pair(type, std::string(name))] = std::move(asset);
 }
 
-void Resources::ClearCache() { State().cache.clear(); }
+void Resources::ClearCache()
+{
+    State().cache.clear();
+}
 
 std::shared_ptr<TextAsset> Resources::LoadTextAsset(std::string_view name)
 {
@@ -109,8 +116,14 @@ std::shared_ptr<TextAsset> Resources::LoadTextAsset(std::string_view name)
                          ".{txt,json,csv,bytes}: no such text resource");
 }
 
-std::shared_ptr<Prefab> Resources::LoadPrefab(std::string_view name) { return Prefab::FromFile(PrefabFile(name)); }
+std::shared_ptr<Prefab> Resources::LoadPrefab(std::string_view name)
+{
+    return Prefab::FromFile(PrefabFile(name));
+}
 
-void Resources::LogError(const std::string& error) { Log::Error("Resources: {}", error); }
+void Resources::LogError(const std::string& error)
+{
+    Log::Error("Resources: {}", error);
+}
 
 } // namespace Engine

@@ -40,8 +40,7 @@ struct Resources
     static std::filesystem::path ContentDirectory();
     static std::filesystem::path ResourcesDirectory();
 
-    template <class T>
-    static std::shared_ptr<T> Load(std::string_view name)
+    template <class T> static std::shared_ptr<T> Load(std::string_view name)
     {
         std::string error;
         auto asset = Load<T>(name, error);
@@ -50,8 +49,7 @@ struct Resources
         return asset;
     }
 
-    template <class T>
-    static std::shared_ptr<T> Load(std::string_view name, std::string& error);
+    template <class T> static std::shared_ptr<T> Load(std::string_view name, std::string& error);
 
     // The file a resource of that kind would be read from (checked name).
     static std::filesystem::path RecordFile(std::string_view name);
@@ -71,8 +69,7 @@ private:
     static std::shared_ptr<Prefab> LoadPrefab(std::string_view name);
     static void LogError(const std::string& error);
 
-    template <Visitable T>
-    static std::shared_ptr<T> LoadRecord(std::string_view name)
+    template <Visitable T> static std::shared_ptr<T> LoadRecord(std::string_view name)
     {
         auto file = RecordFile(name);
         auto record = std::make_shared<T>();
@@ -88,8 +85,7 @@ private:
     }
 };
 
-template <class T>
-std::shared_ptr<T> Resources::Load(std::string_view name, std::string& error)
+template <class T> std::shared_ptr<T> Resources::Load(std::string_view name, std::string& error)
 {
     try
     {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -44,11 +43,13 @@ AssetBundle::~AssetBundle() = default;
 
 BundleResult AssetBundle::LoadFromFile(const std::filesystem::path& file)
 {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
     std::ifstream in(file, std::ios::binary);
-    if (!in)
+    if (ec || !in)
         return {nullptr, "bundle file " + file.string() + " could not be opened"};
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
         return {nullptr, "bundle file " + file.string() + " could not be read"};
     return LoadFromMemory(std::move(bytes), file.string());
 }

@@ -1,7 +1,6 @@
 #include "engine/bundle/BundleRequest.h"
 
-#include <spdlog/spdlog.h>
-
+#include "engine/core/Log.h"
 #include "engine/net/WebRequest.h"
 
 namespace Engine
@@ -87,7 +86,7 @@ void BundleRequest::OnTransferDone(bool readingCache)
                 Complete();
                 return;
             }
-            spdlog::warn("cached bundle for {} is unreadable and is downloaded again: {}", url, opened.Error);
+            Log::Warning("cached bundle for {} is unreadable and is downloaded again: {}", url, opened.Error);
         }
         cache->Remove(url, version);
         StartTransfer(url, false);
@@ -115,7 +114,7 @@ void BundleRequest::OnTransferDone(bool readingCache)
             bundle = std::move(opened.Bundle);
             if (form != Form::Local && version.IsValid())
                 if (auto problem = cache->Store(url, version, bundle->Data()); !problem.empty())
-                    spdlog::warn("bundle {} is loaded but not cached: {}", url, problem);
+                    Log::Warning("bundle {} is loaded but not cached: {}", url, problem);
         }
     }
     Complete();
@@ -134,7 +133,7 @@ void BundleRequest::Complete()
     }
     catch (const std::exception& e)
     {
-        spdlog::error("bundle request {}: completion callback failed: {}", url, e.what());
+        Log::Error("bundle request {}: completion callback failed: {}", url, e.what());
     }
 }
 

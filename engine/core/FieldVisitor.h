@@ -90,7 +90,7 @@ public:
         if (!BeginList(name, size))
             return;
         list.resize(size);
-        for (auto& element : list)
+        for (auto&& element : list)
             ElementField(element);
         EndList();
     }

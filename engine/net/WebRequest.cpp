@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/core/Log.h"
 #include <curl/curl.h>
-#include <spdlog/spdlog.h>
 
 namespace Engine
 {
@@ -278,6 +278,38 @@ std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string_view b
     return Post(std::move(url), ToBytes(body), std::move(contentType));
 }
 
+std::shared_ptr<WebRequest>
+WebRequest::PostForm(std::string url, const std::vector<std::pair<std::string, std::string>>& fields)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    auto encode = [](std::string& out, std::string_view text)
+    {
+        for (const unsigned char c : text)
+        {
+            if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~')
+                out += static_cast<char>(c);
+            else if (c == ' ')
+                out += '+';
+            else
+            {
+                out += '%';
+                out += hex[c >> 4];
+                out += hex[c & 0xF];
+            }
+        }
+    };
+    std::string body;
+    for (const auto& [name, value] : fields)
+    {
+        if (!body.empty())
+            body += '&';
+        encode(body, name);
+        body += '=';
+        encode(body, value);
+    }
+    return Post(std::move(url), ToBytes(body), "application/x-www-form-urlencoded");
+}
+
 std::shared_ptr<WebRequest> WebRequest::Put(std::string url, Bytes body, std::string contentType)
 {
     return std::shared_ptr<WebRequest>(
@@ -392,11 +424,11 @@ void WebRequest::RunCompleted()
     }
     catch (const std::exception& e)
     {
-        spdlog::error("WebRequest {}: completion callback failed: {}", url, e.what());
+        Log::Error("WebRequest {}: completion callback failed: {}", url, e.what());
     }
     catch (...)
     {
-        spdlog::error("WebRequest {}: completion callback failed", url);
+        Log::Error("WebRequest {}: completion callback failed", url);
     }
 }
 
@@ -448,6 +480,15 @@ std::string WebRequest::FileUrl(const std::string& path)
         }
     }
     return url;
+}
+
+void WebRequest::AbortAll()
+{
+    std::vector<std::shared_ptr<WebRequest>> running;
+    for (auto& [easy, request] : WebRequestPump::Instance().inFlight)
+        running.push_back(request);
+    for (auto& request : running)
+        request->Abort();
 }
 
 std::size_t WebRequest::InFlightCount()

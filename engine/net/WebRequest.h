@@ -51,6 +51,9 @@ public:
                                             std::string contentType = "application/octet-stream");
     static std::shared_ptr<WebRequest> Post(std::string url, std::string_view body,
                                             std::string contentType = "text/plain; charset=utf-8");
+    // A form post: fields sent as application/x-www-form-urlencoded, in order.
+    static std::shared_ptr<WebRequest>
+    PostForm(std::string url, const std::vector<std::pair<std::string, std::string>>& fields);
     static std::shared_ptr<WebRequest> Put(std::string url, Bytes body,
                                            std::string contentType = "application/octet-stream");
 
@@ -102,6 +105,8 @@ public:
     // Sleeps up to `milliseconds` or until a transfer has something to do (for loops outside a frame loop).
     static void Wait(int milliseconds);
     static std::size_t InFlightCount();
+    // Aborts every transfer in flight (application shutdown).
+    static void AbortAll();
 
     // "file://" address of a local path, percent-encoded so any file name works.
     static std::string FileUrl(const std::string& path);

@@ -172,3 +172,5 @@ private:
 #include "engine/rx/operators/Combine.h"
 
 #include "engine/rx/operators/Multicast.h"
+
+#include "engine/rx/operators/Throttle.h"

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "app/config/BasicConfig.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
 #include "engine/storage/PreferenceStore.h"
 #include "persistence/SaveDataContext.h"
 
@@ -28,13 +30,19 @@ protected:
         std::filesystem::remove_all(folder);
         OpenStore();
         UseHashKey(TestHashKey);
-        SaveDataContext::SetErrorLog([this](const std::string& line) { errors.push_back(line); });
+        listener = Engine::Log::AddListener(
+            [this](Engine::Log::Level level, std::string_view line)
+            {
+                // The records' own lines; the resource loader logs its own as well.
+                if (level == Engine::Log::Level::Error && line.rfind("Resources:", 0) != 0)
+                    errors.emplace_back(line);
+            });
     }
 
     void TearDown() override
     {
         SaveDataContext::SetStore(nullptr);
-        SaveDataContext::SetErrorLog({});
+        Engine::Log::RemoveListener(listener);
         BasicConfig::SetInstance(nullptr);
         store.reset();
         std::filesystem::remove_all(folder);
@@ -52,13 +60,16 @@ protected:
     void UseHashKey(const std::string& key)
     {
         auto config = std::make_shared<BasicConfig>();
+        config->SetIsDebugMode(true);
         config->SetEncryptHashKey(key);
         BasicConfig::SetInstance(config);
     }
 
     std::filesystem::path folder;
     std::unique_ptr<Engine::PreferenceStore> store;
+    // Error lines written to the engine log during the test.
     std::vector<std::string> errors;
+    Engine::Log::ListenerId listener = 0;
 };
 
 } // namespace QN::Testing

@@ -279,11 +279,11 @@ TEST_F(SaveData, FailingSavesKeepTheEarlierValueAndStillFlush)
         errors.clear();
         // An unrelated pending change shows that the store is flushed anyway.
         store->SetInt("marker", 1);
-        ::setenv("QUORL_RESOURCES_DIR", "/nonexistent-resources", 1);
+        Engine::Resources::SetContentDirectory("/nonexistent-content");
         c.breakIt();
         record.CurrentStageID = 10;
         record.Save();
-        ::unsetenv("QUORL_RESOURCES_DIR");
+        Engine::Resources::SetContentDirectory(QUORL_CONTENT_DIR);
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].rfind("Save Error: Quorl.Common.Save.OmbrelJsonSaveData: ", 0), 0u) << errors[0];
         EXPECT_NE(errors[0].find(c.inError), std::string::npos) << errors[0];
@@ -298,9 +298,9 @@ TEST_F(SaveData, AMissingKeyLeavesTheEntryUntouched)
     SaveDataManager::Load();
     const std::string value = store->GetString(ProgressKey);
     QN::BasicConfig::SetInstance(nullptr);
-    ::setenv("QUORL_RESOURCES_DIR", "/nonexistent-resources", 1);
+    Engine::Resources::SetContentDirectory("/nonexistent-content");
     EXPECT_EQ(OmbrelJsonSaveData::Load(), OmbrelJsonSaveData{});
-    ::unsetenv("QUORL_RESOURCES_DIR");
+    Engine::Resources::SetContentDirectory(QUORL_CONTENT_DIR);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("QN.Basic.Config"), std::string::npos) << errors[0];
     EXPECT_EQ(store->GetString(ProgressKey), value);

@@ -38,14 +38,18 @@ public:
                 Disposable subscription = s->subject->SubscribeCore(std::move(down));
                 ++s->refCount;
                 Connect(s);
+                // Weak: the subject's subscriber list leads back here, so a strong
+                // reference would keep an unended subscription alive forever.
+                std::weak_ptr<State> weak = s;
                 return Disposable::Create(
-                    [s, subscription]
+                    [weak, subscription]
                     {
                         subscription.Dispose();
-                        if (--s->refCount == 0)
+                        auto st = weak.lock();
+                        if (st && --st->refCount == 0)
                         {
-                            auto connection = std::move(s->connection);
-                            s->connection = {};
+                            auto connection = std::move(st->connection);
+                            st->connection = {};
                             connection.Dispose();
                         }
                     });

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/config/BasicConfig.h"
+#include "engine/assets/Resources.h"
 
 namespace
 {
@@ -19,19 +20,23 @@ protected:
     void SetUp() override
     {
         folder = fs::temp_directory_path() / ("qn-config-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-        ::setenv("QUORL_RESOURCES_DIR", folder.c_str(), 1);
+        fs::create_directories(folder / "Resources");
+        Engine::Resources::SetContentDirectory(folder);
         ::unsetenv(QN::BasicConfig::EncryptHashKeyVariable);
         QN::BasicConfig::SetInstance(nullptr);
     }
     void TearDown() override
     {
-        ::unsetenv("QUORL_RESOURCES_DIR");
+        Engine::Resources::SetContentDirectory(QUORL_CONTENT_DIR);
         ::unsetenv(QN::BasicConfig::EncryptHashKeyVariable);
         QN::BasicConfig::SetInstance(nullptr);
         fs::remove_all(folder);
     }
-    void WriteResource(const std::string& text) { std::ofstream(folder / "QN.Basic.Config.json") << text; }
+    void WriteResource(const std::string& text)
+    {
+        std::ofstream(folder / "Resources" / "QN.Basic.Config.json") << text;
+        Engine::Resources::ClearCache();
+    }
     fs::path folder;
 };
 
@@ -40,7 +45,7 @@ TEST_F(BasicConfigTest, ReadsEveryFieldOfTheResource)
     WriteResource(R"({"iOSGpuList":[],"androidGpuList":[{"spec":2,"gpuName":"Adreno","modelNumber":640}],
         "isProduction":true,"isSandBox":true,"isDebugMode":true,"buildVersion":"2.3.4",
         "encryptHashKey":"abcdefghijklmnopqrstuvwxyz","buildNumber":"77"})");
-    const auto& config = QN::BasicConfig::Instance();
+    const auto& config = QN::BasicConfig::Require();
     EXPECT_TRUE(config.IsDebugMode());
     EXPECT_TRUE(config.IsProduction());
     EXPECT_TRUE(config.IsSandBox());
@@ -54,41 +59,49 @@ TEST_F(BasicConfigTest, ReadsEveryFieldOfTheResource)
 
     // Cached for the run: a changed file is not read again.
     WriteResource(R"({"isDebugMode":false})");
-    EXPECT_TRUE(QN::BasicConfig::Instance().IsDebugMode());
+    EXPECT_TRUE(QN::BasicConfig::Instance()->IsDebugMode());
 }
 
 TEST_F(BasicConfigTest, DefaultsForMissingMembers)
 {
     WriteResource("{}");
-    const auto& config = QN::BasicConfig::Instance();
+    const auto& config = QN::BasicConfig::Require();
     EXPECT_FALSE(config.IsDebugMode());
     EXPECT_EQ(config.BuildNumber(), "");
     EXPECT_EQ(config.EncryptHashKey(), "");
 }
 
-TEST_F(BasicConfigTest, TheEnvironmentOverridesTheHashKey)
+TEST_F(BasicConfigTest, TheEnvironmentOverridesTheHashKeyOfTheResource)
 {
     WriteResource(R"({"encryptHashKey":"from-the-content-file"})");
     ::setenv(QN::BasicConfig::EncryptHashKeyVariable, "from-the-environment-0123", 1);
-    EXPECT_EQ(QN::BasicConfig::Instance().EncryptHashKey(), "from-the-environment-0123");
+    EXPECT_EQ(QN::BasicConfig::Require().EncryptHashKey(), "from-the-environment-0123");
+
+    // A record set in code is taken as it is.
+    auto set = std::make_shared<QN::BasicConfig>();
+    set->SetEncryptHashKey("set-by-the-tool-0123456");
+    QN::BasicConfig::SetInstance(set);
+    EXPECT_EQ(QN::BasicConfig::Require().EncryptHashKey(), "set-by-the-tool-0123456");
 }
 
 TEST_F(BasicConfigTest, AMissingResourceIsAClearErrorAndIsRetried)
 {
     try
     {
-        QN::BasicConfig::Instance();
+        EXPECT_EQ(QN::BasicConfig::Instance(), nullptr);
+        QN::BasicConfig::Require();
         FAIL() << "no error for a missing resource";
     }
     catch (const QN::ConfigError& e)
     {
         std::string message = e.what();
         EXPECT_NE(message.find("\"QN.Basic.Config\""), std::string::npos) << message;
-        EXPECT_NE(message.find("not found"), std::string::npos) << message;
-        EXPECT_NE(message.find((folder / "QN.Basic.Config.json").string()), std::string::npos) << message;
+        EXPECT_NE(message.find("no such file"), std::string::npos) << message;
+        EXPECT_NE(message.find((folder / "Resources" / "QN.Basic.Config.json").string()), std::string::npos)
+            << message;
     }
     WriteResource(R"({"buildNumber":"5"})");
-    EXPECT_EQ(QN::BasicConfig::Instance().BuildNumber(), "5");
+    EXPECT_EQ(QN::BasicConfig::Require().BuildNumber(), "5");
 }
 
 TEST_F(BasicConfigTest, AMalformedResourceNamesTheResourceAndTheFault)
@@ -103,7 +116,7 @@ TEST_F(BasicConfigTest, AMalformedResourceNamesTheResourceAndTheFault)
         WriteResource(text);
         try
         {
-            QN::BasicConfig::Instance();
+            QN::BasicConfig::Require();
             ADD_FAILURE() << "accepted " << text;
         }
         catch (const QN::ConfigError& e)

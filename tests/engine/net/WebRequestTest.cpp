@@ -95,6 +95,18 @@ TEST_F(WebRequestTest, PostAndPutSendBodyAndHeaders)
     }
 }
 
+TEST_F(WebRequestTest, FormPostEncodesFieldsInOrder)
+{
+    auto request = WebRequest::PostForm(Url("/form"),
+                                        {{"name", "Ball & Hole"}, {"score", "2048"}, {"ja", "\xE7\x90\x83"}});
+    request->SendBlocking();
+    EXPECT_EQ(request->Error(), "");
+    const auto log = server.Requests();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].Body, "name=Ball+%26+Hole&score=2048&ja=%E7%90%83");
+    EXPECT_EQ(log[0].Headers.find("Content-Type")->second, "application/x-www-form-urlencoded");
+}
+
 TEST_F(WebRequestTest, ErrorStatusIsAResponseNotATransportError)
 {
     for (int status : {404, 500, 503})

@@ -1,0 +1,134 @@
+#include "engine/physics/Colliders.h"
+
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldVisitor.h"
+
+ENGINE_REGISTER_COMPONENT(Engine::SphereCollider, "SphereCollider");
+ENGINE_REGISTER_COMPONENT(Engine::BoxCollider, "BoxCollider");
+ENGINE_REGISTER_COMPONENT(Engine::CapsuleCollider, "CapsuleCollider");
+ENGINE_REGISTER_COMPONENT(Engine::MeshCollider, "MeshCollider");
+
+namespace Engine
+{
+
+using Physics::ShapeDesc;
+using Physics::ShapeKind;
+
+void SphereCollider::SetRadius(float value)
+{
+    ShapeDesc d = Shape();
+    d.Radius = value;
+    CheckShape(d);
+    radius = value;
+    ShapeChanged();
+}
+
+ShapeDesc SphereCollider::Shape() const
+{
+    return ShapeDesc{.Kind = ShapeKind::Sphere, .Radius = radius};
+}
+
+void SphereCollider::Visit(FieldVisitor& v)
+{
+    Collider::Visit(v);
+    v.Field("radius", radius);
+}
+
+void BoxCollider::SetSize(glm::vec3 value)
+{
+    ShapeDesc d = Shape();
+    d.Size = value;
+    CheckShape(d);
+    size = value;
+    ShapeChanged();
+}
+
+ShapeDesc BoxCollider::Shape() const
+{
+    return ShapeDesc{.Kind = ShapeKind::Box, .Size = size};
+}
+
+void BoxCollider::Visit(FieldVisitor& v)
+{
+    Collider::Visit(v);
+    v.Field("size", size);
+}
+
+void CapsuleCollider::SetRadius(float value)
+{
+    ShapeDesc d = Shape();
+    d.Radius = value;
+    CheckShape(d);
+    radius = value;
+    ShapeChanged();
+}
+
+void CapsuleCollider::SetHeight(float value)
+{
+    ShapeDesc d = Shape();
+    d.Height = value;
+    CheckShape(d);
+    height = value;
+    ShapeChanged();
+}
+
+void CapsuleCollider::SetDirection(int value)
+{
+    ShapeDesc d = Shape();
+    d.Direction = value;
+    CheckShape(d);
+    direction = value;
+    ShapeChanged();
+}
+
+ShapeDesc CapsuleCollider::Shape() const
+{
+    return ShapeDesc{.Kind = ShapeKind::Capsule, .Radius = radius, .Height = height, .Direction = direction};
+}
+
+void CapsuleCollider::Visit(FieldVisitor& v)
+{
+    Collider::Visit(v);
+    v.Field("radius", radius);
+    v.Field("height", height);
+    v.Field("direction", direction);
+}
+
+void MeshCollider::SetMesh(std::string name)
+{
+    if (!Physics::ParsePrimitive(name))
+        throw std::invalid_argument(fmt::format("MeshCollider on '{}': unknown mesh \"{}\" (use Cube, "
+                                                "Sphere, Capsule, Cylinder, Cone, Plane or Quad)",
+                                                Name(), name));
+    mesh = std::move(name);
+    ShapeChanged();
+}
+
+void MeshCollider::SetConvex(bool value)
+{
+    convex = value;
+    ShapeChanged();
+}
+
+ShapeDesc MeshCollider::Shape() const
+{
+    ShapeDesc d{.Kind = ShapeKind::Mesh, .Convex = convex};
+    if (const auto primitive = Physics::ParsePrimitive(mesh))
+        d.Mesh = *primitive;
+    else
+        d.UnknownMesh = mesh; // refused by ValidateShape
+    return d;
+}
+
+void MeshCollider::Visit(FieldVisitor& v)
+{
+    Collider::Visit(v);
+    v.Field("mesh", mesh);
+    v.Field("convex", convex);
+}
+
+} // namespace Engine

@@ -1,0 +1,299 @@
+#include "engine/physics/native/World.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <ostream>
+
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/physics/native/Body.h"
+#include "engine/physics/native/Convert.h"
+#include "engine/physics/native/Trigger.h"
+
+namespace Engine
+{
+
+float CombineMaterialValue(float a, PhysicsMaterialCombine modeA, float b, PhysicsMaterialCombine modeB)
+{
+    switch (std::max(modeA, modeB))
+    {
+    case PhysicsMaterialCombine::Average:
+        return (a + b) * 0.5f;
+    case PhysicsMaterialCombine::Minimum:
+        return std::min(a, b);
+    case PhysicsMaterialCombine::Multiply:
+        return a * b;
+    case PhysicsMaterialCombine::Maximum:
+        return std::max(a, b);
+    }
+    return a;
+}
+
+} // namespace Engine
+
+namespace Engine::Physics
+{
+namespace
+{
+
+bool IsGhost(const btCollisionObject* o)
+{
+    return o->getInternalType() == btCollisionObject::CO_GHOST_OBJECT;
+}
+
+// The world's own narrow phase skips trigger volumes: their overlaps are
+// computed separately, only for the pairs their ghost objects collect.
+class WorldDispatcher final : public btCollisionDispatcher
+{
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override
+    {
+        if (IsGhost(a) || IsGhost(b))
+            return false;
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+};
+
+const Owner* OwnerOf(const btCollisionObject* o)
+{
+    return static_cast<const Owner*>(o->getUserPointer());
+}
+
+// Surface values of our objects combine by their materials; objects made by
+// other code keep Bullet's product.
+btScalar CombinedFriction(const btCollisionObject* a, const btCollisionObject* b)
+{
+    const Owner* oa = OwnerOf(a);
+    const Owner* ob = OwnerOf(b);
+    if (!oa || !ob)
+        return std::min<btScalar>(a->getFriction() * b->getFriction(), 10);
+    return CombineMaterialValue(oa->Material.DynamicFriction, oa->Material.FrictionCombine,
+                                ob->Material.DynamicFriction, ob->Material.FrictionCombine);
+}
+
+btScalar CombinedRestitution(const btCollisionObject* a, const btCollisionObject* b)
+{
+    const Owner* oa = OwnerOf(a);
+    const Owner* ob = OwnerOf(b);
+    if (!oa || !ob)
+        return a->getRestitution() * b->getRestitution();
+    return CombineMaterialValue(oa->Material.Bounciness, oa->Material.BounceCombine, ob->Material.Bounciness,
+                                ob->Material.BounceCombine);
+}
+
+std::string Vec(const btVector3& v)
+{
+    return fmt::format("({:.4f}, {:.4f}, {:.4f})", v.x(), v.y(), v.z());
+}
+
+bool PairLess(const std::pair<ColliderRef, ColliderRef>& x, const std::pair<ColliderRef, ColliderRef>& y)
+{
+    return std::tie(x.first.Serial, x.second.Serial) < std::tie(y.first.Serial, y.second.Serial);
+}
+
+} // namespace
+
+struct World::Parts
+{
+    btDefaultCollisionConfiguration config;
+    WorldDispatcher dispatcher{&config};
+    btCollisionDispatcher triggerDispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btGhostPairCallback ghostPairs;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+};
+
+World::World(glm::vec3 gravity)
+    : native(std::make_unique<Parts>())
+{
+    gCalculateCombinedFrictionCallback = &CombinedFriction;
+    gCalculateCombinedRestitutionCallback = &CombinedRestitution;
+    native->broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&native->ghostPairs);
+    native->world.setGravity(ToBt(gravity));
+    native->world.setLatencyMotionStateInterpolation(false);
+    // Static colliders update their bounds themselves when moved.
+    native->world.setForceUpdateAllAabbs(false);
+}
+
+World::~World() = default;
+
+glm::vec3 World::Gravity() const
+{
+    return ToGlm(native->world.getGravity());
+}
+
+void World::SetGravity(glm::vec3 gravity)
+{
+    native->world.setGravity(ToBt(gravity));
+    for (Body* body : bodies)
+        if (!body->UseGravity())
+            body->Native().setGravity(btVector3(0, 0, 0));
+}
+
+btDiscreteDynamicsWorld& World::Native()
+{
+    return native->world;
+}
+
+void World::Step()
+{
+    native->world.stepSimulation(FixedStep, 0, FixedStep);
+    for (Trigger* trigger : triggers)
+        trigger->Follow();
+    RefineTriggers();
+    ++stepCount;
+}
+
+// The ghost objects' pair lists only say that bounding boxes overlap; an
+// overlap counts once the contact manifolds show real penetration.
+void World::RefineTriggers()
+{
+    std::vector<std::pair<ColliderRef, ColliderRef>> now;
+    btManifoldArray manifolds;
+    auto& dispatcher = native->triggerDispatcher;
+    for (Trigger* trigger : triggers)
+    {
+        btPairCachingGhostObject& ghost = trigger->Native();
+        btHashedOverlappingPairCache* cache = ghost.getOverlappingPairCache();
+        dispatcher.dispatchAllCollisionPairs(cache, native->world.getDispatchInfo(), &dispatcher);
+        const std::uint64_t triggerBody = trigger->BodySerial();
+        btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i)
+        {
+            const btBroadphasePair& pair = pairs[i];
+            if (!pair.m_algorithm)
+                continue;
+            auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+            auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+            const btCollisionObject* other = a == &ghost ? b : a;
+            const Owner* owner = OwnerOf(other);
+            if (!owner)
+                continue;
+            const std::uint64_t otherBody = owner->BodySerial();
+            if (triggerBody == 0 && otherBody == 0)
+                continue; // two static colliders never report
+            if (triggerBody != 0 && triggerBody == otherBody)
+                continue; // a body's own colliders
+            manifolds.resize(0);
+            pair.m_algorithm->getAllContactManifolds(manifolds);
+            for (int m = 0; m < manifolds.size(); ++m)
+            {
+                const btPersistentManifold* manifold = manifolds[m];
+                const bool ghostFirst = manifold->getBody0() == &ghost;
+                for (int p = 0; p < manifold->getNumContacts(); ++p)
+                {
+                    const btManifoldPoint& point = manifold->getContactPoint(p);
+                    if (point.getDistance() > 0)
+                        continue;
+                    const ColliderRef part = owner->PartAt(ghostFirst ? point.m_index1 : point.m_index0);
+                    if (part.Serial == 0)
+                        continue;
+                    ColliderRef self = trigger->Collider();
+                    now.push_back(self.Serial < part.Serial ? std::pair{self, part} : std::pair{part, self});
+                }
+            }
+        }
+    }
+    std::sort(now.begin(), now.end(), PairLess);
+    now.erase(std::unique(now.begin(), now.end()), now.end());
+
+    events.clear();
+    std::vector<std::pair<ColliderRef, ColliderRef>> changed;
+    std::set_difference(overlaps.begin(), overlaps.end(), now.begin(), now.end(), std::back_inserter(changed),
+                        PairLess);
+    for (const auto& [first, second] : changed)
+        events.push_back({TriggerEventKind::Exit, first, second});
+    changed.clear();
+    std::set_difference(now.begin(), now.end(), overlaps.begin(), overlaps.end(), std::back_inserter(changed),
+                        PairLess);
+    for (const auto& [first, second] : changed)
+        events.push_back({TriggerEventKind::Enter, first, second});
+    overlaps = std::move(now);
+}
+
+void World::ForgetCollider(std::uint64_t serial)
+{
+    std::erase_if(overlaps,
+                  [serial](const auto& p) { return p.first.Serial == serial || p.second.Serial == serial; });
+    std::erase_if(events,
+                  [serial](const auto& e) { return e.First.Serial == serial || e.Second.Serial == serial; });
+}
+
+void World::Dump(std::ostream& out) const
+{
+    auto labelOf = [this](std::uint64_t serial) -> std::string
+    {
+        for (const Trigger* t : triggers)
+            if (t->Collider().Serial == serial)
+                return t->Label;
+        for (const StaticCollider* s : statics)
+            if (s->Collider().Serial == serial)
+                return s->Label;
+        for (const Body* b : bodies)
+            for (const auto& part : b->Parts())
+                if (part.Collider.Serial == serial)
+                    return b->Label;
+        return "?";
+    };
+    out << fmt::format("step {}\n", stepCount);
+    for (const Body* body : bodies)
+    {
+        const btRigidBody& rb = body->Native();
+        out << fmt::format("  body {} \"{}\" {} {} pos {} vel {} ang {}\n", body->Serial(), body->Label,
+                           body->IsKinematic() ? "kinematic" : "dynamic",
+                           body->IsSleeping() ? "sleeping" : "awake", Vec(rb.getWorldTransform().getOrigin()),
+                           Vec(rb.getLinearVelocity()), Vec(rb.getAngularVelocity()));
+    }
+    auto& dispatcher = native->dispatcher;
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
+    {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0)
+            continue;
+        btScalar deepest = m->getContactPoint(0).getDistance();
+        for (int p = 1; p < m->getNumContacts(); ++p)
+            deepest = std::min(deepest, m->getContactPoint(p).getDistance());
+        const Owner* a = OwnerOf(m->getBody0());
+        const Owner* b = OwnerOf(m->getBody1());
+        out << fmt::format("  contact \"{}\" \"{}\" points {} depth {:.4f} at {}\n", a ? a->Label : "?",
+                           b ? b->Label : "?", m->getNumContacts(), -deepest,
+                           Vec(m->getContactPoint(0).getPositionWorldOnB()));
+    }
+    for (const auto& [first, second] : overlaps)
+        out << fmt::format("  overlap \"{}\" \"{}\"\n", labelOf(first.Serial), labelOf(second.Serial));
+}
+
+void World::Register(Body* body)
+{
+    bodies.push_back(body);
+}
+void World::Unregister(Body* body)
+{
+    std::erase(bodies, body);
+    for (const auto& part : body->Parts())
+        ForgetCollider(part.Collider.Serial);
+}
+void World::Register(Trigger* trigger)
+{
+    triggers.push_back(trigger);
+}
+void World::Unregister(Trigger* trigger)
+{
+    std::erase(triggers, trigger);
+    ForgetCollider(trigger->Collider().Serial);
+}
+void World::Register(StaticCollider* collider)
+{
+    statics.push_back(collider);
+}
+void World::Unregister(StaticCollider* collider)
+{
+    std::erase(statics, collider);
+    ForgetCollider(collider->Collider().Serial);
+}
+
+} // namespace Engine::Physics

@@ -1,0 +1,85 @@
+#include "TestComponents.h"
+
+#include "engine/assets/ConfigAsset.h"
+#include "engine/assets/Resources.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace AssetsTest;
+using Engine::Resources;
+using Engine::TextAsset;
+
+struct TestConfig : Engine::ConfigAsset<TestConfig>, TestSettings
+{
+    static constexpr const char* ConfigName = "TestSettings";
+};
+
+struct MissingConfig : Engine::ConfigAsset<MissingConfig>, TestSettings
+{
+    static constexpr const char* ConfigName = "NoSuchConfig";
+};
+
+class ResourcesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Resources::SetContentDirectory(QUORL_TEST_DATA_DIR "/assets"); }
+    void TearDown() override
+    {
+        Resources::ClearCache();
+        TestConfig::SetInstance(nullptr);
+    }
+};
+
+TEST_F(ResourcesTest, LoadsRecordsAndTextByNameAndCachesThem)
+{
+    auto settings = Resources::Load<TestSettings>("TestSettings");
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->speed, 12.5f);
+    EXPECT_EQ(settings->title, "Settings");
+    EXPECT_EQ(settings->levels, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(Resources::Load<TestSettings>("TestSettings"), settings);
+
+    auto text = Resources::Load<TextAsset>("Greeting");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->Text, "Hello, resources.\n");
+}
+
+TEST_F(ResourcesTest, ConfigAssetsLoadOnceByConfigName)
+{
+    TestConfig* config = TestConfig::Instance();
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->speed, 12.5f);
+    config->speed = 3.f; // the debug console may change a config at run time
+    EXPECT_EQ(TestConfig::Instance(), config);
+    EXPECT_EQ(TestConfig::Instance()->speed, 3.f);
+    EXPECT_EQ(MissingConfig::Instance(), nullptr);
+}
+
+TEST_F(ResourcesTest, BadNamesAndBadFilesFailNamingTheFile)
+{
+    struct Case
+    {
+        std::string name;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"NoSuchThing", Resources::RecordFile("NoSuchThing").string() + ": no such file"},
+        {"../Scenes/TwoRoots", "'../Scenes/TwoRoots' is not a resource name"},
+        {"/etc/passwd", "'/etc/passwd' is not a resource name"},
+        {"", "'' is not a resource name"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string error;
+        EXPECT_EQ(Resources::Load<TestSettings>(c.name, error), nullptr) << c.name;
+        EXPECT_EQ(error.substr(0, c.message.size()), c.message);
+    }
+    std::string error;
+    EXPECT_EQ(Resources::Load<TestSettings>("BadSettings", error), nullptr);
+    EXPECT_EQ(error,
+              Resources::RecordFile("BadSettings").string() + ": field 'speed': expected number, got string");
+}
+
+} // namespace

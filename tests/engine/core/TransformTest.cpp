@@ -1,0 +1,127 @@
+// Local and world placement through the hierarchy, the Version counter,
+// Euler angles, LookAt and checked child access.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/testing/FrameRunner.h"
+
+using namespace Engine;
+
+namespace
+{
+
+void ExpectNear(glm::vec3 actual, glm::vec3 expected)
+{
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(actual, expected, 1e-4f)))
+        << "actual (" << actual.x << ", " << actual.y << ", " << actual.z << ") expected (" << expected.x
+        << ", " << expected.y << ", " << expected.z << ")";
+}
+
+class TransformTest : public testing::Test
+{
+protected:
+    Testing::FrameRunner runner;
+    Transform* parent = GameObject::Create("Parent")->GetTransform();
+    Transform* child = GameObject::Create("Child")->GetTransform();
+};
+
+TEST_F(TransformTest, WorldFollowsParentPositionRotationAndScale)
+{
+    parent->SetPosition({10, 0, 0});
+    parent->SetEulerAngles({0, 90, 0});
+    parent->SetLocalScale({2, 2, 2});
+    child->SetParent(parent, false);
+    child->SetLocalPosition({0, 0, 1});
+    ExpectNear(child->Position(), {12, 0, 0}); // +Z turned 90° about Y is +X, scaled by 2
+    ExpectNear(child->Forward(), {1, 0, 0});
+    ExpectNear(child->LossyScale(), {2, 2, 2});
+    ExpectNear(parent->InverseTransformPoint(child->Position()), {0, 0, 1});
+    ExpectNear(parent->TransformDirection({0, 0, 1}), {1, 0, 0});
+
+    child->SetPosition({10, 0, 4});
+    ExpectNear(child->LocalPosition(), {-2, 0, 0});
+}
+
+TEST_F(TransformTest, SetParentKeepsWorldPlacementUnlessAskedNotTo)
+{
+    parent->SetPosition({5, 0, 0});
+    child->SetPosition({1, 1, 1});
+    child->SetParent(parent);
+    ExpectNear(child->Position(), {1, 1, 1});
+    ExpectNear(child->LocalPosition(), {-4, 1, 1});
+    child->SetParent(nullptr, false);
+    ExpectNear(child->Position(), {-4, 1, 1});
+}
+
+TEST_F(TransformTest, VersionBumpsOnChangesOfSelfOrAncestor)
+{
+    child->SetParent(parent);
+    auto* sibling = GameObject::Create("Sibling")->GetTransform();
+    auto childVersion = child->Version();
+    auto siblingVersion = sibling->Version();
+    parent->SetLocalPosition({0, 1, 0});
+    EXPECT_GT(child->Version(), childVersion);
+    EXPECT_EQ(sibling->Version(), siblingVersion);
+    auto parentVersion = parent->Version();
+    child->SetLocalScale({3, 3, 3});
+    EXPECT_EQ(parent->Version(), parentVersion);
+}
+
+TEST_F(TransformTest, RefusesCyclesAndChecksChildIndex)
+{
+    child->SetParent(parent);
+    parent->SetParent(child);
+    EXPECT_EQ(parent->Parent(), nullptr);
+    parent->SetParent(parent);
+    EXPECT_EQ(parent->Parent(), nullptr);
+    EXPECT_EQ(parent->GetChild(0), child);
+    EXPECT_THROW(parent->GetChild(1), std::out_of_range);
+}
+
+TEST_F(TransformTest, FindsDescendantsByPath)
+{
+    child->SetParent(parent);
+    auto* grandchild = GameObject::Create("Leaf")->GetTransform();
+    grandchild->SetParent(child);
+    EXPECT_EQ(parent->Find("Child/Leaf"), grandchild);
+    EXPECT_EQ(parent->Find("Child"), child);
+    EXPECT_EQ(parent->Find("Leaf"), nullptr);
+    EXPECT_EQ(parent->Find("Child/Nope"), nullptr);
+    EXPECT_EQ(GameObject::Find("Parent/Child/Leaf"), grandchild->GetGameObject());
+}
+
+TEST_F(TransformTest, EulerAnglesRoundTrip)
+{
+    const glm::vec3 cases[] = {{0, 0, 0}, {30, 0, 0}, {0, 270, 0}, {10, 20, 30}, {45, 135, 300}};
+    for (glm::vec3 angles : cases)
+    {
+        parent->SetEulerAngles(angles);
+        ExpectNear(parent->EulerAngles(), angles);
+    }
+    parent->SetEulerAngles({0, -90, 0});
+    ExpectNear(parent->EulerAngles(), {0, 270, 0});
+}
+
+TEST_F(TransformTest, LookAtPointsForwardAtTarget)
+{
+    parent->SetPosition({1, 0, 1});
+    parent->LookAt({1, 0, 5});
+    ExpectNear(parent->Forward(), {0, 0, 1});
+    parent->LookAt({4, 4, 1});
+    ExpectNear(parent->Forward(), glm::normalize(glm::vec3(3, 4, 0)));
+    parent->LookAt({1, 9, 1}); // straight up: still a valid rotation
+    ExpectNear(parent->Forward(), {0, 1, 0});
+    ExpectNear(parent->Position(), {1, 0, 1});
+}
+
+TEST_F(TransformTest, ReparentingMovesTheChildToTheParentsScene)
+{
+    auto* kept = GameObject::Create("Kept");
+    DontDestroyOnLoad(kept);
+    child->SetParent(kept->GetTransform());
+    EXPECT_EQ(child->GetGameObject()->GetScene(), kept->GetScene());
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# qn save: write, show, list and delete records in a real preference store,
+# with the key from a flag, an environment variable or a config asset, and a
+# non-zero exit with a message on every error.
+set -euo pipefail
+qn=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+store=$work/prefs.sqlite
+key=save-test-hash-key-0123456789
+progress_key=UXVvcmwuQ29tbW9uLlNhdmUuT21icmVsSnNvblNhdmVEYXRh
+unset QN_ENCRYPT_HASH_KEY
+
+# Write with members out of order and missing: stored in declaration order.
+"$qn" save write progress -s "$store" -k "$key" --json '{"IsFirst":false,"CurrentStageID":17}' 2> /dev/null
+out=$("$qn" save show progress -s "$store" -k "$key")
+[[ $out == '{"CurrentStageID":17,"TotalPlayCount":0,"IsFirst":false}' ]] || fail "show gave '$out'"
+
+# The stored value: Base64 of a 16-byte IV and one AES block per 16 JSON bytes; fresh IV each write.
+if command -v sqlite3 > /dev/null; then
+  first=$(sqlite3 "$store" "SELECT value FROM prefs WHERE key = '$progress_key'")
+  [[ $(printf %s "$first" | base64 -d | wc -c) == 80 ]] || fail "stored value is not 16 + 64 bytes"
+  "$qn" save write progress -s "$store" -k "$key" --json '{"CurrentStageID":17}' 2> /dev/null
+  second=$(sqlite3 "$store" "SELECT value FROM prefs WHERE key = '$progress_key'")
+  [[ $first != "$second" ]] || fail "two writes stored the same value (IV not fresh)"
+fi
+
+# The key from an environment variable and from a config asset file.
+export SAVE_TEST_KEY=$key
+out=$("$qn" save show progress -s "$store" --key-env SAVE_TEST_KEY --pretty)
+grep -q '"CurrentStageID": 17' <<< "$out" || fail "--key-env show gave '$out'"
+printf '{"isDebugMode":false,"encryptHashKey":"%s"}' "$key" > "$work/QN.Basic.Config.json"
+out=$("$qn" save show progress -s "$store" --config "$work/QN.Basic.Config.json")
+grep -q '"CurrentStageID":17' <<< "$out" || fail "--config show gave '$out'"
+# ...and from the content folder, with the environment override winning.
+mkdir -p "$work/content/Resources"
+printf '{"encryptHashKey":"not-the-key-of-this-store"}' > "$work/content/Resources/QN.Basic.Config.json"
+out=$(QN_ENCRYPT_HASH_KEY=$key "$qn" save show progress -s "$store" --content "$work/content")
+grep -q '"CurrentStageID":17' <<< "$out" || fail "content config with override gave '$out'"
+
+# The user record, written from standard input; list shows both, and a value kept aside.
+echo '{}' | "$qn" save write user -s "$store" -k "$key" --in - 2> /dev/null
+[[ $("$qn" save show Quorl.UserSaveData -s "$store" -k "$key") == '{}' ]] || fail "user record"
+if command -v sqlite3 > /dev/null; then
+  sqlite3 "$store" "INSERT INTO prefs (key, type, value) SELECT key || '.backup', type, value FROM prefs WHERE key = '$progress_key'"
+fi
+listing=$("$qn" save list -s "$store")
+grep -q "^progress.*$progress_key.*stored" <<< "$listing" || fail "list lacks the progress record: $listing"
+grep -q "^user.*UXVvcmwuVXNlclNhdmVEYXRh.*stored" <<< "$listing" || fail "list lacks the user record: $listing"
+if command -v sqlite3 > /dev/null; then
+  grep -q "$progress_key.backup" <<< "$listing" || fail "list lacks the kept-aside value: $listing"
+  out=$("$qn" save show -s "$store" -k "$key" --from-key "$progress_key.backup")
+  grep -q '"CurrentStageID":17' <<< "$out" || fail "kept-aside value shows '$out'"
+fi
+
+# Errors: exit non-zero with a message saying what failed.
+expect_error() {
+  local pattern=$1; shift
+  local out rc=0
+  out=$("$qn" "$@" 2>&1) || rc=$?
+  [[ $rc != 0 ]] || fail "exit 0 for: $*"
+  grep -q -- "$pattern" <<< "$out" || fail "message for '$*' lacks '$pattern': $out"
+}
+expect_error "cannot be decoded" save show progress -s "$store" -k "another-key-entirely-000"
+expect_error "15 characters" save show progress -s "$store" -k "fifteen-chars!!"
+expect_error "does not exist" save show progress -s "$work/missing.sqlite" -k "$key"
+expect_error "not a valid record" save write progress -s "$store" -k "$key" --json '{"CurrentStageID":"x"}'
+expect_error "not a valid record" save write progress -s "$store" -k "$key" --json '{"CurrentStageID":1} junk'
+expect_error "QN.Basic.Config" save show progress -s "$store" --content "$work/nowhere"
+expect_error "name the record" save show -s "$store" -k "$key"
+expect_error "--store" save list
+"$qn" save delete progress -s "$store" 2> /dev/null
+expect_error "no entry for Quorl.Common.Save.OmbrelJsonSaveData" save show progress -s "$store" -k "$key"
+expect_error "no entry" save delete progress -s "$store"
+"$qn" save write --help | grep -q -- "--json" || fail "write --help lacks its options"
+echo "qn save round trips passed"

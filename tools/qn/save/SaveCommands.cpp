@@ -1,0 +1,275 @@
+// qn save list|show|write|delete: the encrypted save records of a preference
+// store file, shown and written as JSON.
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include <CLI/CLI.hpp>
+
+#include "app/config/BasicConfig.h"
+#include "engine/assets/Resources.h"
+#include "engine/json/JsonUtility.h"
+#include "engine/storage/PreferenceStore.h"
+#include "persistence/OmbrelJsonSaveData.h"
+#include "persistence/SaveRecordStore.h"
+#include "persistence/UserSaveData.h"
+#include "tools/qn/CommandGroup.h"
+#include "tools/qn/ToolIO.h"
+
+namespace QN::Tool
+{
+namespace
+{
+
+using Quorl::UserSaveData;
+using Quorl::Common::Save::OmbrelJsonSaveData;
+
+// Record types this system stores, by short name.
+struct KnownRecord
+{
+    const char* Alias;
+    std::string_view FullTypeName;
+};
+const KnownRecord KnownRecords[] = {
+    {"progress", OmbrelJsonSaveData::FullTypeName},
+    {"user", UserSaveData::FullTypeName},
+    {"network", "QN.Network.NetworkSaveData"},
+};
+
+struct SaveOptions
+{
+    std::string storeFile;
+    std::string record;
+    std::string key;
+    std::string keyEnv;
+    std::string configFile;
+    std::string contentDir;
+    std::string fromKey;
+    std::optional<std::string> json;
+    std::string inFile;
+    bool pretty = false;
+};
+
+std::string FullTypeNameOf(const std::string& record)
+{
+    for (const auto& known : KnownRecords)
+        if (record == known.Alias)
+            return std::string(known.FullTypeName);
+    if (record.empty())
+        throw ToolError(
+            "name the record: progress, user, network or a full type name such as Quorl.UserSaveData");
+    return record;
+}
+
+std::unique_ptr<Engine::PreferenceStore> OpenStore(const SaveOptions& o, bool create)
+{
+    if (o.storeFile.empty())
+        throw ToolError(
+            "give the preference store file with --store (prefs.sqlite in the game's data folder)");
+    if (!create && !std::filesystem::exists(o.storeFile))
+        throw ToolError("preference store '" + o.storeFile + "' does not exist");
+    return std::make_unique<Engine::PreferenceStore>(o.storeFile);
+}
+
+// The record key: --key, --key-env, --config FILE, else the content's
+// QN.Basic.Config (with its environment override).
+std::string RecordKeyOf(const SaveOptions& o)
+{
+    std::string hashKey;
+    if (!o.key.empty())
+        hashKey = o.key;
+    else if (!o.keyEnv.empty())
+    {
+        const char* value = std::getenv(o.keyEnv.c_str());
+        if (value == nullptr)
+            throw ToolError("--key-env: environment variable " + o.keyEnv + " is not set");
+        hashKey = value;
+    }
+    else if (!o.configFile.empty())
+        hashKey = BasicConfig::LoadFile(o.configFile).EncryptHashKey();
+    else
+    {
+        if (!o.contentDir.empty())
+            Engine::Resources::SetContentDirectory(o.contentDir);
+        hashKey = BasicConfig::Require().EncryptHashKey();
+    }
+    return SaveRecordStore::RecordKey(hashKey);
+}
+
+// Canonical JSON for the records this system declares (their fields in
+// declaration order); other records are written compact as given.
+std::string CanonicalJson(const std::string& fullTypeName, const std::string& text)
+{
+    if (fullTypeName == OmbrelJsonSaveData::FullTypeName)
+        return Engine::JsonUtility::ToJson(Engine::JsonUtility::FromJson<OmbrelJsonSaveData>(text));
+    if (fullTypeName == UserSaveData::FullTypeName)
+        return Engine::JsonUtility::ToJson(Engine::JsonUtility::FromJson<UserSaveData>(text));
+    return Engine::JsonUtility::Dump(Engine::JsonUtility::ParseObject(text));
+}
+
+void AddStoreOptions(CLI::App& cmd, SaveOptions& o)
+{
+    cmd.add_option("--store,-s", o.storeFile, "the preference store file (prefs.sqlite)")->required();
+}
+
+void AddKeyOptions(CLI::App& cmd, SaveOptions& o)
+{
+    auto* key =
+        cmd.add_option("--key,-k", o.key, "the encryptHashKey (its first 16 characters key the records)");
+    auto* keyEnv =
+        cmd.add_option("--key-env", o.keyEnv, "read the encryptHashKey from this environment variable");
+    auto* config =
+        cmd.add_option("--config", o.configFile, "read the encryptHashKey from a QN.Basic.Config file");
+    auto* content = cmd.add_option("--content", o.contentDir,
+                                   "content folder whose Resources/QN.Basic.Config.json holds the key "
+                                   "(default: QUORL_CONTENT_DIR or ./content)");
+    key->excludes(keyEnv)->excludes(config)->excludes(content);
+    keyEnv->excludes(config)->excludes(content);
+    config->excludes(content);
+}
+
+void AddRecordArgument(CLI::App& cmd, SaveOptions& o)
+{
+    cmd.add_option("record", o.record, "progress, user, network or a record's full type name");
+}
+
+void List(const SaveOptions& o)
+{
+    auto store = OpenStore(o, false);
+    std::string out;
+    for (const auto& known : KnownRecords)
+    {
+        const std::string storeKey = SaveRecordStore::StoreKey(known.FullTypeName);
+        out += std::string(known.Alias) + "\t" + std::string(known.FullTypeName) + "\t" + storeKey + "\t" +
+               (store->HasKey(storeKey) ? "stored" : "absent") + "\n";
+        // Values moved aside by a load that could not decode them.
+        std::string backup = storeKey + ".backup";
+        for (int n = 2; store->HasKey(backup); ++n)
+        {
+            out += std::string(known.Alias) + "\t(kept aside)\t" + backup + "\tstored\n";
+            backup = storeKey + ".backup." + std::to_string(n);
+        }
+    }
+    WriteFile("", out);
+}
+
+void Show(const SaveOptions& o)
+{
+    auto store = OpenStore(o, false);
+    std::string storeKey = o.fromKey;
+    std::string label = "store key '" + o.fromKey + "'";
+    if (storeKey.empty())
+    {
+        std::string name = FullTypeNameOf(o.record);
+        storeKey = SaveRecordStore::StoreKey(name);
+        label = name;
+    }
+    if (!store->HasKey(storeKey))
+        throw ToolError("no entry for " + label + " in '" + o.storeFile + "'");
+    std::string json;
+    try
+    {
+        json = SaveRecordStore::Open(store->GetString(storeKey), RecordKeyOf(o));
+        json = Engine::JsonUtility::Dump(Engine::JsonUtility::ParseObject(json), o.pretty);
+    }
+    catch (const ToolError&)
+    {
+        throw;
+    }
+    catch (const std::exception& e)
+    {
+        throw ToolError("the entry for " + label + " cannot be decoded: " + e.what() +
+                        " (a wrong key gives garbage that is not JSON)");
+    }
+    WriteFile("", json + "\n");
+}
+
+void Write(const SaveOptions& o)
+{
+    std::string name = FullTypeNameOf(o.record);
+    std::string text;
+    if (o.json)
+        text = *o.json;
+    else if (!o.inFile.empty())
+        text = ReadFile(o.inFile);
+    else
+        throw ToolError("give the record's JSON with --json or --in (use '--in -' for standard input)");
+    std::string json;
+    try
+    {
+        json = CanonicalJson(name, text);
+    }
+    catch (const std::exception& e)
+    {
+        throw ToolError("the JSON for " + name + " is not a valid record: " + e.what());
+    }
+    std::string recordKey = RecordKeyOf(o);
+    auto store = OpenStore(o, true);
+    store->SetString(SaveRecordStore::StoreKey(name), SaveRecordStore::Seal(json, recordKey));
+    store->Save();
+    std::cerr << "qn: stored " << name << ": " << json << "\n";
+}
+
+void Delete(const SaveOptions& o)
+{
+    auto store = OpenStore(o, false);
+    std::string storeKey = o.fromKey;
+    std::string label = "store key '" + o.fromKey + "'";
+    if (storeKey.empty())
+    {
+        std::string name = FullTypeNameOf(o.record);
+        storeKey = SaveRecordStore::StoreKey(name);
+        label = name;
+    }
+    if (!store->HasKey(storeKey))
+        throw ToolError("no entry for " + label + " in '" + o.storeFile + "'");
+    store->DeleteKey(storeKey);
+    store->Save();
+    std::cerr << "qn: deleted " << label << "\n";
+}
+
+void AddSaveCommands(CLI::App& group)
+{
+    auto list = std::make_shared<SaveOptions>();
+    CLI::App* listCmd =
+        group.add_subcommand("list", "List the save records of a store and the values kept aside");
+    AddStoreOptions(*listCmd, *list);
+    listCmd->callback([list] { List(*list); });
+
+    auto show = std::make_shared<SaveOptions>();
+    CLI::App* showCmd = group.add_subcommand("show", "Decrypt a save record and print its JSON");
+    AddRecordArgument(*showCmd, *show);
+    AddStoreOptions(*showCmd, *show);
+    AddKeyOptions(*showCmd, *show);
+    showCmd->add_option("--from-key", show->fromKey,
+                        "decrypt the value under this store key (a kept-aside value)");
+    showCmd->add_flag("--pretty", show->pretty, "indent the JSON");
+    showCmd->callback([show] { Show(*show); });
+
+    auto write = std::make_shared<SaveOptions>();
+    CLI::App* writeCmd = group.add_subcommand("write", "Encrypt a record's JSON and store it (fresh IV)");
+    AddRecordArgument(*writeCmd, *write);
+    writeCmd->add_option("--store,-s", write->storeFile, "the preference store file (created when absent)")
+        ->required();
+    AddKeyOptions(*writeCmd, *write);
+    auto* json = writeCmd->add_option("--json,-j", write->json, "the record as JSON text");
+    writeCmd->add_option("--in,-i", write->inFile, "read the JSON from a file ('-' for standard input)")
+        ->excludes(json);
+    writeCmd->callback([write] { Write(*write); });
+
+    auto del = std::make_shared<SaveOptions>();
+    CLI::App* deleteCmd =
+        group.add_subcommand("delete", "Remove a save record (or a kept-aside value) from a store");
+    AddRecordArgument(*deleteCmd, *del);
+    AddStoreOptions(*deleteCmd, *del);
+    deleteCmd->add_option("--from-key", del->fromKey, "remove the value under this store key instead");
+    deleteCmd->callback([del] { Delete(*del); });
+}
+
+const CommandGroup Registration{"save", "Inspect and edit the encrypted save records of a preference store",
+                                &AddSaveCommands};
+
+} // namespace
+} // namespace QN::Tool
