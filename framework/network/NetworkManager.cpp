@@ -297,14 +297,7 @@ ResponseDecoderPtr NetworkManager::BuildDecoder(std::shared_ptr<NetworkActivity>
     return std::make_shared<ResponseDecoderWithActivity>(
         std::move(activity), std::make_shared<JsonDecoder>(),
         [maxDecompressedSize](const std::string& key, HttpDataPtr d)
-        {
-            HttpDataPtr checked = ResponseDecorder::CheckHashSHA256(std::move(d), key);
-            HttpDataPtr inflated = HttpData::Select(
-                checked, [maxDecompressedSize](const Bytes& bytes)
-                { return ResponseDecorder::DecompressedByGZip(bytes, maxDecompressedSize); });
-            return HttpData::Select(inflated, [key](const Bytes& bytes)
-                                    { return ResponseDecorder::Decrypt(bytes, key); });
-        });
+        { return ResponseDecorder::OpenWireLayers(std::move(d), key, maxDecompressedSize); });
 }
 
 // --- instance ----------------------------------------------------------------

@@ -122,6 +122,18 @@ public:
         return Create<T>([encoder](T& req) { return HttpData::AddContentLength(encoder->Encode(req)); });
     }
 
+    // The layers of every request over a JSON encoder: encryption, gzip with
+    // "Accept-Encoding: gzip", Share, the "hash" signature, Share.
+    template <class T>
+    static RequestEncoderPtr<T> AddWireLayers(RequestEncoderPtr<T> json, const std::string& sharedKey)
+    {
+        RequestEncoderPtr<T> encoder = Select<T>(std::move(json), CreateEncryptor(sharedKey));
+        encoder = SelectAndAddHeader<T>(encoder, &CompressByGZip, "Accept-Encoding", "gzip");
+        encoder = Share<T>(encoder);
+        encoder = AddHash<T>(encoder, sharedKey);
+        return Share<T>(encoder);
+    }
+
     // bytes -> UTF-8 of Base64(IV ‖ AES-256-CBC(bytes)) under the first 32
     // characters of the shared key, with a fresh IV per call. Throws
     // NetworkException(FailedEncrypt).

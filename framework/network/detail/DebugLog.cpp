@@ -9,7 +9,8 @@ bool DebugLog::IsActiveLog()
 {
     try
     {
-        return BasicConfig::Instance().IsDebugMode();
+        const BasicConfig* config = BasicConfig::Instance();
+        return config != nullptr && config->IsDebugMode();
     }
     catch (const std::exception&)
     {
