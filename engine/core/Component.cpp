@@ -53,6 +53,16 @@ const char* Component::TypeName() const
     return ComponentRegistry::DisplayName(typeid(*this));
 }
 
+void SendTriggerEnter(GameObject& target, Collider& other)
+{
+    Detail::Lifecycle::SendTrigger(target, other, true);
+}
+
+void SendTriggerExit(GameObject& target, Collider& other)
+{
+    Detail::Lifecycle::SendTrigger(target, other, false);
+}
+
 namespace Detail
 {
 Component* FindComponentOn(const GameObject* gameObject, bool (*matches)(const Component*))

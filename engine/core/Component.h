@@ -78,8 +78,12 @@ protected:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
-    // For always-enabled components such as Transform.
-    void MarkAlwaysEnabled() { alwaysEnabled = true; }
+    // For always-enabled components without per-frame callbacks, such as Transform.
+    void MarkAlwaysEnabled()
+    {
+        alwaysEnabled = true;
+        state |= NoUpdate | NoLateUpdate | NoFixedUpdate;
+    }
 
 private:
     friend struct Detail::Lifecycle;
@@ -94,13 +98,23 @@ private:
         NoUpdate = 1u << 4,
         NoLateUpdate = 1u << 5,
         NoFixedUpdate = 1u << 6,
+        ListedUpdate = 1u << 7, // in the frame loop's Update list
+        ListedLateUpdate = 1u << 8,
+        ListedFixedUpdate = 1u << 9,
     };
 
     GameObject* gameObject = nullptr;
     std::uint32_t state = 0;
     std::size_t worldIndex = 0;
+    std::size_t listIndex[3] = {0, 0, 0}; // slots in the per-frame lists
     bool enabled = true;
     bool alwaysEnabled = false;
 };
+
+// Trigger messages, sent by the physics module to every awake component of
+// an active object (disabled ones too, so they can enable themselves);
+// exceptions are caught and logged like other callbacks.
+void SendTriggerEnter(GameObject& target, Collider& other);
+void SendTriggerExit(GameObject& target, Collider& other);
 
 } // namespace Engine

@@ -89,6 +89,9 @@ void FrameLoop::ResetWorld()
         Lifecycle::RetireScene(s);
     w.DestroyQueue.clear();
     w.PendingStart.clear();
+    for (auto& list : w.PerFrame)
+        list.clear();
+    w.PerFrameNeedsCompaction = false;
     w.BatchQueue.clear();
     w.BatchDepth = 0;
     w.BuildTargets.clear();

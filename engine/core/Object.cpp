@@ -1,5 +1,7 @@
 #include "engine/core/Object.h"
 
+#include <unordered_set>
+
 #include "engine/core/Log.h"
 
 namespace Engine
@@ -7,14 +9,29 @@ namespace Engine
 namespace
 {
 std::uint64_t nextInstanceId = 1;
+
+std::unordered_set<std::uint64_t>& LiveObjects()
+{
+    static std::unordered_set<std::uint64_t> live;
+    return live;
 }
+} // namespace
 
 Object::Object()
     : instanceId(nextInstanceId++)
 {
+    LiveObjects().insert(instanceId);
 }
 
-Object::~Object() = default;
+Object::~Object()
+{
+    LiveObjects().erase(instanceId);
+}
+
+bool Object::IsAlive(std::uint64_t id)
+{
+    return LiveObjects().contains(id);
+}
 
 Object::ListenerId Object::AddDestroyListener(std::function<void()> listener)
 {
@@ -36,6 +53,7 @@ void Object::RemoveDestroyListener(ListenerId id)
 
 void Object::NotifyDestroyed()
 {
+    LiveObjects().erase(instanceId);
     // Listeners may add or remove listeners; each registered one runs once.
     auto listeners = std::move(destroyListeners);
     destroyListeners.clear();

@@ -37,7 +37,12 @@ public:
     std::uint64_t InstanceID() const { return instanceId; }
 
     // True once destruction has run (OnDestroy called, listeners notified).
+    // The memory of a destroyed object is released at the end of the frame
+    // it was destroyed in: refer to objects across frames with WeakRef.
     bool IsDestroyed() const { return destroyed; }
+
+    // True while an object with this id exists and is not destroyed.
+    static bool IsAlive(std::uint64_t instanceId);
 
     // Runs when the object is destroyed (a component also when its game
     // object is destroyed). Added to an already destroyed object, it runs at once.
@@ -55,6 +60,28 @@ private:
     bool destroyQueued = false;
     ListenerId nextListenerId = 1;
     std::vector<std::pair<ListenerId, std::function<void()>>> destroyListeners;
+};
+
+// A reference that reads as nullptr once the object is destroyed (safe to
+// hold across frames, unlike a raw pointer).
+template <class T> class WeakRef
+{
+public:
+    WeakRef() = default;
+    WeakRef(T* object)
+        : target(object)
+        , id(object ? static_cast<const Object*>(object)->InstanceID() : 0)
+    {
+    }
+
+    T* Get() const { return target && Object::IsAlive(id) ? target : nullptr; }
+    T* operator->() const { return Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    void Reset() { *this = WeakRef(); }
+
+private:
+    T* target = nullptr;
+    std::uint64_t id = 0;
 };
 
 // Destroys a game object (with its children) or a component at the end of the

@@ -36,6 +36,10 @@ const char* ToString(Callback callback)
         return "OnDisable";
     case Callback::OnDestroy:
         return "OnDestroy";
+    case Callback::OnTriggerEnter:
+        return "OnTriggerEnter";
+    case Callback::OnTriggerExit:
+        return "OnTriggerExit";
     }
     return "?";
 }
@@ -75,6 +79,9 @@ void Lifecycle::Call(Component* c, Callback callback)
         case Callback::OnDestroy:
             c->OnDestroy();
             break;
+        case Callback::OnTriggerEnter:
+        case Callback::OnTriggerExit:
+            break; // sent with their collider by SendTrigger
         }
     }
     catch (const std::exception& e)
@@ -84,6 +91,36 @@ void Lifecycle::Call(Component* c, Callback callback)
     catch (...)
     {
         LogException(c, ToString(callback), "unknown exception");
+    }
+}
+
+void Lifecycle::SendTrigger(GameObject& target, Collider& other, bool enter)
+{
+    if (target.IsDestroyed() || !ActiveInHierarchy(&target))
+        return;
+    std::vector<Component*> receivers;
+    for (auto& c : target.components)
+        receivers.push_back(c.get());
+    const char* name = ToString(enter ? Callback::OnTriggerEnter : Callback::OnTriggerExit);
+    for (Component* c : receivers)
+    {
+        if (c->IsDestroyed() || !(c->state & Component::Awoken))
+            continue;
+        try
+        {
+            if (enter)
+                c->OnTriggerEnter(other);
+            else
+                c->OnTriggerExit(other);
+        }
+        catch (const std::exception& e)
+        {
+            LogException(c, name, e.what());
+        }
+        catch (...)
+        {
+            LogException(c, name, "unknown exception");
+        }
     }
 }
 
@@ -123,13 +160,16 @@ void Lifecycle::Refresh(Component* c, bool allowDefer)
     if (wanted && !has)
     {
         c->state |= Component::EnabledActive;
-        if (!(c->state & Component::Started))
+        if (c->state & Component::Started)
+            List(c);
+        else
             w.PendingStart.push_back(c);
         Call(c, Callback::OnEnable);
     }
     else if (!wanted && has)
     {
         c->state &= ~Component::EnabledActive;
+        Unlist(c);
         Call(c, Callback::OnDisable);
     }
 }
@@ -177,26 +217,64 @@ void Lifecycle::RunPendingStarts()
             if (c->IsDestroyed() || !(c->state & Component::EnabledActive) || (c->state & Component::Started))
                 continue;
             c->state |= Component::Started;
+            // Listed before Start runs so a Start that disables it unlists it again.
+            List(c);
             Call(c, Callback::Start);
         }
     }
 }
 
+namespace
+{
+constexpr std::uint32_t listedBits[3] = {1u << 7, 1u << 8, 1u << 9};
+constexpr std::uint32_t skipBits[3] = {1u << 4, 1u << 5, 1u << 6};
+
+template <Callback C> constexpr int PerFrameSlot()
+{
+    return C == Callback::Update ? 0 : C == Callback::LateUpdate ? 1 : 2;
+}
+} // namespace
+
+void Lifecycle::List(Component* c)
+{
+    World& w = GetWorld();
+    for (int k = 0; k < 3; ++k)
+    {
+        if (c->state & (listedBits[k] | skipBits[k]))
+            continue;
+        c->state |= listedBits[k];
+        c->listIndex[k] = w.PerFrame[k].size();
+        w.PerFrame[k].push_back(c);
+    }
+}
+
+void Lifecycle::Unlist(Component* c)
+{
+    World& w = GetWorld();
+    for (int k = 0; k < 3; ++k)
+    {
+        if (!(c->state & listedBits[k]))
+            continue;
+        c->state &= ~listedBits[k];
+        auto& list = w.PerFrame[k];
+        if (c->listIndex[k] < list.size() && list[c->listIndex[k]] == c)
+            list[c->listIndex[k]] = nullptr;
+        w.PerFrameNeedsCompaction = true;
+    }
+}
+
 template <Callback C> void Lifecycle::RunPerFrame()
 {
-    constexpr std::uint32_t need = Component::EnabledActive | Component::Started;
-    constexpr std::uint32_t skip = C == Callback::Update       ? Component::NoUpdate
-                                   : C == Callback::LateUpdate ? Component::NoLateUpdate
-                                                               : Component::NoFixedUpdate;
+    constexpr int k = PerFrameSlot<C>();
     World& w = GetWorld();
+    auto& list = w.PerFrame[k];
     ++w.IterationDepth;
-    // Components added during the pass are not started yet, so the count taken
-    // here covers every component that can run.
-    const std::size_t count = w.Components.size();
+    // Components listed during the pass (re-enabled ones) run from the next pass.
+    const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i)
     {
-        Component* c = w.Components[i];
-        if (!c || (c->state & (need | skip)) != need)
+        Component* c = list[i];
+        if (!c)
             continue;
         try
         {
@@ -214,6 +292,13 @@ template <Callback C> void Lifecycle::RunPerFrame()
         catch (...)
         {
             LogException(c, ToString(C), "unknown exception");
+        }
+        // The base callback marked itself as not overridden: never call it again.
+        if ((c->state & skipBits[k]) && (c->state & listedBits[k]))
+        {
+            c->state &= ~listedBits[k];
+            list[i] = nullptr;
+            w.PerFrameNeedsCompaction = true;
         }
     }
     --w.IterationDepth;
@@ -239,18 +324,33 @@ void Lifecycle::Unregister(Component* c)
         w.Components[c->worldIndex] = nullptr;
         w.NeedsCompaction = true;
     }
+    Unlist(c);
     std::erase(w.PendingStart, c);
 }
 
 void Lifecycle::Compact()
 {
     World& w = GetWorld();
-    if (!w.NeedsCompaction || w.IterationDepth > 0)
+    if (w.IterationDepth > 0)
         return;
-    std::erase(w.Components, nullptr);
-    for (std::size_t i = 0; i < w.Components.size(); ++i)
-        w.Components[i]->worldIndex = i;
-    w.NeedsCompaction = false;
+    if (w.NeedsCompaction)
+    {
+        std::erase(w.Components, nullptr);
+        for (std::size_t i = 0; i < w.Components.size(); ++i)
+            w.Components[i]->worldIndex = i;
+        w.NeedsCompaction = false;
+    }
+    if (w.PerFrameNeedsCompaction)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            auto& list = w.PerFrame[k];
+            std::erase(list, nullptr);
+            for (std::size_t i = 0; i < list.size(); ++i)
+                list[i]->listIndex[k] = i;
+        }
+        w.PerFrameNeedsCompaction = false;
+    }
 }
 
 void Lifecycle::RemoveQueued(Object* obj)
@@ -291,6 +391,7 @@ void Lifecycle::DestroyComponentNow(Component* c)
     if (c->state & Component::EnabledActive)
     {
         c->state &= ~Component::EnabledActive;
+        Unlist(c);
         Call(c, Callback::OnDisable);
     }
     if (c->state & Component::Awoken)

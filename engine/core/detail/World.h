@@ -39,6 +39,11 @@ struct World
     int IterationDepth = 0;
     bool NeedsCompaction = false;
 
+    // Started, active and enabled components that have each per-frame
+    // callback (Update, LateUpdate, FixedUpdate); null slots as above.
+    std::vector<Component*> PerFrame[3];
+    bool PerFrameNeedsCompaction = false;
+
     std::vector<Component*> PendingStart;
     std::vector<DestroyRequest> DestroyQueue;
     // Destroyed objects, freed at the end of the frame.
@@ -69,6 +74,8 @@ enum class Callback
     FixedUpdate,
     OnDisable,
     OnDestroy,
+    OnTriggerEnter,
+    OnTriggerExit,
 };
 
 const char* ToString(Callback callback);
@@ -77,6 +84,7 @@ struct Lifecycle
 {
     // Calls one callback, catching and logging exceptions.
     static void Call(Component* c, Callback callback);
+    static void SendTrigger(GameObject& target, Collider& other, bool enter);
     static void LogException(const Component* c, const char* callbackName, const char* what);
 
     // Brings component state in line with its object's activity: Awake,
@@ -90,6 +98,8 @@ struct Lifecycle
     static void RunPendingStarts();
     template <Callback C> static void RunPerFrame();
 
+    static void List(Component* c);
+    static void Unlist(Component* c);
     static void Register(Component* c, GameObject* go);
     static void Unregister(Component* c);
     static void Compact();

@@ -288,7 +288,10 @@ bool Body::IsSleeping() const
     return rigid->getActivationState() == ISLAND_SLEEPING;
 }
 
-bool Body::IsActive() const { return rigid->isActive(); }
+bool Body::IsActive() const
+{
+    return rigid->isActive();
+}
 
 void Body::Sleep()
 {

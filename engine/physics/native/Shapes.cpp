@@ -140,8 +140,9 @@ std::string ValidateShape(const ShapeDesc& d)
         break;
     case ShapeKind::Mesh:
         if (!d.UnknownMesh.empty())
-            return fmt::format("unknown mesh \"{}\" (use Cube, Sphere, Capsule, Cylinder, Cone, Plane or Quad)",
-                               d.UnknownMesh);
+            return fmt::format(
+                "unknown mesh \"{}\" (use Cube, Sphere, Capsule, Cylinder, Cone, Plane or Quad)",
+                d.UnknownMesh);
         break;
     }
     if (!std::isfinite(d.Scale.x) || !std::isfinite(d.Scale.y) || !std::isfinite(d.Scale.z))

@@ -28,9 +28,9 @@ struct ShapeDesc
     float Height = 2.f;  // capsule, caps included
     int Direction = 1;   // capsule axis: 0 x, 1 y, 2 z
     Primitive Mesh = Primitive::Cube;
-    std::string UnknownMesh;    // a mesh name that is no primitive (refused)
-    bool Convex = false;  // mesh: convex solid instead of its triangles
-    glm::vec3 Scale{1.f}; // the object's scale in the world
+    std::string UnknownMesh; // a mesh name that is no primitive (refused)
+    bool Convex = false;     // mesh: convex solid instead of its triangles
+    glm::vec3 Scale{1.f};    // the object's scale in the world
 };
 
 // Empty when the description can be built; otherwise what is wrong with it,

@@ -93,9 +93,34 @@ TEST_F(Destruction, ListenersOfComponentsRunWhenTheirObjectIsDestroyed)
     Destroy(parent);
     runner.Step();
     EXPECT_EQ(order, (std::vector<std::string>{"component", "child", "parent"}));
-    bool late = false;
-    parent->AddDestroyListener([&] { late = true; }); // already destroyed: runs at once
-    EXPECT_TRUE(late);
+}
+
+TEST_F(Destruction, ListenerAddedToDestroyedObjectRunsAtOnce)
+{
+    auto* go = GameObject::Create("go");
+    DestroyImmediate(go);
+    bool ran = false;
+    go->AddDestroyListener([&] { ran = true; }); // memory still valid until the end of the frame
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(Destruction, WeakRefReadsNullOnceDestroyedAndAfterTheMemoryIsGone)
+{
+    auto* go = GameObject::Create("go");
+    auto* probe = AddProbe(go, "P");
+    WeakRef<GameObject> ref = go;
+    WeakRef<Probe> probeRef = probe;
+    WeakRef<GameObject> empty;
+    EXPECT_EQ(ref.Get(), go);
+    EXPECT_EQ(probeRef->Label, "P");
+    EXPECT_FALSE(empty);
+    Destroy(go);
+    EXPECT_TRUE(ref);
+    runner.Step();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(probeRef.Get(), nullptr);
+    runner.Step(2);
+    EXPECT_EQ(ref.Get(), nullptr);
 }
 
 TEST_F(Destruction, TransformCannotBeDestroyedAlone)
@@ -129,6 +154,7 @@ TEST_F(Destruction, OnDestroyMayDestroyAndCreateObjects)
 {
     auto* first = AddProbe(GameObject::Create("first"), "F");
     auto* second = AddProbe(GameObject::Create("second"), "S");
+    WeakRef<Probe> secondRef = second;
     first->Actions["OnDestroy"] = [second](Probe&)
     {
         Destroy(second->GetGameObject());
@@ -136,7 +162,7 @@ TEST_F(Destruction, OnDestroyMayDestroyAndCreateObjects)
     };
     Destroy(first->GetGameObject());
     runner.Step();
-    EXPECT_TRUE(second->IsDestroyed());
+    EXPECT_FALSE(secondRef);
     EXPECT_NE(GameObject::Find("spawned"), nullptr);
 }
 

@@ -91,9 +91,10 @@ TEST(CallbackExceptions, ThrowingInAwakeStartOrOnDestroyKeepsTheLifecycleGoing)
         go->AddComponent(std::unique_ptr<Component>(thrower));
         runner.Step(2);
         EXPECT_EQ(thrower->Updates, 2);
+        WeakRef<GameObject> ref = go;
         Destroy(go);
         runner.Step();
-        EXPECT_TRUE(go->IsDestroyed());
+        EXPECT_FALSE(ref);
         ASSERT_EQ(capture.Errors.size(), 1u);
         EXPECT_NE(capture.Errors[0].find(where), std::string::npos);
         EXPECT_NE(capture.Errors[0].find("'Box'"), std::string::npos);
@@ -114,6 +115,53 @@ TEST(CallbackExceptions, FrameHookThrowingIsLoggedAndLaterHooksRun)
     EXPECT_EQ(later, 2);
     ASSERT_EQ(capture.Errors.size(), 2u);
     EXPECT_EQ(capture.Errors[0], "Exception in Update frame hook: hook failed");
+}
+
+namespace Physics
+{
+// Only its address matters here: the physics module owns the real one.
+struct FakeColliderTag
+{
+};
+} // namespace Physics
+
+class TriggerListener : public Component
+{
+public:
+    std::vector<std::string> Seen;
+    bool Throw = false;
+
+protected:
+    void OnTriggerEnter(Collider&) override
+    {
+        Seen.push_back("enter");
+        if (Throw)
+            throw std::runtime_error("trigger failed");
+    }
+    void OnTriggerExit(Collider&) override { Seen.push_back("exit"); }
+};
+
+TEST(Triggers, ReachAwakeComponentsOfActiveObjectsAndExceptionsAreContained)
+{
+    Testing::FrameRunner runner;
+    ErrorCapture capture;
+    auto* go = GameObject::Create("Hole");
+    auto* thrower = go->AddComponent<TriggerListener>();
+    thrower->Throw = true;
+    auto* disabled = go->AddComponent<TriggerListener>();
+    disabled->SetEnabled(false);
+    Physics::FakeColliderTag tag;
+    auto& other = reinterpret_cast<Collider&>(tag);
+    SendTriggerEnter(*go, other);
+    SendTriggerExit(*go, other);
+    EXPECT_EQ(thrower->Seen, (std::vector<std::string>{"enter", "exit"}));
+    EXPECT_EQ(disabled->Seen, (std::vector<std::string>{"enter", "exit"}));
+    ASSERT_EQ(capture.Errors.size(), 1u);
+    EXPECT_EQ(capture.Errors[0], "Exception in " + std::string(thrower->TypeName()) +
+                                     ".OnTriggerEnter of 'Hole': trigger failed");
+    go->SetActive(false);
+    SendTriggerEnter(*go, other);
+    EXPECT_EQ(thrower->Seen.size(), 2u);
 }
 
 } // namespace

@@ -154,7 +154,11 @@ const LifecycleCase lifecycleCases[] = {
          auto* victim = AddProbe(GameObject::Create("victim"), "V");
          w.Step();
          CallLog().clear();
-         killer->Actions["Update"] = [victim](Probe&) { Destroy(victim->GetGameObject()); };
+         killer->Actions["Update"] = [victim](Probe& self)
+         {
+             Destroy(victim->GetGameObject());
+             self.Actions.erase("Update");
+         };
          w.Step();
          w.Step();
      },

@@ -47,8 +47,12 @@ private:
     void Record(const char* callback)
     {
         CallLog().push_back(Label + "." + callback);
-        if (auto action = Actions.find(callback); action != Actions.end() && action->second)
-            action->second(*this);
+        // A copy, so an action may erase itself.
+        if (auto found = Actions.find(callback); found != Actions.end() && found->second)
+        {
+            auto action = found->second;
+            action(*this);
+        }
     }
 };
 

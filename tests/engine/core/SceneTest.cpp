@@ -116,13 +116,13 @@ TEST_F(Scenes, SingleLoadDestroysEverythingButKeptObjects)
     auto* keptChild = GameObject::Create("KeptChild");
     keptChild->GetTransform()->SetParent(keeper->GetTransform());
     DontDestroyOnLoad(keptChild); // keeps its root, and so the whole tree
-    auto* levelRoot = GameObject::Find("LevelRoot");
-    auto* hudRoot = GameObject::Find("HudRoot");
+    WeakRef<GameObject> levelRoot = GameObject::Find("LevelRoot");
+    WeakRef<GameObject> hudRoot = GameObject::Find("HudRoot");
     CallLog().clear();
     SceneManager::LoadScene("Menu");
     runner.Step();
-    EXPECT_TRUE(levelRoot->IsDestroyed());
-    EXPECT_TRUE(hudRoot->IsDestroyed());
+    EXPECT_FALSE(levelRoot);
+    EXPECT_FALSE(hudRoot);
     EXPECT_FALSE(keeper->IsDestroyed());
     EXPECT_EQ(GameObject::Find("Keeper/KeptChild"), keptChild);
     EXPECT_EQ(keeper->GetScene(), SceneManager::DontDestroyOnLoadScene());
@@ -195,7 +195,7 @@ TEST_F(Scenes, UnloadDestroysTheScenesObjectsOnTheNextFrame)
     SceneManager::LoadScene("Hud", LoadSceneMode::Additive);
     runner.Step();
     Scene* hud = SceneManager::GetSceneByName("Hud");
-    auto* hudRoot = GameObject::Find("HudRoot");
+    WeakRef<GameObject> hudRoot = GameObject::Find("HudRoot");
     std::vector<std::string> unloaded;
     auto id = SceneManager::AddSceneUnloadedListener([&](Scene& s) { unloaded.push_back(s.Name()); });
     auto op = SceneManager::UnloadSceneAsync(hud);
@@ -203,8 +203,8 @@ TEST_F(Scenes, UnloadDestroysTheScenesObjectsOnTheNextFrame)
     runner.Step();
     SceneManager::RemoveSceneUnloadedListener(id);
     EXPECT_TRUE(op->IsDone());
-    EXPECT_TRUE(hudRoot->IsDestroyed());
-    EXPECT_FALSE(hud->IsLoaded());
+    EXPECT_FALSE(hudRoot);
+    EXPECT_FALSE(hud->IsLoaded()); // unloaded scenes stay valid objects
     EXPECT_EQ(unloaded, std::vector<std::string>{"Hud"});
     EXPECT_EQ(SceneManager::SceneCount(), 1u);
     EXPECT_FALSE(SceneManager::SetActiveScene(hud));

@@ -4,8 +4,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsModule.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
 
 namespace Engine::PhysicsTest
@@ -180,6 +182,17 @@ TEST_F(PhysicsComponentsTest, ZeroOrNegativeSizesAreRefused)
     catch (const std::invalid_argument& e)
     {
         EXPECT_STREQ(e.what(), "SphereCollider on 'Thing': radius must be greater than 0 (got -2)");
+    }
+}
+
+TEST(PhysicsModuleTest, ComponentTypesAreKnownByName)
+{
+    Physics::RegisterComponentTypes();
+    for (const char* name : {"Rigidbody", "SphereCollider", "BoxCollider", "CapsuleCollider", "MeshCollider"})
+    {
+        auto component = ComponentRegistry::Create(name);
+        ASSERT_TRUE(component) << name;
+        EXPECT_STREQ(component->TypeName(), name);
     }
 }
 

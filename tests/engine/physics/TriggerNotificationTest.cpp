@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Object.h"
+#include "engine/physics/TriggerStreams.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
 
 namespace Engine::PhysicsTest
@@ -146,6 +147,25 @@ TEST_F(TriggerNotificationTest, AThrowingHandlerIsLoggedAndOthersStillHear)
     Mover({0.f, 0.f, 0.f}, {0.f, 0.f, 0.f});
     Steps(runner, 2);
     EXPECT_EQ(late->Count(true), 1);
+}
+
+TEST_F(TriggerNotificationTest, TriggerStreamsEmitTheOtherColliderAndCompleteWithTheObject)
+{
+    GameObject* zone = Zone("Zone", {0.f, 0.f, 0.f});
+    GameObject* mover = Mover({-3.f, 0.f, 0.f}, {5.f, 0.f, 0.f});
+    std::vector<std::string> seen;
+    bool completed = false;
+    auto* box = zone->GetComponent<BoxCollider>();
+    OnTriggerEnterAsObservable(*box).Subscribe(
+        [&](Collider* other) { seen.push_back("enter " + other->Name()); }, [&] { completed = true; });
+    OnTriggerExitAsObservable(*box).Subscribe([&](Collider* other)
+                                              { seen.push_back("exit " + other->Name()); });
+    Steps(runner, 100);
+    EXPECT_EQ(seen, (std::vector<std::string>{"enter Mover", "exit Mover"}));
+    EXPECT_EQ(zone->GetComponents<ObservableTriggerTrigger>().size(), 1u); // one per object
+    DestroyImmediate(zone);
+    EXPECT_TRUE(completed);
+    (void)mover;
 }
 
 } // namespace

@@ -1,0 +1,58 @@
+#pragma once
+// Touches and mouse state of the current frame.
+//
+// Touches come from the device (SDL touch events, and the left mouse button
+// acting as one finger; see SdlInput.h) or, when a scripted timeline is in
+// use, only from the timeline. The mouse state (for developer overlays) always
+// follows the real mouse. Everything is updated once per frame, before Update.
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/input/InputTimeline.h"
+#include "engine/input/Touch.h"
+
+namespace Engine
+{
+
+namespace InputDetail
+{
+class TouchTracker;
+}
+
+struct Input
+{
+    static int TouchCount();
+    // Throws std::out_of_range for an index outside 0..TouchCount()−1.
+    static const Touch& GetTouch(int index);
+    static const std::vector<Touch>& Touches();
+
+    // Mouse, pixels from the bottom left; buttons 0 left, 1 right, 2 middle.
+    static glm::vec2 MousePosition();
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonDown(int button); // went down this frame
+    static bool GetMouseButtonUp(int button);   // went up this frame
+    static glm::vec2 MouseScrollDelta();
+
+    // Scripted touches instead of the device's, from the next frame on.
+    static void UseTimeline(InputTimeline timeline);
+    // Loads a timeline file (--input FILE); false with `error` naming the file and line.
+    static bool LoadTimeline(const std::string& path, std::string& error);
+    static void ClearTimeline();
+    static bool HasTimeline();
+
+    // Screen size in pixels for device events that name no window (0 × 0 until set).
+    static void SetScreenSize(glm::ivec2 pixels);
+    static glm::ivec2 ScreenSize();
+
+    // Starts a frame: called by the BeforeUpdate frame hook, which the input
+    // system adds on first use.
+    static void BeginFrame(std::int64_t frame);
+    // Drops all touches, pending events, mouse state and the timeline.
+    static void Reset();
+
+    static InputDetail::TouchTracker& Tracker();
+};
+
+} // namespace Engine

@@ -1,0 +1,245 @@
+#include "engine/input/InputTimeline.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace Engine
+{
+namespace
+{
+
+using Json = nlohmann::json;
+
+// Walks the text and remembers how far the parser has read, so that the
+// handler below knows the line of each value.
+struct CountingIterator
+{
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    const char* Current = nullptr;
+    const char* Base = nullptr;
+    std::size_t* Consumed = nullptr;
+
+    reference operator*() const { return *Current; }
+    CountingIterator& operator++()
+    {
+        ++Current;
+        *Consumed = static_cast<std::size_t>(Current - Base);
+        return *this;
+    }
+    CountingIterator operator++(int)
+    {
+        CountingIterator before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const CountingIterator& other) const { return Current == other.Current; }
+};
+
+int LineAt(std::string_view text, std::size_t offset)
+{
+    offset = std::min(offset, text.size());
+    return 1 + static_cast<int>(
+                   std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+}
+
+// Records the line where each timeline entry and each of its touches starts.
+// Depths: 1 the root object, 2 "frames", 3 an entry, 4 "touches", 5 a touch.
+struct LineRecorder : nlohmann::json_sax<Json>
+{
+    std::string_view Text;
+    const std::size_t* Consumed = nullptr;
+    std::vector<int> EntryLines;
+    std::vector<std::vector<int>> TouchLines;
+    std::vector<std::string> containers; // key of each open container
+    std::string lastKey;
+
+    // The last character read: '{' or '[' for containers; for a number the
+    // character after it (read ahead), hence one back.
+    int Line(std::size_t back = 0) const { return LineAt(Text, *Consumed > back ? *Consumed - back : 0); }
+    bool Open(bool object)
+    {
+        const std::size_t depth = containers.size() + 1;
+        const bool inFrames = depth == 3 && containers.size() >= 2 && containers[1] == "frames";
+        const bool inTouches =
+            depth == 5 && containers.size() >= 4 && containers[1] == "frames" && containers[3] == "touches";
+        if (inFrames)
+        {
+            EntryLines.push_back(Line());
+            TouchLines.emplace_back();
+        }
+        else if (inTouches && !TouchLines.empty())
+            TouchLines.back().push_back(Line());
+        (void)object;
+        containers.push_back(depth == 1 ? std::string() : lastKey);
+        lastKey.clear();
+        return true;
+    }
+    bool Close()
+    {
+        containers.pop_back();
+        lastKey.clear();
+        return true;
+    }
+    bool Scalar()
+    {
+        const std::size_t depth = containers.size() + 1;
+        const bool inFrames = depth == 3 && containers.size() >= 2 && containers[1] == "frames";
+        if (inFrames) // a scalar where an entry should be: keep indexes aligned
+        {
+            EntryLines.push_back(Line(1));
+            TouchLines.emplace_back();
+        }
+        lastKey.clear();
+        return true;
+    }
+
+    bool null() override { return Scalar(); }
+    bool boolean(bool) override { return Scalar(); }
+    bool number_integer(number_integer_t) override { return Scalar(); }
+    bool number_unsigned(number_unsigned_t) override { return Scalar(); }
+    bool number_float(number_float_t, const string_t&) override { return Scalar(); }
+    bool string(string_t&) override { return Scalar(); }
+    bool binary(binary_t&) override { return Scalar(); }
+    bool start_object(std::size_t) override { return Open(true); }
+    bool key(string_t& k) override
+    {
+        lastKey = k;
+        return true;
+    }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(false); }
+    bool end_array() override { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override
+    {
+        return false;
+    }
+};
+
+struct Failure
+{
+    int Line;
+    std::string Message;
+};
+
+std::optional<Failure> ReadTouch(const Json& j, int line, TimelineTouch& out)
+{
+    if (!j.is_object())
+        return Failure{line, "a touch must be an object like {\"fingerId\": 0, \"position\": [x, y]}"};
+    const auto id = j.find("fingerId");
+    if (id == j.end() || !id->is_number_integer() || id->get<std::int64_t>() < 0 ||
+        id->get<std::int64_t>() > 1000)
+        return Failure{line, "\"fingerId\" must be a whole number from 0 to 1000"};
+    out.FingerId = id->get<int>();
+    const auto pos = j.find("position");
+    if (pos == j.end() || !pos->is_array() || pos->size() != 2 || !(*pos)[0].is_number() ||
+        !(*pos)[1].is_number())
+        return Failure{line, fmt::format("finger {}: \"position\" must be [x, y] in pixels", out.FingerId)};
+    out.Position = {(*pos)[0].get<float>(), (*pos)[1].get<float>()};
+    if (const auto phase = j.find("phase"); phase != j.end())
+    {
+        if (!phase->is_string() || *phase != "Canceled")
+            return Failure{line, fmt::format("finger {}: \"phase\" may only be \"Canceled\"", out.FingerId)};
+        out.Canceled = *phase == "Canceled";
+    }
+    return std::nullopt;
+}
+
+std::optional<Failure> ReadTimeline(const Json& root, const LineRecorder& lines, InputTimeline& out)
+{
+    const auto frames = root.is_object() ? root.find("frames") : root.end();
+    if (!root.is_object() || frames == root.end() || !frames->is_array())
+        return Failure{1, "the timeline must be an object with a \"frames\" list"};
+    for (std::size_t i = 0; i < frames->size(); ++i)
+    {
+        const Json& entry = (*frames)[i];
+        const int line = i < lines.EntryLines.size() ? lines.EntryLines[i] : 1;
+        if (!entry.is_object())
+            return Failure{line, "each entry of \"frames\" must be an object with \"frame\" and \"touches\""};
+        const auto frame = entry.find("frame");
+        if (frame == entry.end() || !frame->is_number_integer() || frame->get<std::int64_t>() < 0)
+            return Failure{line, "\"frame\" must be a whole number, 0 or more"};
+        TimelineFrame f;
+        f.Frame = frame->get<std::int64_t>();
+        if (!out.Frames.empty() && f.Frame <= out.Frames.back().Frame)
+            return Failure{line, fmt::format("frame {} comes after frame {}; frames must be increasing",
+                                             f.Frame, out.Frames.back().Frame)};
+        const auto touches = entry.find("touches");
+        if (touches == entry.end() || !touches->is_array())
+            return Failure{
+                line,
+                fmt::format("frame {}: \"touches\" must be a list (empty when no finger is down)", f.Frame)};
+        for (std::size_t t = 0; t < touches->size(); ++t)
+        {
+            const auto& touchLines = lines.TouchLines.at(std::min(i, lines.TouchLines.size() - 1));
+            const int touchLine = t < touchLines.size() ? touchLines[t] : line;
+            TimelineTouch touch;
+            if (auto failure = ReadTouch((*touches)[t], touchLine, touch))
+                return failure;
+            if (std::any_of(f.Touches.begin(), f.Touches.end(),
+                            [&](const TimelineTouch& other) { return other.FingerId == touch.FingerId; }))
+                return Failure{touchLine,
+                               fmt::format("frame {}: finger {} is listed twice", f.Frame, touch.FingerId)};
+            f.Touches.push_back(touch);
+        }
+        out.Frames.push_back(std::move(f));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<InputTimeline> ParseInputTimeline(std::string_view text, std::string_view source,
+                                                std::string& error)
+{
+    Json root;
+    try
+    {
+        root = Json::parse(text.begin(), text.end());
+    }
+    catch (const Json::parse_error& e)
+    {
+        error = fmt::format("{} line {}: not valid JSON ({})", source,
+                            LineAt(text, e.byte > 0 ? e.byte - 1 : 0), e.what());
+        return std::nullopt;
+    }
+    std::size_t consumed = 0;
+    LineRecorder lines;
+    lines.Text = text;
+    lines.Consumed = &consumed;
+    CountingIterator first{text.data(), text.data(), &consumed};
+    CountingIterator last{text.data() + text.size(), text.data(), &consumed};
+    Json::sax_parse(first, last, &lines);
+
+    InputTimeline timeline;
+    if (auto failure = ReadTimeline(root, lines, timeline))
+    {
+        error = fmt::format("{} line {}: {}", source, failure->Line, failure->Message);
+        return std::nullopt;
+    }
+    return timeline;
+}
+
+std::optional<InputTimeline> LoadInputTimeline(const std::string& path, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        error = fmt::format("cannot open the input timeline {} (check the path given to --input)", path);
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseInputTimeline(text.str(), path, error);
+}
+
+} // namespace Engine

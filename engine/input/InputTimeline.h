@@ -1,0 +1,54 @@
+#pragma once
+// A scripted input timeline: which fingers are down where, frame by frame,
+// for tests, replays and headless runs (--input FILE).
+//
+//     {"frames": [
+//       {"frame": 10, "touches": [{"fingerId": 0, "position": [270, 700]}]},
+//       {"frame": 11, "touches": [{"fingerId": 0, "position": [270, 650]}]},
+//       {"frame": 30, "touches": []}
+//     ]}
+//
+// Each entry holds from its frame (the engine frame number, Time::FrameCount(),
+// 1 in the first frame) until the next entry: a finger listed is down at that
+// position (began when it was not down before, moved when its position
+// changed); a finger no longer listed is lifted (ended) in that frame. A touch
+// with "phase": "Canceled" ends as cancelled instead. Positions are pixels,
+// origin bottom left, y up. Frames must be increasing.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace Engine
+{
+
+struct TimelineTouch
+{
+    int FingerId = 0;
+    glm::vec2 Position{0.f};
+    bool Canceled = false;
+};
+
+struct TimelineFrame
+{
+    std::int64_t Frame = 0;
+    std::vector<TimelineTouch> Touches;
+};
+
+struct InputTimeline
+{
+    std::vector<TimelineFrame> Frames; // strictly increasing frames
+};
+
+// The timeline in `text`; none with `error` set ("<source> line 7: ...") when
+// the text is not valid JSON or not a valid timeline.
+std::optional<InputTimeline> ParseInputTimeline(std::string_view text, std::string_view source,
+                                                std::string& error);
+
+// Reads and parses a file; errors name the file and line.
+std::optional<InputTimeline> LoadInputTimeline(const std::string& path, std::string& error);
+
+} // namespace Engine

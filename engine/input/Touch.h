@@ -1,0 +1,28 @@
+#pragma once
+// One finger on the screen in the current frame.
+#include <glm/glm.hpp>
+
+namespace Engine
+{
+
+enum class TouchPhase
+{
+    Began,      // went down this frame
+    Moved,      // moved since the last frame
+    Stationary, // down, not moved
+    Ended,      // lifted this frame (gone next frame)
+    Canceled,   // taken away by the system this frame (focus lost)
+};
+
+struct Touch
+{
+    int FingerId = 0;
+    // Pixels, origin at the bottom left, y up.
+    glm::vec2 Position{0.f};
+    glm::vec2 DeltaPosition{0.f};
+    TouchPhase Phase = TouchPhase::Began;
+};
+
+const char* ToString(TouchPhase phase);
+
+} // namespace Engine

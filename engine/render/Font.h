@@ -1,0 +1,85 @@
+#pragma once
+// Fonts for UI text and 3D labels: TrueType faces rasterised on demand into a
+// signed-distance glyph atlas (crisp at any size, cheap bold), with fallback
+// faces for glyphs the first face lacks (Japanese).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/GraphicsDevice.h"
+
+namespace Engine
+{
+
+// Metrics in em units (multiply by the font size); y up from the baseline.
+struct Glyph
+{
+    glm::vec2 UvMin{0.f};  // atlas corner of the glyph's top-left
+    glm::vec2 UvMax{0.f};  // bottom-right
+    glm::vec2 Offset{0.f}; // top-left corner relative to the pen on the baseline
+    glm::vec2 Size{0.f};
+    float Advance = 0.f;
+    bool Visible = false;
+};
+
+class Font
+{
+public:
+    // Loads the faces in order (first is primary). Nullptr and `error` when
+    // a file is missing or not a font.
+    static std::shared_ptr<Font> Load(const std::vector<std::string>& paths, std::string* error);
+    ~Font();
+
+    const std::string& Name() const { return name; }
+    const Glyph& GetGlyph(char32_t codePoint);
+    float Kerning(char32_t left, char32_t right) const;
+    float Ascent() const { return ascent; }
+    float Descent() const { return descent; } // negative
+    float LineHeight() const { return ascent - descent + lineGap; }
+
+    // The atlas texture, with any new glyphs uploaded.
+    TextureHandle AtlasHandle();
+    static constexpr int AtlasSize = 1024;
+    // Distance-field glyphs: the shader's edge is at 0.5.
+    static constexpr float EdgeValue = 0.5f;
+
+private:
+    struct Face;
+    Font() = default;
+    const Glyph& Rasterise(char32_t codePoint);
+
+    std::string name;
+    std::vector<std::unique_ptr<Face>> faces;
+    float ascent = 0.8f, descent = -0.2f, lineGap = 0.f;
+    std::unordered_map<char32_t, Glyph> glyphs;
+    std::vector<std::uint8_t> atlas; // RGBA, rows top to bottom in memory
+    int shelfX = 1, shelfY = 1, shelfHeight = 0;
+    bool full = false;
+    bool dirty = true;
+    TextureHandle handle = 0;
+    std::uint64_t generation = 0;
+};
+
+// Installed fonts by name: "DejaVuSans", "DejaVuSans-Bold", "VL-Gothic", …
+// Every font gets the Japanese-capable face as fallback.
+struct FontLibrary
+{
+    // Directories searched first (e.g. content/Fonts).
+    static void AddSearchDirectory(std::string dir);
+    // Path of a font file by name, searched in the added directories then the
+    // Debian font folders.
+    static std::optional<std::string> FindFontFile(std::string_view name);
+    // Cached; nullptr with `error` naming the font and the places searched.
+    static std::shared_ptr<Font> Get(std::string_view name, std::string* error = nullptr);
+    static constexpr const char* DefaultFont = "DejaVuSans";
+    static constexpr const char* DefaultBoldFont = "DejaVuSans-Bold";
+    static constexpr const char* JapaneseFont = "VL-Gothic-Regular";
+};
+
+} // namespace Engine

@@ -1,0 +1,519 @@
+// OpenGL 3.3 core device: one lit shader for meshes, one sprite shader for
+// UI, text, particles and blob shadows.
+#include <algorithm>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/GraphicsDevice.h"
+
+namespace Engine
+{
+namespace
+{
+
+const char* LitVertexSource = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUV;
+void main()
+{
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorldPos = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUV = aUV;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* LitFragmentSource = R"(#version 330 core
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUV;
+uniform vec4 uBaseColor;
+uniform sampler2D uTexture;
+uniform vec2 uTextureScale;
+uniform int uStripes;
+uniform vec4 uStripeColor;
+uniform float uStripeWidth;
+uniform vec3 uStripeAxis;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform float uGloss;
+uniform int uUnlit;
+out vec4 fragColor;
+void main()
+{
+    vec4 color = uBaseColor * texture(uTexture, vUV * uTextureScale);
+    if (uStripes == 1)
+    {
+        float band = floor(dot(vWorldPos, uStripeAxis) / uStripeWidth);
+        if (mod(band, 2.0) >= 1.0)
+            color.rgb = uStripeColor.rgb;
+    }
+    if (uUnlit == 1)
+    {
+        fragColor = color;
+        return;
+    }
+    vec3 n = normalize(vNormal);
+    vec3 l = normalize(-uLightDir);
+    float diffuse = max(dot(n, l), 0.0);
+    vec3 lit = color.rgb * (uAmbient + uLightColor * diffuse);
+    if (uGloss > 0.0)
+    {
+        vec3 v = normalize(uCameraPos - vWorldPos);
+        vec3 h = normalize(v + l);
+        float spec = pow(max(dot(n, h), 0.0), 8.0 + uGloss * 72.0);
+        lit += uLightColor * spec * uGloss * 0.7;
+    }
+    fragColor = vec4(lit, color.a);
+}
+)";
+
+const char* SpriteVertexSource = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUV;
+out vec4 vColor;
+void main()
+{
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* SpriteFragmentSource = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uDistanceField;
+uniform float uDistanceBias;
+out vec4 fragColor;
+void main()
+{
+    vec4 t = texture(uTexture, vUV);
+    if (uDistanceField == 1)
+    {
+        float d = t.a + uDistanceBias;
+        float w = max(fwidth(d) * 0.75, 1e-4);
+        float a = smoothstep(0.5 - w, 0.5 + w, d);
+        fragColor = vec4(vColor.rgb, vColor.a * a);
+    }
+    else
+        fragColor = t * vColor;
+    if (fragColor.a <= 0.0)
+        discard;
+}
+)";
+
+GLuint Compile(GLenum type, const char* source)
+{
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok)
+    {
+        char log[2048];
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        throw std::runtime_error(std::string("GL shader compile failed: ") + log);
+    }
+    return shader;
+}
+
+GLuint Link(const char* vs, const char* fs)
+{
+    GLuint v = Compile(GL_VERTEX_SHADER, vs);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs);
+    GLuint program = glCreateProgram();
+    glAttachShader(program, v);
+    glAttachShader(program, f);
+    glLinkProgram(program);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok)
+    {
+        char log[2048];
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        throw std::runtime_error(std::string("GL program link failed: ") + log);
+    }
+    return program;
+}
+
+struct LitProgram
+{
+    GLuint Id = 0;
+    GLint Model, ViewProjection, NormalMatrix, BaseColor, Texture, TextureScale, Stripes, StripeColor,
+        StripeWidth, StripeAxis, LightDir, LightColor, Ambient, CameraPos, Gloss, Unlit;
+};
+
+struct SpriteProgram
+{
+    GLuint Id = 0;
+    GLint ViewProjection, Texture, DistanceField, DistanceBias;
+};
+
+struct GlMesh
+{
+    GLuint Vao = 0, Vbo = 0, Ibo = 0;
+    GLsizei IndexCount = 0;
+};
+
+class GlDevice final : public GraphicsDevice
+{
+public:
+    GlDevice()
+    {
+        lit.Id = Link(LitVertexSource, LitFragmentSource);
+        auto u = [&](const char* name) { return glGetUniformLocation(lit.Id, name); };
+        lit.Model = u("uModel");
+        lit.ViewProjection = u("uViewProjection");
+        lit.NormalMatrix = u("uNormalMatrix");
+        lit.BaseColor = u("uBaseColor");
+        lit.Texture = u("uTexture");
+        lit.TextureScale = u("uTextureScale");
+        lit.Stripes = u("uStripes");
+        lit.StripeColor = u("uStripeColor");
+        lit.StripeWidth = u("uStripeWidth");
+        lit.StripeAxis = u("uStripeAxis");
+        lit.LightDir = u("uLightDir");
+        lit.LightColor = u("uLightColor");
+        lit.Ambient = u("uAmbient");
+        lit.CameraPos = u("uCameraPos");
+        lit.Gloss = u("uGloss");
+        lit.Unlit = u("uUnlit");
+
+        sprite.Id = Link(SpriteVertexSource, SpriteFragmentSource);
+        sprite.ViewProjection = glGetUniformLocation(sprite.Id, "uViewProjection");
+        sprite.Texture = glGetUniformLocation(sprite.Id, "uTexture");
+        sprite.DistanceField = glGetUniformLocation(sprite.Id, "uDistanceField");
+        sprite.DistanceBias = glGetUniformLocation(sprite.Id, "uDistanceBias");
+
+        glGenVertexArrays(1, &spriteVao);
+        glGenBuffers(1, &spriteVbo);
+        glBindVertexArray(spriteVao);
+        glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                              reinterpret_cast<void*>(offsetof(SpriteVertex, Position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                              reinterpret_cast<void*>(offsetof(SpriteVertex, UV)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                              reinterpret_cast<void*>(offsetof(SpriteVertex, Color)));
+        glBindVertexArray(0);
+
+        const std::uint8_t white[4] = {255, 255, 255, 255};
+        whiteTexture = CreateTexture(1, 1, white, false, true);
+    }
+
+    ~GlDevice() override
+    {
+        for (auto& [id, mesh] : meshes)
+            Release(mesh);
+        for (auto& [id, tex] : textures)
+            glDeleteTextures(1, &tex);
+        glDeleteBuffers(1, &spriteVbo);
+        glDeleteVertexArrays(1, &spriteVao);
+        glDeleteProgram(lit.Id);
+        glDeleteProgram(sprite.Id);
+    }
+
+    const char* Name() const override { return "OpenGL 3.3"; }
+    bool DrawsPixels() const override { return true; }
+
+    MeshHandle CreateMesh(const MeshData& data) override
+    {
+        GlMesh mesh;
+        glGenVertexArrays(1, &mesh.Vao);
+        glGenBuffers(1, &mesh.Vbo);
+        glGenBuffers(1, &mesh.Ibo);
+        glBindVertexArray(mesh.Vao);
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.Vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Vertices.size() * sizeof(MeshVertex)),
+                     data.Vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.Ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.Indices.size() * sizeof(std::uint32_t)),
+                     data.Indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, Position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, Normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, UV)));
+        glBindVertexArray(0);
+        mesh.IndexCount = static_cast<GLsizei>(data.Indices.size());
+        MeshHandle id = ++lastHandle;
+        meshes.emplace(id, mesh);
+        return id;
+    }
+
+    void DestroyMesh(MeshHandle id) override
+    {
+        auto it = meshes.find(id);
+        if (it == meshes.end())
+            return;
+        Release(it->second);
+        meshes.erase(it);
+    }
+
+    TextureHandle CreateTexture(int width, int height, const std::uint8_t* pixels, bool smooth,
+                                bool repeat) override
+    {
+        GLuint tex = 0;
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        TextureHandle id = ++lastHandle;
+        textures.emplace(id, tex);
+        return id;
+    }
+
+    void UpdateTexture(TextureHandle id, int x, int y, int width, int height,
+                       const std::uint8_t* pixels) override
+    {
+        glBindTexture(GL_TEXTURE_2D, Texture(id));
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    }
+
+    void DestroyTexture(TextureHandle id) override
+    {
+        auto it = textures.find(id);
+        if (it == textures.end() || id == whiteTexture)
+            return;
+        glDeleteTextures(1, &it->second);
+        textures.erase(it);
+    }
+
+    void BeginFrame(int width, int height) override
+    {
+        stats = {};
+        frameWidth = width;
+        frameHeight = height;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, width, height);
+    }
+
+    void SetViewport(int x, int y, int width, int height) override
+    {
+        glViewport(x, y, width, height);
+        glScissor(x, y, width, height);
+    }
+
+    void Clear(const glm::vec4* color, bool depth) override
+    {
+        GLbitfield bits = 0;
+        if (color)
+        {
+            glClearColor(color->r, color->g, color->b, color->a);
+            bits |= GL_COLOR_BUFFER_BIT;
+        }
+        if (depth)
+        {
+            glDepthMask(GL_TRUE);
+            bits |= GL_DEPTH_BUFFER_BIT;
+        }
+        if (bits)
+        {
+            glEnable(GL_SCISSOR_TEST);
+            glClear(bits);
+            glDisable(GL_SCISSOR_TEST);
+        }
+    }
+
+    void Draw(const MeshDraw& d) override
+    {
+        auto it = meshes.find(d.Mesh);
+        if (it == meshes.end())
+            return;
+        glUseProgram(lit.Id);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        // The view matrix mirrors z (left-handed world, right-handed GL), so
+        // counter-clockwise mesh faces arrive clockwise.
+        glFrontFace(GL_CW);
+        if (d.Transparent)
+        {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        }
+        else
+        {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        }
+        glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.Model)));
+        glUniformMatrix4fv(lit.Model, 1, GL_FALSE, glm::value_ptr(d.Model));
+        glUniformMatrix4fv(lit.ViewProjection, 1, GL_FALSE, glm::value_ptr(d.ViewProjection));
+        glUniformMatrix3fv(lit.NormalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        glUniform4fv(lit.BaseColor, 1, glm::value_ptr(d.BaseColor));
+        glUniform2fv(lit.TextureScale, 1, glm::value_ptr(d.TextureScale));
+        glUniform1i(lit.Stripes, d.Stripes ? 1 : 0);
+        glUniform4fv(lit.StripeColor, 1, glm::value_ptr(d.StripeColor));
+        glUniform1f(lit.StripeWidth, d.StripeWidth > 1e-4f ? d.StripeWidth : 1e-4f);
+        glUniform3fv(lit.StripeAxis, 1, glm::value_ptr(d.StripeAxis));
+        glm::vec3 dir =
+            glm::length(d.Light.Direction) > 0.f ? glm::normalize(d.Light.Direction) : glm::vec3(0, -1, 0);
+        glUniform3fv(lit.LightDir, 1, glm::value_ptr(dir));
+        glUniform3fv(lit.LightColor, 1, glm::value_ptr(d.Light.Color));
+        glUniform3fv(lit.Ambient, 1, glm::value_ptr(d.Light.Ambient));
+        glUniform3fv(lit.CameraPos, 1, glm::value_ptr(d.CameraPosition));
+        glUniform1f(lit.Gloss, d.Glossiness);
+        glUniform1i(lit.Unlit, d.Unlit ? 1 : 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, Texture(d.Texture));
+        glUniform1i(lit.Texture, 0);
+        glBindVertexArray(it->second.Vao);
+        glDrawElements(GL_TRIANGLES, it->second.IndexCount, GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(0);
+        ++stats.DrawCalls;
+        stats.Triangles += it->second.IndexCount / 3;
+    }
+
+    void Draw(const SpriteDraw& d) override
+    {
+        if (d.Vertices.empty())
+            return;
+        glUseProgram(sprite.Id);
+        glDisable(GL_CULL_FACE);
+        if (d.DepthTest)
+        {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+        }
+        else
+            glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        switch (d.Blend)
+        {
+        case BlendMode::Opaque:
+            glDisable(GL_BLEND);
+            break;
+        case BlendMode::Alpha:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case BlendMode::Additive:
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            break;
+        }
+        glUniformMatrix4fv(sprite.ViewProjection, 1, GL_FALSE, glm::value_ptr(d.ViewProjection));
+        glUniform1i(sprite.DistanceField, d.DistanceField ? 1 : 0);
+        glUniform1f(sprite.DistanceBias, d.DistanceBias);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, Texture(d.Texture));
+        glUniform1i(sprite.Texture, 0);
+        if (d.Scissor)
+        {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(d.ScissorRect.x, d.ScissorRect.y, std::max(0, d.ScissorRect.z),
+                      std::max(0, d.ScissorRect.w));
+        }
+        glBindVertexArray(spriteVao);
+        glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+        auto bytes = static_cast<GLsizeiptr>(d.Vertices.size_bytes());
+        if (bytes > spriteCapacity)
+        {
+            spriteCapacity = std::max<GLsizeiptr>(bytes, spriteCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, spriteCapacity, nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, d.Vertices.data());
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(d.Vertices.size()));
+        glBindVertexArray(0);
+        if (d.Scissor)
+            glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        ++stats.DrawCalls;
+        stats.Triangles += static_cast<int>(d.Vertices.size() / 3);
+    }
+
+    bool ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) override
+    {
+        width = frameWidth;
+        height = frameHeight;
+        if (width <= 0 || height <= 0)
+            return false;
+        std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(width) *
+                                           static_cast<std::size_t>(height) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+        rgba.resize(bottomUp.size());
+        auto row = static_cast<std::size_t>(width) * 4;
+        for (int y = 0; y < height; ++y)
+            std::copy_n(bottomUp.data() + static_cast<std::size_t>(height - 1 - y) * row, row,
+                        rgba.data() + static_cast<std::size_t>(y) * row);
+        return true;
+    }
+
+private:
+    static void Release(GlMesh& mesh)
+    {
+        glDeleteBuffers(1, &mesh.Vbo);
+        glDeleteBuffers(1, &mesh.Ibo);
+        glDeleteVertexArrays(1, &mesh.Vao);
+    }
+
+    GLuint Texture(TextureHandle id) const
+    {
+        auto it = textures.find(id);
+        if (it == textures.end())
+            it = textures.find(whiteTexture);
+        return it == textures.end() ? 0 : it->second;
+    }
+
+    LitProgram lit;
+    SpriteProgram sprite;
+    GLuint spriteVao = 0, spriteVbo = 0;
+    GLsizeiptr spriteCapacity = 0;
+    std::unordered_map<MeshHandle, GlMesh> meshes;
+    std::unordered_map<TextureHandle, GLuint> textures;
+    TextureHandle whiteTexture = 0;
+    std::uint32_t lastHandle = 0;
+    int frameWidth = 0, frameHeight = 0;
+};
+
+} // namespace
+
+std::unique_ptr<GraphicsDevice> MakeGlDevice()
+{
+    return std::make_unique<GlDevice>();
+}
+
+} // namespace Engine

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include <SDL2/SDL_events.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/testing/FrameRunner.h"
+#include "engine/input/Input.h"
+#include "engine/input/SdlInput.h"
+
+namespace Engine
+{
+namespace
+{
+
+// Notes the touches every frame, as game code in Update would see them.
+struct TouchProbe : Component
+{
+    std::map<std::int64_t, std::vector<Touch>> Seen;
+
+protected:
+    void Update() override { Seen[Time::FrameCount()] = Input::Touches(); }
+};
+
+class ScriptedInputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Input::Reset(); }
+    void TearDown() override { Input::Reset(); }
+    Testing::FrameRunner runner;
+};
+
+TEST_F(ScriptedInputTest, TimelineGivesBeganMovedEndedInTheirFrames)
+{
+    std::string error;
+    ASSERT_TRUE(Input::LoadTimeline(std::string(QUORL_TEST_DATA_DIR) + "/input/drag.json", error)) << error;
+    auto* probe = GameObject::Create("Probe")->AddComponent<TouchProbe>();
+    runner.Step(10);
+    auto phaseAt = [&](std::int64_t frame) -> std::string
+    {
+        const auto& touches = probe->Seen.at(frame);
+        return touches.empty() ? "none" : ToString(touches.at(0).Phase);
+    };
+    const std::map<std::int64_t, std::string> expected = {
+        {2, "none"},       {3, "Began"},      {4, "Stationary"}, {5, "Moved"},
+        {6, "Stationary"}, {7, "Stationary"}, {8, "Ended"},      {9, "none"},
+    };
+    for (const auto& [frame, phase] : expected)
+        EXPECT_EQ(phaseAt(frame), phase) << "frame " << frame;
+    EXPECT_EQ(probe->Seen.at(5).at(0).Position, glm::vec2(270.f, 500.f));
+    EXPECT_EQ(probe->Seen.at(5).at(0).DeltaPosition, glm::vec2(0.f, -200.f));
+    EXPECT_EQ(probe->Seen.at(8).at(0).FingerId, 0);
+}
+
+SDL_Event MouseButton(bool down, int x, int y)
+{
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event MouseMotion(int x, int y, bool leftHeld)
+{
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.state = leftHeld ? SDL_BUTTON_LMASK : 0;
+    return e;
+}
+
+TEST_F(ScriptedInputTest, TheLeftMouseButtonActsAsOneFinger)
+{
+    Input::SetScreenSize({450, 800});
+    HandleSdlEvent(MouseButton(true, 100, 700)); // window y down → 100 from the bottom
+    runner.Step();
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).Phase, TouchPhase::Began);
+    EXPECT_EQ(Input::GetTouch(0).Position, glm::vec2(100.f, 100.f));
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+
+    HandleSdlEvent(MouseMotion(120, 650, true));
+    runner.Step();
+    EXPECT_EQ(Input::GetTouch(0).Phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::GetTouch(0).Position, glm::vec2(120.f, 150.f));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+
+    HandleSdlEvent(MouseButton(false, 120, 650));
+    runner.Step();
+    EXPECT_EQ(Input::GetTouch(0).Phase, TouchPhase::Ended);
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    runner.Step();
+    EXPECT_EQ(Input::TouchCount(), 0);
+    EXPECT_THROW(Input::GetTouch(0), std::out_of_range);
+
+    // Moving without the button only moves the mouse.
+    HandleSdlEvent(MouseMotion(10, 790, false));
+    runner.Step();
+    EXPECT_EQ(Input::TouchCount(), 0);
+    EXPECT_EQ(Input::MousePosition(), glm::vec2(10.f, 10.f));
+}
+
+TEST_F(ScriptedInputTest, DeviceTouchesAreInPixelsAndSynthesizedMouseIsSkipped)
+{
+    Input::SetScreenSize({400, 800});
+    SDL_Event down{};
+    down.type = SDL_FINGERDOWN;
+    down.tfinger.fingerId = 42;
+    down.tfinger.x = 0.25f;
+    down.tfinger.y = 0.25f;
+    HandleSdlEvent(down);
+    SDL_Event fake = MouseButton(true, 100, 200);
+    fake.button.which = SDL_TOUCH_MOUSEID; // SDL's mouse copy of the same touch
+    HandleSdlEvent(fake);
+    runner.Step();
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).Position, glm::vec2(100.f, 600.f));
+
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    HandleSdlEvent(focus);
+    runner.Step();
+    EXPECT_EQ(Input::GetTouch(0).Phase, TouchPhase::Canceled);
+}
+
+TEST_F(ScriptedInputTest, ATimelineReplacesDeviceTouches)
+{
+    InputTimeline timeline;
+    timeline.Frames.push_back({2, {{.FingerId = 3, .Position = {5.f, 6.f}}}});
+    Input::UseTimeline(timeline);
+    HandleSdlEvent(MouseButton(true, 1, 1)); // ignored for touches, kept for the mouse
+    runner.Step(2);
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).FingerId, 3);
+    EXPECT_TRUE(Input::GetMouseButton(0));
+}
+
+} // namespace
+} // namespace Engine
