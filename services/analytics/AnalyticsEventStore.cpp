@@ -84,7 +84,7 @@ void AnalyticsEventStore::Flush()
 {
     std::unique_lock lock(mutex);
     const std::uint64_t target = appended;
-    progress.wait(lock, [&] { return processed >= target || closed; });
+    progress.wait(lock, [&] { return (openState != OpenState::Opening && processed >= target) || closed; });
 }
 
 void AnalyticsEventStore::Close()

@@ -75,7 +75,8 @@ public:
 
     // Queues the event for the writer. Any thread; after Close it is dropped.
     void Append(AnalyticsEvent event);
-    // Returns once everything appended before the call is written or dropped.
+    // Returns once the database is open (or known unusable) and everything
+    // appended before the call is written or dropped.
     void Flush();
     // Writes what is queued, stops the writer and closes the database.
     void Close();
