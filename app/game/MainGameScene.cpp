@@ -13,20 +13,6 @@
 
 namespace Quorl
 {
-namespace
-{
-
-IMainGameUi* FindMainGameUi(Engine::Scene* scene)
-{
-    if (!scene)
-        return nullptr;
-    for (Engine::GameObject* root : scene->RootGameObjects())
-        if (auto* ui = root->GetComponentInChildren<IMainGameUi>(true))
-            return ui;
-    return nullptr;
-}
-
-} // namespace
 
 void MainGameScene::Visit(Engine::FieldVisitor& v)
 {
@@ -55,13 +41,13 @@ Engine::Async::Task<> MainGameScene::Load(std::function<void()> onCompleted)
         throw std::runtime_error("MainGameScene: the UI scene '" + uiSceneName +
                                  "' could not be loaded: " + operation->Error());
 
-    IMainGameUi* ui = FindMainGameUi(operation->GetScene());
+    auto ui = FindMainGameUi(operation->GetScene());
     if (!ui)
         throw std::runtime_error("MainGameScene: the UI scene '" + uiSceneName +
                                  "' has no MainGameUiScene component");
     ui->Initialize(mainCamera);
 
-    auto* manager = dynamic_cast<IInGameManager*>(inGameManager);
+    auto manager = AsInGameManager(inGameManager);
     if (!manager)
         throw std::runtime_error("MainGameScene on '" + Name() +
                                  "': 'inGameManager' is not set to an in-game manager");
