@@ -118,9 +118,6 @@ TEST_F(TextManagerTest, MissingConfigIsAMissingTable)
     TextManager::SetTextData(nullptr);
     Engine::Resources::ClearCache();
     Engine::Resources::SetContentDirectory("/nonexistent-content");
-    QN::BasicConfig::SetInstance(std::make_shared<QN::BasicConfig>(
-        QN::BasicConfig::LoadFile(std::string(QUORL_CONTENT_DIR) + "/Resources/QN.Basic.Config.json")));
-    QN::BasicConfig::Instance()->SetIsDebugMode(true);
     EXPECT_EQ(TextManager::Get("Next"), "");
     EXPECT_EQ(TextManager::Get(TextType::Second), "");
     ASSERT_EQ(Logged().size(), 2u);
