@@ -80,7 +80,9 @@ std::size_t AesPass(bool encrypt, Bytes in, Bytes key, Bytes iv, bool padding, s
     if (EVP_CipherInit_ex(ctx.get(), AesCbcFor(key.size()), nullptr, key.data(), iv.data(),
                           encrypt ? 1 : 0) != 1)
         LibraryFailure("EVP_CipherInit_ex");
-    EVP_CIPHER_CTX_set_padding(ctx.get(), padding ? 1 : 0);
+    // PKCS#7 is EVP's default; setting it costs a parameter round trip per call.
+    if (!padding)
+        EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
     int written = 0;
     if (!in.empty() &&
         EVP_CipherUpdate(ctx.get(), out, &written, in.data(), static_cast<int>(in.size())) != 1)

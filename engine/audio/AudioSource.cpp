@@ -37,7 +37,8 @@ void AudioSource::Play()
     paused = false;
     if (!Clip)
     {
-        Log::Warning("AudioSource on '{}' has no clip to play", GetGameObject() ? GetGameObject()->Name() : "?");
+        Log::Warning("AudioSource on '{}' has no clip to play",
+                     GetGameObject() ? GetGameObject()->Name() : "?");
         return;
     }
     voice = mixer.Play(*Clip, {Loop, EffectiveVolume(), pitch});
@@ -77,7 +78,8 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volu
 {
     if (!clip)
     {
-        Log::Warning("AudioSource on '{}': PlayOneShot without a clip", GetGameObject() ? GetGameObject()->Name() : "?");
+        Log::Warning("AudioSource on '{}': PlayOneShot without a clip",
+                     GetGameObject() ? GetGameObject()->Name() : "?");
         return;
     }
     auto& mixer = Audio::Current();
@@ -118,28 +120,31 @@ void AudioSource::OnDestroy()
 void AudioSource::Register()
 {
     ComponentRegistry::Register<AudioSource>("AudioSource");
-    Modules::Register({"audio",
-                       [] {
-                           if (Application::IsHeadless())
-                           {
-                               Audio::SetMixer(MakeNullMixer([] { return static_cast<double>(Time::UnscaledTime()); }));
-                               return;
-                           }
-                           std::string error;
-                           auto mixer = MakeSdlMixer(32, &error);
-                           if (!mixer)
-                           {
-                               Log::Warning("{}; sounds are silent and timed by the frame clock", error);
-                               mixer = MakeNullMixer([] { return static_cast<double>(Time::UnscaledTime()); });
-                           }
-                           Log::Info("audio: {} mixer, {} channels", mixer->Name(), mixer->ChannelCount());
-                           Audio::SetMixer(std::move(mixer));
-                       },
-                       [] {
-                           Audio::Current().StopAll();
-                           Audio::SetMixer(nullptr);
-                       },
-                       30});
+    Modules::Register(
+        {"audio",
+         []
+         {
+             if (Application::IsHeadless())
+             {
+                 Audio::SetMixer(MakeNullMixer([] { return static_cast<double>(Time::UnscaledTime()); }));
+                 return;
+             }
+             std::string error;
+             auto mixer = MakeSdlMixer(32, &error);
+             if (!mixer)
+             {
+                 Log::Warning("{}; sounds are silent and timed by the frame clock", error);
+                 mixer = MakeNullMixer([] { return static_cast<double>(Time::UnscaledTime()); });
+             }
+             Log::Info("audio: {} mixer, {} channels", mixer->Name(), mixer->ChannelCount());
+             Audio::SetMixer(std::move(mixer));
+         },
+         []
+         {
+             Audio::Current().StopAll();
+             Audio::SetMixer(nullptr);
+         },
+         30});
 }
 
 } // namespace Engine

@@ -443,7 +443,8 @@ public:
         if (d.Scissor)
         {
             glEnable(GL_SCISSOR_TEST);
-            glScissor(d.ScissorRect.x, d.ScissorRect.y, std::max(0, d.ScissorRect.z), std::max(0, d.ScissorRect.w));
+            glScissor(d.ScissorRect.x, d.ScissorRect.y, std::max(0, d.ScissorRect.z),
+                      std::max(0, d.ScissorRect.w));
         }
         glBindVertexArray(spriteVao);
         glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);

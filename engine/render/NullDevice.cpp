@@ -46,10 +46,12 @@ struct GraphicsState
     int Height = 960;
 };
 
+// Never destroyed: textures and fonts held in static caches release their
+// handles through it during exit.
 GraphicsState& State()
 {
-    static GraphicsState state;
-    return state;
+    static auto* state = new GraphicsState();
+    return *state;
 }
 
 } // namespace

@@ -191,7 +191,8 @@ void DrawCamera(Camera& camera)
         device.Draw(MakeDraw(*r, viewProj, camPos, light, model));
     }
 
-    // Blob shadows lie on the ground, over opaque geometry.
+    // Blob shadows lie on the ground, over opaque geometry; soft-edged discs
+    // darker towards their middle.
     buf.Sprites.clear();
     for (BlobShadow* s : ComponentList<BlobShadow>::All())
     {
@@ -201,7 +202,13 @@ void DrawCamera(Camera& camera)
         if (fade <= 0.f)
             continue;
         float radius = s->Size * 0.5f * (0.6f + 0.4f * fade);
+        // Cast along the light onto the ground, so the shadow peeks out from under the object.
         glm::vec3 c{p.x, s->GroundHeight + 0.01f, p.z};
+        if (light.Direction.y < -0.2f)
+        {
+            glm::vec3 dir = glm::normalize(light.Direction);
+            c += glm::vec3(dir.x, 0.f, dir.z) * (height / -dir.y);
+        }
         if (!frustum.Sees(c, radius))
             continue;
         AppendQuad(buf.Sprites, c, {radius, 0.f, 0.f}, {0.f, 0.f, radius},
@@ -272,6 +279,8 @@ void DrawCamera(Camera& camera)
                 break;
             Transform* tr = t->GetTransform();
             glm::vec3 origin = tr->Position() + t->Offset;
+            if (t->CameraOffset != 0.f)
+                origin += glm::normalize(camPos - origin) * t->CameraOffset;
             glm::vec3 right, up;
             glm::vec3 s = tr->LossyScale();
             if (t->FaceCamera)

@@ -84,6 +84,7 @@ void TextMesh::Visit(FieldVisitor& v)
     v.Field("bold", Bold);
     v.Field("faceCamera", FaceCamera);
     v.Field("offset", Offset);
+    v.Field("cameraOffset", CameraOffset);
     dirty = true;
     font.reset();
     fontFailed = false;

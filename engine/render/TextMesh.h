@@ -33,6 +33,9 @@ public:
     bool FaceCamera = true;
     // World-space offset of the label from the transform's position.
     glm::vec3 Offset{0.f};
+    // Moves the label this far towards the camera, so a number on a ball
+    // stays in front of the ball's surface from any view angle.
+    float CameraOffset = 0.f;
 
     // The font (loaded on first use); nullptr with the error logged once.
     Font* GetFont();

@@ -24,6 +24,7 @@ struct PhaseState
 {
     FrameHooks::HookId id = 0;
     bool active = true;
+    bool ticking = false; // the tick is on the stack: it is released after it returns
     std::function<bool()> tick;
     const char* source = "";
     std::int64_t firstFrame = 0;
@@ -110,6 +111,7 @@ Disposable EveryPhase(FramePhase phase, const char* source, std::function<bool()
                 return;
             }
             bool keep = false;
+            s->ticking = true;
             try
             {
                 keep = s->tick();
@@ -122,7 +124,8 @@ Disposable EveryPhase(FramePhase phase, const char* source, std::function<bool()
             {
                 Log::Error("Exception in a {} subscriber (subscription ended)", s->source);
             }
-            if (!keep)
+            s->ticking = false;
+            if (!keep || !s->active)
             {
                 Stop(*s);
                 s->tick = nullptr;
@@ -132,55 +135,17 @@ Disposable EveryPhase(FramePhase phase, const char* source, std::function<bool()
         [state]
         {
             Stop(*state);
-            state->tick = nullptr;
+            if (!state->ticking)
+            {
+                state->tick = nullptr;
+            }
         });
 }
 
 Observable<std::int64_t> SamplingTicks(Engine::Object* owner)
 {
-    if (owner == nullptr)
-    {
-        return Counter(FramePhase::Update, "ObserveEveryValueChanged");
-    }
-    return Observable<std::int64_t>(
-        [owner](ObserverPtr<std::int64_t> down) -> Disposable
-        {
-            if (owner->IsDestroyed())
-            {
-                down->OnCompleted();
-                return {};
-            }
-            struct Watch
-            {
-                Engine::Object* owner;
-                Engine::Object::ListenerId listener = 0;
-                bool ownerDestroyed = false;
-            };
-            auto watch = std::make_shared<Watch>(Watch{owner});
-            auto ticks = std::make_shared<Disposable>();
-            watch->listener = owner->AddDestroyListener(
-                [watch, ticks, down]
-                {
-                    watch->ownerDestroyed = true;
-                    ticks->Dispose();
-                    down->OnCompleted();
-                });
-            *ticks = EveryPhase(FramePhase::Update, "ObserveEveryValueChanged",
-                                [down, count = std::int64_t{0}]() mutable
-                                {
-                                    down->OnNext(count++);
-                                    return true;
-                                });
-            return Disposable::Create(
-                [watch, ticks]
-                {
-                    ticks->Dispose();
-                    if (!watch->ownerDestroyed)
-                    {
-                        watch->owner->RemoveDestroyListener(watch->listener);
-                    }
-                });
-        });
+    auto ticks = Counter(FramePhase::Update, "ObserveEveryValueChanged");
+    return owner == nullptr ? ticks : ticks.TakeUntilDestroy(owner);
 }
 
 } // namespace Detail

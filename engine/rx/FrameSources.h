@@ -73,6 +73,11 @@ template <class F> auto ObserveEveryValueChanged(Engine::Object* owner, F sample
                 F sample;
                 std::optional<T> last;
             };
+            if (owner != nullptr && Detail::IsGone(owner))
+            {
+                down->OnCompleted();
+                return {};
+            }
             auto state = std::make_shared<State>(State{sample, std::nullopt});
             try
             {

@@ -121,7 +121,10 @@ public:
 
     // --- Transforming (operators/Transform.h) -------------------------------
     template <class F> auto Select(F selector) const;
+    // Side effects that leave the stream as it is.
     template <class F> Observable<T> Do(F onNext) const;
+    template <class F> Observable<T> DoOnError(F onError) const;
+    template <class F> Observable<T> DoOnCompleted(F onCompleted) const;
     Observable<Unit> AsUnitObservable() const;
     // Emits the list of all values when the stream completes.
     Observable<std::vector<T>> ToList() const;
@@ -142,6 +145,8 @@ public:
     // Passes a value, then drops further values of that frame and of the
     // next `frameCount` frames (passed at frame f: the next may pass at f + n + 1).
     Observable<T> ThrottleFirstFrame(int frameCount) const;
+    // Completes when `owner` is destroyed (at once if it is null or destroyed).
+    Observable<T> TakeUntilDestroy(Engine::Object* owner) const;
 
 private:
     template <class N, class E, class C> Disposable SubscribeWith(N onNext, E onError, C onCompleted) const
@@ -174,3 +179,5 @@ private:
 #include "engine/rx/operators/Multicast.h"
 
 #include "engine/rx/operators/Throttle.h"
+
+#include "engine/rx/operators/Lifetime.h"

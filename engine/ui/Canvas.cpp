@@ -43,7 +43,8 @@ void LayoutNode(Transform& node, const Rect& parentRect, const glm::mat4& parent
     {
         RectPlacement p = PlaceRect(parentRect, rt->LayoutInput());
         glm::vec3 scale = node.LocalScale();
-        toScreen = parentToScreen * LocalToParentMatrix(p.PivotPosition, node.LocalEulerAngles().z, glm::vec2(scale));
+        toScreen = parentToScreen *
+                   LocalToParentMatrix(p.PivotPosition, node.LocalEulerAngles().z, glm::vec2(scale));
         rect = p.LocalRect;
         rt->SetLayoutResult(rect, toScreen);
     }
@@ -133,14 +134,17 @@ const std::vector<Canvas*>& Canvas::Sorted()
     auto& sorted = SortedCanvases();
     const auto& all = ComponentList<Canvas>::All();
     sorted.assign(all.begin(), all.end());
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Canvas* a, const Canvas* b) { return a->SortOrder < b->SortOrder; });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->SortOrder < b->SortOrder; });
     // A canvas nested under another canvas is drawn as part of the outer one.
-    std::erase_if(sorted, [](const Canvas* c) {
-        for (Transform* p = c->GetTransform()->Parent(); p; p = p->Parent())
-            if (auto* outer = p->GetComponent<Canvas>(); outer && outer->IsActiveAndEnabled())
-                return true;
-        return false;
-    });
+    std::erase_if(sorted,
+                  [](const Canvas* c)
+                  {
+                      for (Transform* p = c->GetTransform()->Parent(); p; p = p->Parent())
+                          if (auto* outer = p->GetComponent<Canvas>(); outer && outer->IsActiveAndEnabled())
+                              return true;
+                      return false;
+                  });
     return sorted;
 }
 

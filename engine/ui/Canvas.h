@@ -63,7 +63,8 @@ public:
     void UpdateLayout();
 
     // Visits the active, enabled graphics in draw order, with their layout.
-    using GraphicVisitor = void (*)(void* context, Graphic& graphic, RectTransform& rect, const ClipRect& clip);
+    using GraphicVisitor = void (*)(void* context, Graphic& graphic, RectTransform& rect,
+                                    const ClipRect& clip);
     void ForEachGraphic(GraphicVisitor visitor, void* context);
 
     // Enabled canvases in ascending sort order (stable by enabling order).

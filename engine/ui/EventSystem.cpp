@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -53,7 +54,6 @@ struct State
     TextInputHandler* Focused = nullptr;
     Object* FocusedOwner = nullptr;
     Object::ListenerId FocusListener = 0;
-    bool External = false;
 };
 
 State& S()
@@ -67,13 +67,15 @@ void Track(HandlerRef& ref, PointerHandler* handler, Component* owner, int point
     ref.Handler = handler;
     ref.Owner = owner;
     if (owner)
-        ref.Listener = owner->AddDestroyListener([pointerId, drag] {
-            auto it = S().Presses.find(pointerId);
-            if (it == S().Presses.end())
-                return;
-            HandlerRef& r = drag ? it->second.DragTarget : it->second.PressTarget;
-            r = {};
-        });
+        ref.Listener = owner->AddDestroyListener(
+            [pointerId, drag]
+            {
+                auto it = S().Presses.find(pointerId);
+                if (it == S().Presses.end())
+                    return;
+                HandlerRef& r = drag ? it->second.DragTarget : it->second.PressTarget;
+                r = {};
+            });
 }
 
 void Untrack(HandlerRef& ref)
@@ -135,7 +137,8 @@ void HandlePointer(const PointerEvent& e)
         if (s.Focused && dynamic_cast<TextInputHandler*>(pressHandler) != s.Focused)
             EventSystem::SetFocused(nullptr, nullptr);
         Press& p = s.Presses[e.PointerId];
-        p.Data = {e.PointerId, e.Position, e.Position, {0.f, 0.f}, false, pressOwner ? pressOwner->GetGameObject() : nullptr};
+        p.Data = {e.PointerId, e.Position, e.Position,
+                  {0.f, 0.f},  false,      pressOwner ? pressOwner->GetGameObject() : nullptr};
         Track(p.PressTarget, pressHandler, pressOwner, e.PointerId, false);
         Track(p.DragTarget, dragHandler, dragOwner, e.PointerId, true);
         if (p.PressTarget.Handler)
@@ -285,23 +288,39 @@ void EventSystem::SetFocused(TextInputHandler* handler, Object* owner)
     s.FocusedOwner = owner;
     s.FocusListener = 0;
     if (owner)
-        s.FocusListener = owner->AddDestroyListener([] {
-            S().Focused = nullptr;
-            S().FocusedOwner = nullptr;
-            S().FocusListener = 0;
-        });
+        s.FocusListener = owner->AddDestroyListener(
+            []
+            {
+                S().Focused = nullptr;
+                S().FocusedOwner = nullptr;
+                S().FocusListener = 0;
+            });
     if (previous)
         previous->OnDeselect();
 }
 
-bool EventSystem::HasExternalPointerSource()
+void EventSystem::SubmitTouches()
 {
-    return S().External;
-}
-
-void EventSystem::SetExternalPointerSource(bool connected)
-{
-    S().External = connected;
+    for (const Touch& t : Input::Touches())
+    {
+        switch (t.Phase)
+        {
+        case TouchPhase::Began:
+            SubmitPointer({t.FingerId, t.Position, PointerPhase::Down});
+            break;
+        case TouchPhase::Moved:
+            SubmitPointer({t.FingerId, t.Position, PointerPhase::Move});
+            break;
+        case TouchPhase::Ended:
+            SubmitPointer({t.FingerId, t.Position, PointerPhase::Up});
+            break;
+        case TouchPhase::Canceled:
+            SubmitPointer({t.FingerId, t.Position, PointerPhase::Cancel});
+            break;
+        case TouchPhase::Stationary:
+            break;
+        }
+    }
 }
 
 void EventSystem::Reset()

@@ -1,8 +1,9 @@
 #pragma once
 // Routes pointer events to the topmost UI widget and keyboard text to the
-// focused input field. Sources (the input module's touches and mouse, a
-// scripted timeline, the window's mouse when nothing else is connected)
-// submit events; they are dispatched at the start of the next frame.
+// focused input field. Every frame the touches of the input module (device
+// or scripted timeline) become pointer events; tests may also submit events
+// directly. Queued events are dispatched in the BeforeUpdate phase, after
+// input polling.
 #include <string>
 
 #include "engine/ui/PointerEvents.h"
@@ -37,10 +38,8 @@ struct EventSystem
     static TextInputHandler* Focused();
     static void SetFocused(TextInputHandler* handler, Object* owner);
 
-    // An outside pointer source (the input module) is connected; the window
-    // then stops feeding its mouse to the UI itself.
-    static bool HasExternalPointerSource();
-    static void SetExternalPointerSource(bool connected);
+    // Queues this frame's touches of the input module as pointer events.
+    static void SubmitTouches();
 
     static float DragThreshold; // pixels
     // Drops queued events, presses and focus (scene changes, tests).

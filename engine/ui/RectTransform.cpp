@@ -18,7 +18,8 @@ void RectTransform::StretchToParent()
 std::array<glm::vec2, 4> RectTransform::ScreenCorners() const
 {
     auto p = [&](float x, float y) { return glm::vec2(toScreen * glm::vec4(x, y, 0.f, 1.f)); };
-    return {p(rect.Min.x, rect.Min.y), p(rect.Min.x, rect.Max.y), p(rect.Max.x, rect.Max.y), p(rect.Max.x, rect.Min.y)};
+    return {p(rect.Min.x, rect.Min.y), p(rect.Min.x, rect.Max.y), p(rect.Max.x, rect.Max.y),
+            p(rect.Max.x, rect.Min.y)};
 }
 
 bool RectTransform::ScreenPointToLocal(glm::vec2 screen, glm::vec2& local) const

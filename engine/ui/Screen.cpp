@@ -55,7 +55,8 @@ std::optional<Rect> Screen::ParseSafeArea(std::string_view value, std::string* e
     while (pos <= value.size())
     {
         std::size_t comma = value.find(',', pos);
-        std::string_view part = value.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
+        std::string_view part =
+            value.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
         float number = 0.f;
         auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), number);
         if (part.empty() || ec != std::errc() || ptr != part.data() + part.size())
@@ -71,7 +72,8 @@ std::optional<Rect> Screen::ParseSafeArea(std::string_view value, std::string* e
     if (numbers.size() != 4 || numbers[2] <= 0.f || numbers[3] <= 0.f)
     {
         if (error)
-            *error = "safe area '" + std::string(value) + "' must be X,Y,WIDTH,HEIGHT in pixels, e.g. 0,60,540,840";
+            *error = "safe area '" + std::string(value) +
+                     "' must be X,Y,WIDTH,HEIGHT in pixels, e.g. 0,60,540,840";
         return std::nullopt;
     }
     return Rect{{numbers[0], numbers[1]}, {numbers[0] + numbers[2], numbers[1] + numbers[3]}};

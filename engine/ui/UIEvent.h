@@ -13,8 +13,7 @@
 namespace Engine::UI
 {
 
-template <class... Args>
-class UIEvent
+template <class... Args> class UIEvent
 {
 public:
     using ListenerId = std::uint64_t;

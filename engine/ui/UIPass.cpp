@@ -122,12 +122,16 @@ void UIPass::Register()
     ComponentRegistry::Register<ScrollRect>("ScrollRect");
     static FrameHooks::HookId pointer = 0, pass = 0;
     Modules::Register({"ui",
-                       [] {
+                       []
+                       {
                            // After the input module's polling (order 0) in the same phase.
-                           pointer = FrameHooks::Add(FramePhase::BeforeUpdate, [] { EventSystem::Flush(); }, 50);
-                           pass = FrameHooks::Add(FramePhase::Render, [] { Render(); }, RenderOrder::UI);
+                           pointer = FrameHooks::Add(
+                               FramePhase::BeforeUpdate, [] { EventSystem::Flush(); }, 50);
+                           pass = FrameHooks::Add(
+                               FramePhase::Render, [] { Render(); }, RenderOrder::UI);
                        },
-                       [] {
+                       []
+                       {
                            FrameHooks::Remove(pointer);
                            FrameHooks::Remove(pass);
                            EventSystem::Reset();

@@ -143,7 +143,8 @@ void Slider::UpdateVisuals()
 {
     float t = NormalizedValue();
     bool reverse = Direction == SliderDirection::RightToLeft || Direction == SliderDirection::TopToBottom;
-    int axis = (Direction == SliderDirection::BottomToTop || Direction == SliderDirection::TopToBottom) ? 1 : 0;
+    int axis =
+        (Direction == SliderDirection::BottomToTop || Direction == SliderDirection::TopToBottom) ? 1 : 0;
     if (FillRect)
     {
         glm::vec2 mn = FillRect->AnchorMin(), mx = FillRect->AnchorMax();
@@ -173,7 +174,8 @@ void Slider::SetFromPointer(glm::vec2 screen)
     if (!area || !area->ScreenPointToLocal(screen, local))
         return;
     const Rect& r = area->GetRect();
-    int axis = (Direction == SliderDirection::BottomToTop || Direction == SliderDirection::TopToBottom) ? 1 : 0;
+    int axis =
+        (Direction == SliderDirection::BottomToTop || Direction == SliderDirection::TopToBottom) ? 1 : 0;
     float size = r.Size()[axis];
     if (size <= 0.f)
         return;

@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
-    std::string stored = (data[0] & 1) == 0 ? rest
-                                            : QN::SaveRecordStore::Seal(rest, QN::SaveRecordStore::RecordKey(HashKey));
+    std::string stored =
+        (data[0] & 1) == 0 ? rest : QN::SaveRecordStore::Seal(rest, QN::SaveRecordStore::RecordKey(HashKey));
     const std::string key = QN::SaveRecordStore::StoreKey(OmbrelJsonSaveData::FullTypeName);
 
     environment.store->DeleteAll();

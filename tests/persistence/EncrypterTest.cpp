@@ -4,6 +4,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -308,6 +309,31 @@ TEST(Encrypter, WrongKeyFailsAesPaddingButNotZeroPadding)
     std::string otherKey16 = Key16;
     otherKey16[0] = 'X';
     EXPECT_EQ(Encrypter::Decrypt(zeroCipher, otherKey16, iv, 128).size(), zeroCipher.size());
+}
+
+TEST(Encrypter, CallsFromManyThreadsDoNotInterfere)
+{
+    ByteArray plain = Pattern(1000);
+    ByteArray iv32 = Encrypter::GetIV(256), iv16 = Encrypter::GetIVForAES();
+    const ByteArray expectedRijndael = Encrypter::Encrypt(plain, Key32, iv32, 256);
+    const ByteArray expectedAes = Encrypter::EncryptByAES(plain, Key32, iv16);
+    std::vector<int> mismatches(4, 0);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < mismatches.size(); ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < 200; ++i)
+                {
+                    mismatches[t] += Encrypter::Encrypt(plain, Key32, iv32, 256) != expectedRijndael;
+                    mismatches[t] += Encrypter::EncryptByAES(plain, Key32, iv16) != expectedAes;
+                    ByteArray back = Encrypter::Decrypt(expectedRijndael, Key32, iv32, 256);
+                    mismatches[t] += !std::equal(plain.begin(), plain.end(), back.begin());
+                }
+            });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
 // NIST SP 800-38A, F.2.1 (AES-128-CBC) and F.2.5 (AES-256-CBC).

@@ -105,7 +105,12 @@ template <class T> Observable<T> Observable<T>::Take(std::int64_t count) const
 {
     if (count <= 0)
     {
-        return Empty<T>();
+        return Observable<T>(
+            [](ObserverPtr<T> o)
+            {
+                o->OnCompleted();
+                return Disposable();
+            });
     }
     return Detail::Lift<T>(*this, Detail::NextHandler{[remaining = count](const T& v, auto& s) mutable
                                                       {

@@ -4,12 +4,18 @@
 // forwarding once it has ended the downstream.
 //
 // A handler is an object with `Next(const In&, Sink&)` and optionally
-// `Completed(Sink&)` (default: complete downstream).
+// `Completed(Sink&)` (default: complete downstream) and
+// `Error(std::exception_ptr, Sink&)` (default: fail downstream).
 #include <exception>
 #include <memory>
 #include <utility>
 
 #include "engine/rx/Observer.h"
+
+namespace Engine::Rx
+{
+template <class T> class Observable;
+}
 
 namespace Engine::Rx::Detail
 {
@@ -30,7 +36,21 @@ public:
             handler.Next(value, *this);
         }
     }
-    void OnError(std::exception_ptr error) override { Fail(error); }
+    void OnError(std::exception_ptr error) override
+    {
+        if (done)
+        {
+            return;
+        }
+        if constexpr (requires(Handler & h, std::exception_ptr e, OperatorSink & s) { h.Error(e, s); })
+        {
+            handler.Error(error, *this);
+        }
+        else
+        {
+            Fail(error);
+        }
+    }
     void OnCompleted() override
     {
         if (done)

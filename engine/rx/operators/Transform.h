@@ -1,5 +1,6 @@
 #pragma once
-// Value-transforming operators of Observable<T>.
+// Value-transforming and side-effect operators of Observable<T>.
+#include <exception>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -11,6 +12,7 @@ namespace Engine::Rx
 
 namespace Detail
 {
+
 template <class F, class T> auto InvokeSelector(F& f, const T& v)
 {
     if constexpr (std::is_invocable_v<F&, const T&>)
@@ -31,6 +33,33 @@ template <class T> struct ToListHandler
     {
         s.Emit(values);
         s.Complete();
+    }
+};
+
+// Runs `f(error)` before passing the error on; if `f` throws, that becomes the error.
+template <class T, class F> struct DoOnErrorHandler
+{
+    F f;
+    template <class S> void Next(const T& v, S& s) { s.Emit(v); }
+    template <class S> void Error(std::exception_ptr e, S& s)
+    {
+        if (s.Try([&] { f(e); }))
+        {
+            s.Fail(e);
+        }
+    }
+};
+
+template <class T, class F> struct DoOnCompletedHandler
+{
+    F f;
+    template <class S> void Next(const T& v, S& s) { s.Emit(v); }
+    template <class S> void Completed(S& s)
+    {
+        if (s.Try([&] { f(); }))
+        {
+            s.Complete();
+        }
     }
 };
 
@@ -62,6 +91,16 @@ template <class T> template <class F> Observable<T> Observable<T>::Do(F onNext) 
                                                               s.Emit(v);
                                                           }
                                                       }});
+}
+
+template <class T> template <class F> Observable<T> Observable<T>::DoOnError(F onError) const
+{
+    return Detail::Lift<T>(*this, Detail::DoOnErrorHandler<T, F>{std::move(onError)});
+}
+
+template <class T> template <class F> Observable<T> Observable<T>::DoOnCompleted(F onCompleted) const
+{
+    return Detail::Lift<T>(*this, Detail::DoOnCompletedHandler<T, F>{std::move(onCompleted)});
 }
 
 template <class T> Observable<Unit> Observable<T>::AsUnitObservable() const

@@ -316,6 +316,60 @@ INSTANTIATE_TEST_SUITE_P(
                   {"1:0", "1:C"}}),
     [](const testing::TestParamInfo<TimerCase>& info) { return std::string(info.param.name); });
 
+TEST(FrameSources, SubscriptionsWhoseHandlesWereDroppedRunToTheirEnd)
+{
+    FrameRunner runner;
+    std::vector<std::string> log;
+    Timer(0.f).Subscribe([&](std::int64_t) { log.push_back("timer"); }, [&] { log.push_back("timer done"); });
+    NextFrame().Subscribe([&] { log.push_back("next"); });
+    EveryUpdate().Take(2).Subscribe([&](std::int64_t n) { log.push_back("tick" + std::to_string(n)); });
+    EveryUpdate().Subscribe(
+        [&](std::int64_t n)
+        {
+            if (n == 0)
+            {
+                throw std::runtime_error("first frame failed");
+            }
+        });
+    runner.Step(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"timer", "timer done", "next", "tick0", "tick1"}));
+}
+
+TEST(TakeUntilDestroy, CompletesWithTheOwnerAndReleasesTheSource)
+{
+    FrameRunner runner;
+    auto* owner = Engine::GameObject::Create("Loader");
+    Subject<int> s;
+    Recorder r;
+    r.Record(s.AsObservable().TakeUntilDestroy(owner));
+    s.OnNext(1);
+    Engine::Destroy(owner);
+    runner.Step();
+    s.OnNext(2);
+    EXPECT_EQ(r.events, (std::vector<std::string>{"1", "C"}));
+    EXPECT_FALSE(s.HasObservers());
+
+    auto* gone = Engine::GameObject::Create("Gone");
+    Engine::DestroyImmediate(gone); // its memory lasts until the end of the frame
+    Recorder late;
+    late.Record(s.AsObservable().TakeUntilDestroy(gone));
+    EXPECT_EQ(late.events, (std::vector<std::string>{"C"}));
+}
+
+TEST(TakeUntilDestroy, DisposingFirstLeavesTheOwnerWithoutAListener)
+{
+    FrameRunner runner;
+    auto* owner = Engine::GameObject::Create("Loader");
+    Subject<int> s;
+    bool completed = false;
+    auto d = s.AsObservable().TakeUntilDestroy(owner).Subscribe([](int) {}, [&] { completed = true; });
+    d.Dispose();
+    Engine::Destroy(owner);
+    runner.Step();
+    EXPECT_FALSE(completed);
+    EXPECT_FALSE(s.HasObservers());
+}
+
 class Holder : public Engine::Component
 {
 };

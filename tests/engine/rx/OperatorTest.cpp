@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Recorder.h"
+#include "engine/rx/Errors.h"
 #include "engine/rx/Subject.h"
 
 namespace
@@ -162,6 +163,22 @@ std::vector<OperatorCase> Cases()
          {1},
          End::Completed,
          {"1"}},
+        {"DoOnError throwing replaces the error",
+         [](auto s)
+         { return AsText(s.DoOnError([](std::exception_ptr) { throw std::runtime_error("log failed"); })); },
+         {},
+         End::Failed,
+         {"E:log failed"}},
+        {"DoOnCompleted runs before the completion",
+         [](auto s)
+         {
+             auto marks = std::make_shared<Subject<std::string>>();
+             return Merge(AsText(s.DoOnCompleted([marks] { marks->OnNext("done"); })),
+                          marks->AsObservable().Take(1));
+         },
+         {2},
+         End::Completed,
+         {"2", "done", "C"}},
         {"Chained operators",
          [](auto s) {
              return AsText(
@@ -214,6 +231,34 @@ INSTANTIATE_TEST_SUITE_P(Table, Operators, testing::ValuesIn(Cases()),
                              }
                              return n;
                          });
+
+TEST(SideEffects, DoOnErrorAndDoOnCompletedRunBeforeTheSignalGoesOn)
+{
+    std::vector<std::string> log;
+    Subject<int> failing;
+    failing.AsObservable()
+        .DoOnError([&](std::exception_ptr e) { log.push_back("saw " + ErrorMessage(e)); })
+        .Subscribe([](int) {}, [&](std::exception_ptr e) { log.push_back("got " + ErrorMessage(e)); });
+    failing.OnError(std::make_exception_ptr(std::runtime_error("404")));
+
+    Subject<int> finishing;
+    finishing.AsObservable()
+        .DoOnCompleted([&] { log.push_back("saw end"); })
+        .Subscribe([](int) {}, [&] { log.push_back("got end"); });
+    finishing.OnCompleted();
+    EXPECT_EQ(log, (std::vector<std::string>{"saw 404", "got 404", "saw end", "got end"}));
+}
+
+TEST(Errors, ErrorAsFindsTheTypeAndErrorMessageReadsIt)
+{
+    auto e = std::make_exception_ptr(std::invalid_argument("bad bundle name"));
+    ASSERT_NE(ErrorAs<std::invalid_argument>(e), nullptr);
+    EXPECT_STREQ(ErrorAs<std::logic_error>(e)->what(), "bad bundle name");
+    EXPECT_EQ(ErrorAs<std::runtime_error>(e), nullptr);
+    EXPECT_EQ(ErrorMessage(e), "bad bundle name");
+    EXPECT_EQ(ErrorMessage(std::make_exception_ptr(42)), "unknown error (not a std::exception)");
+    EXPECT_EQ(ErrorMessage(nullptr), "");
+}
 
 TEST(Factories, ReturnEmptyThrow)
 {

@@ -1,0 +1,226 @@
+#include "engine/gui/DevGui.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include "engine/core/FrameHooks.h"
+#include "engine/core/Log.h"
+#include "engine/core/Module.h"
+#include "engine/core/Time.h"
+#include "engine/render/Font.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/window/Window.h"
+
+namespace Engine::Gui
+{
+namespace
+{
+
+struct Entry
+{
+    DevGui::CallbackId Id;
+    int Order;
+    std::function<void()> Draw;
+};
+
+struct State
+{
+    std::vector<Entry> Callbacks;
+    std::vector<Entry> Running;
+    DevGui::CallbackId LastId = 0;
+    bool Active = false;
+    bool Drawing = false;
+    std::optional<ScriptedMouse> Mouse;
+    Window::ListenerId EventListener = 0;
+    FrameHooks::HookId Hook = 0;
+};
+
+State& S()
+{
+    static State s;
+    return s;
+}
+
+void LoadFonts()
+{
+    ImGuiIO& io = ImGui::GetIO();
+    auto regular = FontLibrary::FindFontFile(FontLibrary::DefaultFont);
+    if (!regular)
+    {
+        Log::Error("developer GUI: font '{}' not found (install fonts-dejavu-core); using the built-in font",
+                   FontLibrary::DefaultFont);
+        io.Fonts->AddFontDefault();
+        return;
+    }
+    io.Fonts->AddFontFromFileTTF(regular->c_str(), 16.f);
+    if (auto jp = FontLibrary::FindFontFile(FontLibrary::JapaneseFont))
+    {
+        ImFontConfig merge;
+        merge.MergeMode = true;
+        io.Fonts->AddFontFromFileTTF(jp->c_str(), 16.f, &merge, io.Fonts->GetGlyphRangesJapanese());
+    }
+    else
+        Log::Error(
+            "developer GUI: Japanese font '{}' not found (install fonts-vlgothic); Japanese shows as boxes",
+            FontLibrary::JapaneseFont);
+}
+
+} // namespace
+
+DevGui::CallbackId DevGui::AddDrawCallback(std::function<void()> draw, int order)
+{
+    auto& s = S();
+    Entry e{++s.LastId, order, std::move(draw)};
+    auto at = std::upper_bound(s.Callbacks.begin(), s.Callbacks.end(), order,
+                               [](int o, const Entry& x) { return o < x.Order; });
+    s.Callbacks.insert(at, std::move(e));
+    return s.LastId;
+}
+
+void DevGui::RemoveDrawCallback(CallbackId id)
+{
+    std::erase_if(S().Callbacks, [&](const Entry& e) { return e.Id == id; });
+}
+
+bool DevGui::IsActive()
+{
+    return S().Active;
+}
+
+bool DevGui::IsDrawing()
+{
+    return S().Drawing;
+}
+
+bool DevGui::WantsPointer()
+{
+    return S().Active && ImGui::GetIO().WantCaptureMouse;
+}
+
+bool DevGui::WantsKeyboard()
+{
+    return S().Active && ImGui::GetIO().WantCaptureKeyboard;
+}
+
+void DevGui::SetScriptedMouse(std::optional<ScriptedMouse> mouse)
+{
+    S().Mouse = mouse;
+}
+
+void DevGui::Start()
+{
+    auto& s = S();
+    if (s.Active)
+        return;
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr; // no imgui.ini next to the game
+    ImGui::StyleColorsDark();
+    LoadFonts();
+    Window* window = Window::Current();
+    if (window && Graphics::Device().DrawsPixels())
+    {
+        ImGui_ImplSDL2_InitForOpenGL(window->Handle(), window->GlContext());
+        ImGui_ImplOpenGL3_Init("#version 330 core");
+        s.EventListener =
+            Window::AddEventListener([](const SDL_Event& e) { ImGui_ImplSDL2_ProcessEvent(&e); });
+        s.Drawing = true;
+    }
+    else
+    {
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h); // builds the atlas NewFrame needs
+        s.Drawing = false;
+    }
+    s.Active = true;
+}
+
+void DevGui::Stop()
+{
+    auto& s = S();
+    if (!s.Active)
+        return;
+    if (s.Drawing)
+    {
+        Window::RemoveEventListener(s.EventListener);
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+    }
+    ImGui::DestroyContext();
+    s.Active = false;
+    s.Drawing = false;
+}
+
+void DevGui::RunFrame()
+{
+    auto& s = S();
+    if (!s.Active)
+        return;
+    ImGuiIO& io = ImGui::GetIO();
+    if (s.Drawing)
+    {
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+    }
+    else
+    {
+        io.DisplaySize =
+            ImVec2(static_cast<float>(Graphics::Width()), static_cast<float>(Graphics::Height()));
+        float dt = Time::UnscaledDeltaTime();
+        io.DeltaTime = dt > 0.f ? dt : 1.f / 60.f;
+    }
+    if (s.Mouse)
+    {
+        // 1.86 has no input queue: override what the backend read.
+        io.MousePos = ImVec2(s.Mouse->Position.x, s.Mouse->Position.y);
+        io.MouseDown[0] = s.Mouse->Down;
+    }
+    ImGui::NewFrame();
+    s.Running = s.Callbacks; // callbacks may add or remove callbacks
+    for (auto& e : s.Running)
+    {
+        try
+        {
+            e.Draw();
+        }
+        catch (const std::exception& ex)
+        {
+            Log::Error("Exception in developer GUI callback {}: {}", e.Id, ex.what());
+        }
+        catch (...)
+        {
+            Log::Error("Exception in developer GUI callback {}: unknown exception", e.Id);
+        }
+    }
+    ImGui::Render();
+    if (s.Drawing)
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void DevGui::Register()
+{
+    Modules::Register({"gui",
+                       []
+                       {
+                           Start();
+                           S().Hook = FrameHooks::Add(
+                               FramePhase::Render, [] { RunFrame(); }, RenderOrder::Gui);
+                       },
+                       []
+                       {
+                           FrameHooks::Remove(S().Hook);
+                           Stop();
+                       },
+                       40});
+}
+
+} // namespace Engine::Gui

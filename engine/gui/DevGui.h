@@ -1,0 +1,51 @@
+#pragma once
+// The developer GUI (log viewer, debug console, tuning menus): Dear ImGui
+// drawn over the game. Overlays register a draw callback that runs every
+// frame between NewFrame and Render and calls ImGui directly. Headless, the
+// same callbacks run on a context with no drawing, so overlay logic stays
+// testable. The Japanese glyph range is loaded beside DejaVu Sans.
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include <glm/glm.hpp>
+
+namespace Engine::Gui
+{
+
+struct ScriptedMouse
+{
+    glm::vec2 Position{0.f}; // window coordinates, origin top left (ImGui's)
+    bool Down = false;
+};
+
+struct DevGui
+{
+    using CallbackId = std::uint64_t;
+    // Lower order draws first (and so lies below later windows).
+    static CallbackId AddDrawCallback(std::function<void()> draw, int order = 0);
+    static void RemoveDrawCallback(CallbackId id);
+
+    // True while an ImGui context exists (after the module started).
+    static bool IsActive();
+    // True when the frames are drawn to a window (false headless).
+    static bool IsDrawing();
+    // ImGui wants the mouse (a pointer over one of its windows): game input should ignore it.
+    static bool WantsPointer();
+    static bool WantsKeyboard();
+
+    // Overrides the mouse ImGui sees each frame (scripted input, tests); nullopt gives it back.
+    static void SetScriptedMouse(std::optional<ScriptedMouse> mouse);
+
+    // Runs one GUI frame: backends' NewFrame, callbacks, Render, draw. The
+    // module calls it from a Render hook; tests may call it headless.
+    static void RunFrame();
+
+    // Creates the context for the open window (or headless) / destroys it.
+    static void Start();
+    static void Stop();
+    // Registers the module (Start/Stop and the Render hook).
+    static void Register();
+};
+
+} // namespace Engine::Gui
