@@ -16,7 +16,14 @@ using QN::QNDebug;
 class LogViewerTest : public DebugModeFixture
 {
 protected:
-    LogViewer* viewer = LogViewer::CreateInstance();
+    void SetUp() override
+    {
+        DebugModeFixture::SetUp();
+        viewer = LogViewer::CreateInstance();
+        // Start from an empty list whatever ran earlier in the process.
+        viewer->Remove(&QNDebug::BasicLogObject());
+    }
+    LogViewer* viewer = nullptr;
 };
 
 struct Pointer

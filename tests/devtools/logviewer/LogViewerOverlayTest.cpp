@@ -1,5 +1,7 @@
 // The log viewer's overlay on the headless developer GUI: scripted clicks on
 // its buttons at their places.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "devtools/log/LogViewer.h"
@@ -80,12 +82,16 @@ TEST_F(LogViewerOverlayTest, ListButtonSelectsTheLog)
 {
     QNDebug first("First", true);
     QNDebug second("Second", true);
-    ASSERT_EQ(viewer->DebugList().size(), 2u);
+    // The basic log may be listed before them, depending on what ran earlier in the process.
+    const auto& list = viewer->DebugList();
+    const auto row = [&](const QNDebug* log)
+    { return static_cast<float>(std::find(list.begin(), list.end(), log) - list.begin()); };
+    ASSERT_LT(row(&second), static_cast<float>(list.size()));
     DevGui::RunFrame(); // lays the list out
-    // Buttons are 80 high, stacked from the window's top padding.
-    Click({8.f + 75.f, 8.f + 80.f + 4.f + 40.f});
+    // Buttons are 80 high with 4 between them, from the window's top padding.
+    Click({8.f + 75.f, 8.f + row(&second) * 84.f + 40.f});
     EXPECT_EQ(viewer->ShowLog(), &second);
-    Click({8.f + 75.f, 8.f + 40.f});
+    Click({8.f + 75.f, 8.f + row(&first) * 84.f + 40.f});
     EXPECT_EQ(viewer->ShowLog(), &first);
 }
 

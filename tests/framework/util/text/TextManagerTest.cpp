@@ -42,6 +42,7 @@ class TextManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        Engine::Resources::SetContentDirectory(QUORL_CONTENT_DIR);
         auto config = std::make_shared<QN::BasicConfig>();
         config->SetIsDebugMode(true);
         QN::BasicConfig::SetInstance(config);
