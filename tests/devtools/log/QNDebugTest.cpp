@@ -6,6 +6,7 @@
 #include "devtools/log/LogViewer.h"
 #include "devtools/log/QNDebug.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/GameObject.h"
 #include "tests/devtools/log/DebugModeFixture.h"
 
 namespace
@@ -165,6 +166,10 @@ TEST_F(QNDebugTest, NoConfigMeansNoLogging)
 
 TEST_F(QNDebugTest, ViewerOnlyWithDebugModeAndShowGui)
 {
+    // The basic log of this process may have made one already.
+    if (QN::LogViewer* earlier = QN::LogViewer::Instance())
+        Engine::DestroyImmediate(earlier->GetGameObject());
+    ASSERT_EQ(QN::LogViewer::Instance(), nullptr);
     SetDebugMode(false);
     {
         QNDebug hidden("Hidden", true);
