@@ -4,10 +4,16 @@
 #include "app/boot/InitializeObjectData.h"
 #include "app/boot/RuntimeInitializer.h"
 #include "app/game/MainGameScene.h"
+#include "app/popup/OkPopup.h"
+#include "app/popup/PopupManager.h"
+#include "app/popup/PopupSprites.h"
+#include "app/popup/YesNoPopup.h"
 #include "app/scene/LoadingView.h"
 #include "app/scene/SceneLoader.h"
 #include "audio/AudioRegistration.h"
 #include "engine/core/ComponentRegistry.h"
+#include "game/GameComponents.h"
+#include "game/shell/GameShell.h"
 
 namespace Quorl
 {
@@ -18,6 +24,10 @@ void RegisterAppShellTypes()
     Engine::ComponentRegistry::Register<Common::SceneManage::LoadingView>("LoadingView");
     Engine::ComponentRegistry::Register<BootScene>("BootScene");
     Engine::ComponentRegistry::Register<MainGameScene>("MainGameScene");
+    Engine::ComponentRegistry::Register<PopupManager>("PopupManager");
+    Engine::ComponentRegistry::Register<OkPopup>("OkPopup");
+    Engine::ComponentRegistry::Register<YesNoPopup>("YesNoPopup");
+    Common::RegisterPopupSprites();
     RegisterAudioTypes();
     Common::InitializeObjectData::RegisterAssetType();
 }
@@ -25,6 +35,10 @@ void RegisterAppShellTypes()
 void RegisterAppShell()
 {
     RegisterAppShellTypes();
+    Game::RegisterComponents();
+    // The gameplay's restarts and next stages are changes of the scene loader.
+    Game::Shell::SetReloadHandler(
+        [] { Common::SceneManage::SceneLoader::ChangeScene(Common::SceneManage::SceneName::MainGame); });
     Common::RuntimeInitializer::Register();
 }
 
