@@ -23,6 +23,7 @@ struct State
     std::vector<OptionContainer*> containers;
     std::vector<ConsoleOption> actions;
     std::optional<Engine::Gui::DevGui::CallbackId> callback;
+    std::function<bool()> covered;
     bool open = false;
 };
 
@@ -134,7 +135,9 @@ void DebugConsole::Shutdown()
         Engine::Gui::DevGui::RemoveDrawCallback(*s.callback);
     if (Engine::GameObject* root = s.root.Get())
         Engine::DestroyImmediate(root);
+    std::function<bool()> covered = std::move(s.covered);
     s = State{};
+    s.covered = std::move(covered);
 }
 
 void DebugConsole::AddOptionContainer(OptionContainer* container)
@@ -202,6 +205,11 @@ bool DebugConsole::Press(const std::string& category, const std::string& display
     return false;
 }
 
+void DebugConsole::SetCoveredBy(std::function<bool()> covered)
+{
+    S().covered = std::move(covered);
+}
+
 bool DebugConsole::IsOpen()
 {
     return S().open;
@@ -216,7 +224,7 @@ void DebugConsole::Draw()
 {
     State& s = S();
     Engine::GameObject* root = s.root.Get();
-    if (root == nullptr || !root->ActiveInHierarchy())
+    if (root == nullptr || !root->ActiveInHierarchy() || (s.covered && s.covered()))
         return;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const Engine::UI::Rect safe = Engine::UI::Screen::SafeArea();

@@ -62,6 +62,10 @@ public:
     static bool IsOpen();
     static void SetOpen(bool open);
 
+    // While `covered()` holds the console draws nothing (another full-screen
+    // overlay, such as the log viewer, is open).
+    static void SetCoveredBy(std::function<bool()> covered);
+
     // One GUI pass (the installed callback calls it).
     static void Draw();
 };
