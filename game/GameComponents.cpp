@@ -1,0 +1,53 @@
+#include "game/GameComponents.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/physics/Colliders.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/camera/CameraController.h"
+#include "game/flow/InGameManager.h"
+#include "game/input/InputManager.h"
+#include "game/player/PlayerBall.h"
+#include "game/player/PlayerBallController.h"
+#include "game/player/PlayerInput.h"
+#include "game/player/PlayerTrail.h"
+#include "game/player/PowerGauge.h"
+#include "game/stage/Green.h"
+#include "game/stage/Hole.h"
+#include "game/stage/StageBall.h"
+#include "game/stage/StageManager.h"
+#include "game/stage/StageParent.h"
+#include "game/ui/GameClearUI.h"
+#include "game/ui/MainGameUiScene.h"
+
+namespace Quorl::Game
+{
+
+void RegisterComponents()
+{
+    using Engine::ComponentRegistry;
+    // The physics types the stage files use; their static registration only
+    // runs when their object files happen to be linked.
+    ComponentRegistry::Register<Engine::Rigidbody>("Rigidbody");
+    ComponentRegistry::Register<Engine::SphereCollider>("SphereCollider");
+    ComponentRegistry::Register<Engine::BoxCollider>("BoxCollider");
+    ComponentRegistry::Register<Engine::CapsuleCollider>("CapsuleCollider");
+    ComponentRegistry::Register<Engine::MeshCollider>("MeshCollider");
+    ComponentRegistry::Register<Input::InputManager>("InputManager");
+    ComponentRegistry::Register<Player::PlayerBall>("PlayerBall");
+    ComponentRegistry::Register<Player::PlayerBallController>("PlayerBallController");
+    ComponentRegistry::Register<Player::PlayerInput>("PlayerInput");
+    ComponentRegistry::Register<Player::PlayerTrail>("PlayerTrail");
+    ComponentRegistry::Register<Player::PowerGauge>("PowerGauge");
+    ComponentRegistry::Register<Stage::Green>("Green");
+    ComponentRegistry::Register<Stage::Dent>("Dent");
+    ComponentRegistry::Register<Stage::Hole>("Hole");
+    ComponentRegistry::Register<Stage::StageBall>("StageBall");
+    ComponentRegistry::Register<Stage::StageManager>("StageManager");
+    ComponentRegistry::Register<Stage::StageParent>("StageParent");
+    ComponentRegistry::Register<CameraController>("CameraController");
+    ComponentRegistry::Register<InGameManager>("InGameManager");
+    ComponentRegistry::Register<UI::GameClearUI>("GameClearUI");
+    ComponentRegistry::Register<MainGameUiScene>("MainGameUiScene");
+}
+
+} // namespace Quorl::Game

@@ -1,0 +1,9 @@
+#pragma once
+// Registers every gameplay component under its type name, so scene and
+// stage files can name them. Call once at start-up (idempotent).
+namespace Quorl::Game
+{
+
+void RegisterComponents();
+
+} // namespace Quorl::Game

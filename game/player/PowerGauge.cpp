@@ -1,0 +1,31 @@
+#include "game/player/PowerGauge.h"
+
+#include "engine/core/FieldVisitor.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "game/player/Vector2Extension.h"
+
+namespace Quorl::Game::Player
+{
+
+void PowerGauge::SetShotData(const BallShotData& shotData)
+{
+    if (powerGaugeImage)
+        powerGaugeImage->SetFillAmount(shotData.Power());
+    if (gaugeTransform)
+        gaugeTransform->SetLocalEulerAngles(
+            {0.f, 0.f, Vector2Extension::DirectionToAngle(shotData.Direction()) - 90.f});
+}
+
+void PowerGauge::SetActive(bool isActive)
+{
+    GetGameObject()->SetActive(isActive);
+}
+
+void PowerGauge::Visit(Engine::FieldVisitor& v)
+{
+    v.Field("powerGaugeImage", powerGaugeImage);
+    v.Field("gaugeTransform", gaugeTransform);
+}
+
+} // namespace Quorl::Game::Player
