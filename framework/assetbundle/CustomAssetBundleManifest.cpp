@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "app/config/BasicConfig.h"
-#include "engine/core/Log.h"
+#include "devtools/log/QNDebug.h"
 #include "framework/assetbundle/AssetBundleLog.h"
 #include "framework/assetbundle/ManifestCodec.h"
 #include "framework/assetbundle/NameUtil.h"
@@ -99,7 +99,7 @@ void CustomAssetBundleManifest::Load(std::span<const std::uint8_t> data)
     {
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        Engine::Log::Info("CreateFileNameHash:{}ms", ms);
+        QN::QNDebug::Log(fmt::format("CreateFileNameHash:{}ms", ms));
     }
 
     std::size_t totalDependencies = 0;

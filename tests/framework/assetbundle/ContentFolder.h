@@ -7,5 +7,7 @@ namespace AssetBundleTest
 {
 
 void SetContentFolder(const std::filesystem::path& folder);
+// Debug mode on, so the framework's log stores its entries.
+void EnableDebugLog();
 
 } // namespace AssetBundleTest

@@ -20,6 +20,7 @@
 #include "framework/assetbundle/AssetBundleUtil.h"
 #include "framework/assetbundle/AssetLoader.h"
 #include "tests/engine/net/NetTestSupport.h"
+#include "tests/framework/assetbundle/ContentFolder.h"
 #include "tools/assetserver/AssetServer.h"
 #include "tools/qn/bundle/BundleSourceBuilder.h"
 
@@ -41,6 +42,7 @@ protected:
 
     void SetUp() override
     {
+        EnableDebugLog();
         Engine::Reachability::SetOverride(true);
         Engine::BundleCache::SetDefaultFolder(persistent.Path() / "BundleCache");
         built = QN::Tool::Bundle::BuildBundles(SampleSources(), served.Path() / Folder / Version);

@@ -60,7 +60,7 @@ TEST_F(LoaderTest, DependenciesLoadFirstOneAtATimeAndTheAssetArrives)
     ASSERT_TRUE(outcome->asset) << "error " << static_cast<int>(outcome->error.value_or(AB::ErrorType::None));
     EXPECT_EQ(outcome->asset->Text(), "PUSH TO START\n");
     EXPECT_THAT(BundleRequestsInOrder(), ElementsAre("shared/fonts", "shared/colors", "ui/title"));
-    EXPECT_THAT(AB::AssetBundleLog::Output(), HasSubstr("Load Succeeded: shared/fonts\n"));
+    EXPECT_THAT(AB::AssetBundleLog::Output(), HasSubstr("Load Succeeded: shared/fonts"));
     // Each dependency is held once by ui/title, which is held by the load (no auto-unload).
     EXPECT_EQ(Record("ui/title")->ReferenceCount(), 1);
     EXPECT_EQ(Record("shared/fonts")->ReferenceCount(), 2); // by ui/title and by shared/colors
