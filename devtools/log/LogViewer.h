@@ -31,6 +31,8 @@ public:
     void Remove(const QNDebug* debug);
     // Clears the swipe and hides the overlay.
     void ResetState();
+    // Shows the overlay at once (scripted runs and tools, which have no finger).
+    void Open() { isShowLog = true; }
 
     // One frame of the opening swipe: the primary button's state this frame,
     // the pointer's x in pixels and the screen width in pixels.

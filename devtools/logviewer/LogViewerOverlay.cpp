@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -113,7 +114,7 @@ void LogViewerOverlay::Draw(LogViewer& viewer)
         if (ImGui::BeginChild("LogText", {0.f, textHeight}, true))
         {
             if (QNDebug* shown = viewer.ShowLog())
-                DrawRichText(shown->Output(), screen.x - 140.f);
+                DrawRichText(shown->Output(), std::min(screen.x - 140.f, ImGui::GetContentRegionAvail().x));
             viewer.scrollPosB = {ImGui::GetScrollX(), ImGui::GetScrollY()};
         }
         ImGui::EndChild();

@@ -1,0 +1,92 @@
+#include "devtools/setup/DevTools.h"
+
+#include <cstdint>
+#include <optional>
+
+#include <CLI/CLI.hpp>
+
+#include "devtools/console/DebugConsoleSupporter.h"
+#include "devtools/console/DebugManager.h"
+#include "devtools/console/package/DebugConsole.h"
+#include "devtools/console/package/SafeAreaFitter.h"
+#include "devtools/debugmenu/DebugMenuBase.h"
+#include "devtools/device/DevSettings.h"
+#include "devtools/device/PluginManager.h"
+#include "devtools/log/LogViewer.h"
+#include "devtools/log/QNDebug.h"
+#include "devtools/logviewer/LogViewerOverlay.h"
+#include "engine/app/Application.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FrameHooks.h"
+#include "engine/core/StartupHooks.h"
+#include "engine/core/Time.h"
+#include "framework/util/ParticleComponents.h"
+#include "framework/util/text/TextHelper.h"
+#include "ui/SafeAreaRevision.h"
+
+namespace QN::DevTools
+{
+namespace
+{
+std::optional<std::int64_t> openLogViewerAt;
+std::optional<std::int64_t> openConsoleAt;
+
+void OpenDue()
+{
+    const std::int64_t frame = Engine::Time::FrameCount();
+    if (openLogViewerAt && frame >= *openLogViewerAt)
+    {
+        openLogViewerAt.reset();
+        if (LogViewer* viewer = LogViewer::Instance())
+            viewer->Open();
+    }
+    if (openConsoleAt && frame >= *openConsoleAt)
+    {
+        openConsoleAt.reset();
+        Console::DebugConsole::SetOpen(true);
+    }
+}
+} // namespace
+
+void Register()
+{
+    Text::TextHelper::RegisterComponents();
+    Quorl::SafeAreaRevision::RegisterComponents();
+    RegisterUtilComponents();
+    RegisterDeviceComponents();
+    RegisterDebugMenuComponents();
+    Engine::ComponentRegistry::Register<Quorl::DebugManager>("DebugManager");
+    Engine::ComponentRegistry::Register<Console::SafeAreaFitter>("SafeAreaFitter");
+
+    LogViewerOverlay::Install();
+    Console::DebugConsole::SetCoveredBy(
+        []
+        {
+            const LogViewer* viewer = LogViewer::Instance();
+            return viewer != nullptr && viewer->IsShowLog();
+        });
+    Quorl::DebugConsoleSupporter::RegisterStartup();
+    Engine::StartupHooks::RuntimeInitializeOnLoad(
+        Engine::RuntimeInitializeLoadType::AfterSceneLoad,
+        []
+        {
+            // The basic log (and with it the viewer, in debug mode) from the first scene on.
+            QNDebug::LogFormat("{0} {1} started on {2}", Engine::Application::ProductName(),
+                               PluginManager::GetBundleVersion(), Engine::Application::Platform());
+        });
+    Engine::FrameHooks::Add(Engine::FramePhase::BeforeUpdate, &OpenDue);
+}
+
+void AddFlags(CLI::App& cli)
+{
+    cli.add_option_function<std::int64_t>(
+           "--open-log-viewer-at", [](std::int64_t frame) { openLogViewerAt = frame; },
+           "Open the log viewer at this frame (debug mode)")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option_function<std::int64_t>(
+           "--open-debug-console-at", [](std::int64_t frame) { openConsoleAt = frame; },
+           "Open the debug console's panel at this frame (debug mode)")
+        ->check(CLI::NonNegativeNumber);
+}
+
+} // namespace QN::DevTools

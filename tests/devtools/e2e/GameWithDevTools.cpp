@@ -1,0 +1,52 @@
+// The game executable with the developer tools plugged in, for the windowed
+// end-to-end run that photographs the log viewer and the debug console over
+// the game. Same wiring as the game's own entry point, plus QN::DevTools.
+#include <memory>
+
+#include "app/boot/AppShell.h"
+#include "devtools/setup/DevTools.h"
+#include "engine/addressables/AddressablesModule.h"
+#include "engine/app/App.h"
+#include "engine/app/Application.h"
+#include "engine/assets/PrefabSceneSource.h"
+#include "engine/bundle/BundleModule.h"
+#include "engine/net/NetModule.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/window/Platform.h"
+#include "persistence/SaveDataContext.h"
+
+int main(int argc, char** argv)
+{
+    Engine::NetModule::Register();
+    Engine::BundleModule::Register();
+    Engine::AddressablesModule::Register();
+    Engine::PrefabSceneSource::Install();
+    Engine::Platform::Register();
+    Quorl::RegisterAppShell();
+    QN::DevTools::Register();
+
+    std::unique_ptr<Engine::PreferenceStore> store;
+    Engine::App::Options options;
+    options.ProductName = "quorl";
+    options.FirstScene = "Boot";
+    options.Window = {"Quorl", 540, 960};
+    options.AddFlags = [](CLI::App& cli)
+    {
+        Engine::Platform::AddFlags(cli);
+        QN::DevTools::AddFlags(cli);
+    };
+    options.OnStart = [&store]
+    {
+        store = std::make_unique<Engine::PreferenceStore>(
+            Engine::PreferenceStore::FileInFolder(Engine::Application::PersistentDataPath()));
+        QN::SaveDataContext::SetStore(store.get());
+    };
+    options.OnShutdown = [&store]
+    {
+        QN::SaveDataContext::SetStore(nullptr);
+        if (store)
+            store->Save();
+        store.reset();
+    };
+    return Engine::App::Run(argc, argv, options);
+}
