@@ -1,5 +1,7 @@
 #include "framework/assetbundle/ManifestCodec.h"
 
+#include <algorithm>
+
 #include <zlib.h>
 
 #include <fmt/format.h>
@@ -31,7 +33,8 @@ std::vector<std::uint8_t> Gunzip(std::span<const std::uint8_t> data)
                                     static_cast<std::size_t>(data[data.size() - 3]) << 8 |
                                     static_cast<std::size_t>(data[data.size() - 2]) << 16 |
                                     static_cast<std::size_t>(data[data.size() - 1]) << 24;
-        hint = std::min(trailer + 1, MaxInflatedBytes);
+        // Deflate expands at most about 1032:1, so a lying trailer cannot ask for more.
+        hint = std::min({trailer + 1, data.size() * 1032 + 64, MaxInflatedBytes});
     }
     std::vector<std::uint8_t> out;
     out.resize(std::max<std::size_t>(hint, 4096));
