@@ -5,6 +5,7 @@
 #include "app/config/BasicConfig.h"
 #include "app/game/GameModel.h"
 #include "app/scene/SceneLoader.h"
+#include "devtools/log/QNDebug.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -45,7 +46,7 @@ void BootScene::StartServices()
     else
         Skipped("ad network");
     if (services.LoadBanner)
-        services.LoadBanner([] { Engine::Log::Info("バナーロード成功"); });
+        services.LoadBanner([] { QN::QNDebug::Log(std::string("バナーロード成功")); });
     else
         Skipped("banner");
 

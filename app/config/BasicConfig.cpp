@@ -15,6 +15,14 @@ void BasicConfig::ApplyEnvironment()
     environmentApplied = true;
     if (const char* key = std::getenv(EncryptHashKeyVariable); key != nullptr && *key != '\0')
         encryptHashKey = key;
+    // Release builds never carry the developer features, whatever the asset says.
+    if (!IsDevelopmentBuild())
+        isDebugMode = false;
+}
+
+bool BasicConfig::IsDevelopmentBuild()
+{
+    return QUORL_DEVELOPMENT_BUILD != 0;
 }
 
 BasicConfig* BasicConfig::Instance()

@@ -6,7 +6,9 @@
 // The asset is read once from the built-in resources and cached for the run.
 // The environment variable QN_ENCRYPT_HASH_KEY, when set, replaces
 // `encryptHashKey` of the loaded resource, so a deployment can keep its own
-// key out of the content.
+// key out of the content. In release builds (CMake's Release and MinSizeRel)
+// `isDebugMode` is off whatever the asset says; development builds take it
+// from the asset.
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -43,6 +45,9 @@ public:
     // options, tools that take the key from a flag), taken as it is; nullptr
     // drops the cache so the next Instance() reads the resource again.
     static void SetInstance(std::shared_ptr<BasicConfig> config);
+
+    // False in release builds.
+    static bool IsDevelopmentBuild();
 
     // Reads a config asset file as Instance() does, environment override included.
     static BasicConfig LoadFile(const std::string& path);

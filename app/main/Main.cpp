@@ -8,6 +8,7 @@
 #include "engine/app/App.h"
 #include "engine/app/Application.h"
 #include "engine/assets/PrefabSceneSource.h"
+#include "engine/assets/Resources.h"
 #include "engine/bundle/BundleModule.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetModule.h"
@@ -32,6 +33,8 @@ int main(int argc, char** argv)
     options.AddFlags = [](CLI::App& cli) { Engine::Platform::AddFlags(cli); };
     options.OnStart = [&store]
     {
+        // Templates, configuration assets and scene files come from --content.
+        Engine::Resources::SetContentDirectory(Engine::Application::ContentDir());
         store = std::make_unique<Engine::PreferenceStore>(
             Engine::PreferenceStore::FileInFolder(Engine::Application::PersistentDataPath()));
         QN::SaveDataContext::SetStore(store.get());

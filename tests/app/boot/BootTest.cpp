@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "app/config/GameConfig.h"
 #include "app/scene/SceneLoader.h"
 #include "audio/SoundManager.h"
+#include "devtools/log/QNDebug.h"
 #include "persistence/SaveRecordStore.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -98,8 +100,11 @@ protected:
         EXPECT_EQ(recorder.LoaderScene(), "MainGame");
         ASSERT_TRUE(StepUntil([&] { return ActiveScene() == "MainGame"; }));
 
-        recorder.bannerLoaded();
-        EXPECT_EQ(log.Count("バナーロード成功"), 1);
+        const auto& basicLog = QN::QNDebug::BasicLogObject().Logs();
+        const auto before = std::count(basicLog.begin(), basicLog.end(), "バナーロード成功");
+        recorder.bannerLoaded(); // logged to the debug log, which keeps lines only in debug mode
+        EXPECT_EQ(std::count(basicLog.begin(), basicLog.end(), "バナーロード成功") - before,
+                  debugMode ? 1 : 0);
         recorder.eventsReady(); // readiness after the main game scene has loaded
         EXPECT_EQ(recorder.calls.back(), "events.boot in MainGame");
     }

@@ -46,7 +46,8 @@ TEST_F(BasicConfigTest, ReadsEveryFieldOfTheResource)
         "isProduction":true,"isSandBox":true,"isDebugMode":true,"buildVersion":"2.3.4",
         "encryptHashKey":"abcdefghijklmnopqrstuvwxyz","buildNumber":"77"})");
     const auto& config = QN::BasicConfig::Require();
-    EXPECT_TRUE(config.IsDebugMode());
+    // The asset's flag in development builds; always off in release builds.
+    EXPECT_EQ(config.IsDebugMode(), QN::BasicConfig::IsDevelopmentBuild());
     EXPECT_TRUE(config.IsProduction());
     EXPECT_TRUE(config.IsSandBox());
     EXPECT_EQ(config.BuildVersion(), "2.3.4");
@@ -59,7 +60,7 @@ TEST_F(BasicConfigTest, ReadsEveryFieldOfTheResource)
 
     // Cached for the run: a changed file is not read again.
     WriteResource(R"({"isDebugMode":false})");
-    EXPECT_TRUE(QN::BasicConfig::Instance()->IsDebugMode());
+    EXPECT_EQ(QN::BasicConfig::Instance()->IsDebugMode(), QN::BasicConfig::IsDevelopmentBuild());
 }
 
 TEST_F(BasicConfigTest, DefaultsForMissingMembers)
@@ -137,6 +138,8 @@ TEST(BasicConfigContent, TheShippedResourceHasAUsableRecordKey)
     ASSERT_GE(config.EncryptHashKey().size(), 16u);
     for (char c : config.EncryptHashKey().substr(0, 16))
         EXPECT_LT(static_cast<unsigned char>(c), 0x80);
+    // Developer features on in development builds, off in release builds.
+    EXPECT_EQ(config.IsDebugMode(), QN::BasicConfig::IsDevelopmentBuild());
 }
 
 } // namespace
