@@ -30,6 +30,36 @@ BackendFactory& WindowFactory()
     return factory;
 }
 
+std::vector<FlagSet>& FlagSets()
+{
+    static std::vector<FlagSet> sets;
+    return sets;
+}
+
+// Runs a module's Apply or Finish; an exception counts as a failure. The
+// module's message names its flag; the set's name is added when it says nothing.
+bool CallStep(const FlagSet& set, const std::function<bool(std::string&)>& step, std::string& error)
+{
+    if (!step)
+        return true;
+    try
+    {
+        if (step(error))
+            return true;
+    }
+    catch (const std::exception& e)
+    {
+        error = fmt::format("{} flags: {}", set.Name, e.what());
+    }
+    catch (...)
+    {
+        error = fmt::format("{} flags: unknown exception", set.Name);
+    }
+    if (error.empty())
+        error = fmt::format("{} flags: failed without saying why", set.Name);
+    return false;
+}
+
 struct Flags
 {
     bool Headless = false;
@@ -113,6 +143,23 @@ int Loop(Backend& backend, const Flags& flags)
 
 } // namespace
 
+void RegisterFlags(FlagSet flags)
+{
+    auto& sets = FlagSets();
+    for (FlagSet& s : sets)
+        if (s.Name == flags.Name)
+        {
+            s = std::move(flags);
+            return;
+        }
+    sets.push_back(std::move(flags));
+}
+
+void RegisterFlags(std::string name, std::function<void(CLI::App&)> add)
+{
+    RegisterFlags(FlagSet{.Name = std::move(name), .Add = std::move(add), .Apply = {}, .Finish = {}});
+}
+
 void RegisterWindowBackendFactory(BackendFactory factory)
 {
     WindowFactory() = std::move(factory);
@@ -144,6 +191,11 @@ int Run(const std::vector<std::string>& args, const Options& options)
     cli.add_option("--data-dir", flags.DataDir, "Folder for saved data (default $XDG_DATA_HOME/<app>)");
     cli.add_option("--content", flags.ContentDir, "Game content folder");
     cli.add_option("--scene", flags.Scene, "First scene to load");
+    // Copied: a module's flag callback may register further sets.
+    const std::vector<FlagSet> sets = FlagSets();
+    for (const FlagSet& set : sets)
+        if (set.Add)
+            set.Add(cli);
     if (options.AddFlags)
         options.AddFlags(cli);
     try
@@ -170,6 +222,34 @@ int Run(const std::vector<std::string>& args, const Options& options)
         Log::Warning("Cannot create the data folder '{}': {}", Application::PersistentDataPath(),
                      ec.message());
 
+    // Sets applied so far finish in reverse order, whatever ends the run.
+    std::vector<const FlagSet*> applied;
+    auto finish = [&applied](int code)
+    {
+        for (auto it = applied.rbegin(); it != applied.rend(); ++it)
+        {
+            std::string error;
+            if (!CallStep(**it, (*it)->Finish, error))
+            {
+                Log::Error("{}", error);
+                if (code == 0)
+                    code = 1;
+            }
+        }
+        applied.clear();
+        return code;
+    };
+    for (const FlagSet& set : sets)
+    {
+        std::string error;
+        if (!CallStep(set, set.Apply, error))
+        {
+            Log::Error("{}", error);
+            return finish(1);
+        }
+        applied.push_back(&set);
+    }
+
     std::unique_ptr<Backend> backend;
     if (flags.Headless)
         backend = std::make_unique<HeadlessBackend>();
@@ -178,13 +258,13 @@ int Run(const std::vector<std::string>& args, const Options& options)
     if (!backend)
     {
         Log::Error("No window backend is available in this build; run with --headless");
-        return 1;
+        return finish(1);
     }
     std::string error;
     if (!backend->Init(options.Window, error))
     {
         Log::Error("Could not open the window: {}. Run with --headless to play without one.", error);
-        return 1;
+        return finish(1);
     }
     Log::Info("{} {} starting ({}, content '{}', data '{}')", options.ProductName, options.Version,
               flags.Headless ? fmt::format("headless, {:.4f} s per frame", flags.FrameTime)
@@ -219,7 +299,7 @@ int Run(const std::vector<std::string>& args, const Options& options)
         StartupHooks::Run(RuntimeInitializeLoadType::AfterSceneLoad);
     }
 
-    int code = Loop(*backend, flags);
+    int code = finish(Loop(*backend, flags));
 
     FrameLoop::ResetWorld();
     Guarded("application shutdown", options.OnShutdown);

@@ -6,10 +6,16 @@
 // --content DIR, --scene NAME (first scene). The loop ends on Application::Quit,
 // the window being closed or after --frames.
 //
-// Start-up: modules Init, BeforeSceneLoad hooks, Options::OnStart, first scene
-// requested (built at the start of frame 1), AfterSceneLoad hooks once it is
-// loaded (or at once without a first scene). Shutdown: the world is destroyed,
-// Options::OnShutdown, modules Shutdown, backend Shutdown.
+// Engine modules add their own flags with RegisterFlags (at their
+// registration); those are parsed with the engine's and the game's.
+//
+// Start-up: flags parsed, module flag sets applied (a failure ends the run
+// with exit code 1 before anything starts), modules Init, BeforeSceneLoad
+// hooks, Options::OnStart, first scene requested (built at the start of
+// frame 1), AfterSceneLoad hooks once it is loaded (or at once without a
+// first scene). Shutdown: the world is destroyed,
+// Options::OnShutdown, modules Shutdown, backend Shutdown; module flag sets
+// finish as soon as the loop has ended.
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +46,25 @@ struct Options
 int Run(int argc, char** argv, const Options& options = {});
 // The same with arguments without the program name (tests).
 int Run(const std::vector<std::string>& args, const Options& options = {});
+
+// Flags an engine module contributes to every App::Run.
+struct FlagSet
+{
+    std::string Name; // registering a name again replaces the earlier set
+    // Adds the flags to the parser; each run has a new parser.
+    std::function<void(CLI::App&)> Add;
+    // After parsing, before the window opens and the first frame: acts on the
+    // parsed values. False with `error` set ends the run with exit code 1.
+    std::function<bool(std::string& error)> Apply;
+    // Once the main loop has ended (or start-up failed after Apply): writes
+    // results and undoes Apply. False with `error` set is logged and turns a
+    // successful exit code into 1.
+    std::function<bool(std::string& error)> Finish;
+};
+
+void RegisterFlags(FlagSet flags);
+// A set that only adds flags (their callbacks act while parsing).
+void RegisterFlags(std::string name, std::function<void(CLI::App&)> add);
 
 using BackendFactory = std::function<std::unique_ptr<Backend>()>;
 void RegisterWindowBackendFactory(BackendFactory factory);

@@ -8,6 +8,7 @@
 
 #include "engine/core/FrameHooks.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/TouchTracker.h"
 
 namespace Engine
@@ -23,7 +24,11 @@ struct State
     // Fingers the timeline has down, with their last position.
     std::vector<TimelineTouch> TimelineDown;
     glm::ivec2 ScreenSize{0, 0};
+    std::optional<InputRecorder> Recorder;
 };
+
+// The input flags exist wherever the input module is linked in.
+[[maybe_unused]] const bool flagsRegistered = (Input::RegisterFlags(), true);
 
 State& Get()
 {
@@ -56,6 +61,13 @@ void Apply(State& s, const TimelineFrame& entry)
         {
             if (wasDown)
                 s.Tracker.FingerCancel(t.FingerId);
+            continue;
+        }
+        if (t.Ended)
+        {
+            if (!wasDown) // a tap: down now, ended in the next frame
+                s.Tracker.FingerDown(t.FingerId, t.Position);
+            s.Tracker.FingerUp(t.FingerId, t.Position);
             continue;
         }
         if (wasDown)
@@ -155,6 +167,24 @@ bool Input::HasTimeline()
     return Get().Timeline.has_value();
 }
 
+void Input::StartRecording()
+{
+    Get().Recorder.emplace();
+}
+
+InputTimeline Input::StopRecording()
+{
+    State& s = Get();
+    InputTimeline recorded = s.Recorder ? s.Recorder->Timeline() : InputTimeline{};
+    s.Recorder.reset();
+    return recorded;
+}
+
+bool Input::IsRecording()
+{
+    return Get().Recorder.has_value();
+}
+
 void Input::SetScreenSize(glm::ivec2 pixels)
 {
     Get().ScreenSize = pixels;
@@ -171,6 +201,8 @@ void Input::BeginFrame(std::int64_t frame)
         while (s.NextEntry < s.Timeline->Frames.size() && s.Timeline->Frames[s.NextEntry].Frame <= frame)
             Apply(s, s.Timeline->Frames[s.NextEntry++]);
     s.Tracker.NextFrame();
+    if (s.Recorder)
+        s.Recorder->Capture(frame, s.Tracker.Touches());
 }
 
 void Input::Reset()
@@ -180,6 +212,7 @@ void Input::Reset()
     s.Timeline.reset();
     s.NextEntry = 0;
     s.TimelineDown.clear();
+    s.Recorder.reset();
 }
 
 } // namespace Engine

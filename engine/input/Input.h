@@ -42,6 +42,17 @@ struct Input
     static void ClearTimeline();
     static bool HasTimeline();
 
+    // Records the touches of every frame from the next one on (--record
+    // FILE); the timeline plays back the same touches with UseTimeline.
+    static void StartRecording();
+    // The touches recorded so far; recording stops.
+    static InputTimeline StopRecording();
+    static bool IsRecording();
+
+    // Adds --input FILE and --record FILE to App::Run (see App::RegisterFlags).
+    // Done once by the input module itself; safe to call again.
+    static void RegisterFlags();
+
     // Screen size in pixels for device events that name no window (0 × 0 until set).
     static void SetScreenSize(glm::ivec2 pixels);
     static glm::ivec2 ScreenSize();
@@ -49,7 +60,7 @@ struct Input
     // Starts a frame: called by the BeforeUpdate frame hook, which the input
     // system adds on first use.
     static void BeginFrame(std::int64_t frame);
-    // Drops all touches, pending events, mouse state and the timeline.
+    // Drops all touches, pending events, mouse state, the timeline and any recording.
     static void Reset();
 
     static InputDetail::TouchTracker& Tracker();

@@ -1,6 +1,8 @@
 #include "engine/input/InputTimeline.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -147,9 +149,11 @@ std::optional<Failure> ReadTouch(const Json& j, int line, TimelineTouch& out)
     out.Position = {(*pos)[0].get<float>(), (*pos)[1].get<float>()};
     if (const auto phase = j.find("phase"); phase != j.end())
     {
-        if (!phase->is_string() || *phase != "Canceled")
-            return Failure{line, fmt::format("finger {}: \"phase\" may only be \"Canceled\"", out.FingerId)};
+        if (!phase->is_string() || (*phase != "Canceled" && *phase != "Ended"))
+            return Failure{line, fmt::format("finger {}: \"phase\" may only be \"Ended\" or \"Canceled\"",
+                                             out.FingerId)};
         out.Canceled = *phase == "Canceled";
+        out.Ended = *phase == "Ended";
     }
     return std::nullopt;
 }
@@ -240,6 +244,67 @@ std::optional<InputTimeline> LoadInputTimeline(const std::string& path, std::str
     std::ostringstream text;
     text << in.rdbuf();
     return ParseInputTimeline(text.str(), path, error);
+}
+
+std::string FormatInputTimeline(const InputTimeline& timeline)
+{
+    std::string text = "{\"frames\": [";
+    for (std::size_t i = 0; i < timeline.Frames.size(); ++i)
+    {
+        const TimelineFrame& f = timeline.Frames[i];
+        Json touches = Json::array();
+        for (const TimelineTouch& t : f.Touches)
+        {
+            // Written as doubles: every float converts exactly and reads back the same.
+            Json touch = {
+                {"fingerId", t.FingerId},
+                {"position", {static_cast<double>(t.Position.x), static_cast<double>(t.Position.y)}}};
+            if (t.Canceled)
+                touch["phase"] = "Canceled";
+            else if (t.Ended)
+                touch["phase"] = "Ended";
+            touches.push_back(std::move(touch));
+        }
+        Json entry = {{"frame", f.Frame}, {"touches", std::move(touches)}};
+        text += i == 0 ? "\n  " : ",\n  ";
+        text += entry.dump();
+    }
+    text += timeline.Frames.empty() ? "]}\n" : "\n]}\n";
+    return text;
+}
+
+bool SaveInputTimeline(const InputTimeline& timeline, const std::string& path, std::string& error)
+{
+    namespace fs = std::filesystem;
+    const std::string temporary = path + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out)
+        {
+            error = fmt::format("cannot write the input recording {} (check that its folder exists and is "
+                                "writable)",
+                                path);
+            return false;
+        }
+        out << FormatInputTimeline(timeline);
+        out.flush();
+        if (!out)
+        {
+            error = fmt::format("writing the input recording {} failed (disk full?)", path);
+            out.close();
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temporary, path, ec);
+    if (ec)
+    {
+        error = fmt::format("cannot write the input recording {}: {}", path, ec.message());
+        fs::remove(temporary, ec);
+        return false;
+    }
+    return true;
 }
 
 } // namespace Engine

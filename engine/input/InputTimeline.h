@@ -11,8 +11,9 @@
 // Each entry holds from its frame (the engine frame number, Time::FrameCount(),
 // 1 in the first frame) until the next entry: a finger listed is down at that
 // position (began when it was not down before, moved when its position
-// changed); a finger no longer listed is lifted (ended) in that frame. A touch
-// with "phase": "Canceled" ends as cancelled instead. Positions are pixels,
+// changed); a finger no longer listed is lifted (ended) in that frame where it
+// was. A touch with "phase": "Ended" is lifted in that frame at the position
+// given; one with "phase": "Canceled" ends as cancelled. Positions are pixels,
 // origin bottom left, y up. Frames must be increasing.
 #include <cstdint>
 #include <optional>
@@ -30,17 +31,21 @@ struct TimelineTouch
     int FingerId = 0;
     glm::vec2 Position{0.f};
     bool Canceled = false;
+    bool Ended = false; // lifted at Position in this frame
+    bool operator==(const TimelineTouch&) const = default;
 };
 
 struct TimelineFrame
 {
     std::int64_t Frame = 0;
     std::vector<TimelineTouch> Touches;
+    bool operator==(const TimelineFrame&) const = default;
 };
 
 struct InputTimeline
 {
     std::vector<TimelineFrame> Frames; // strictly increasing frames
+    bool operator==(const InputTimeline&) const = default;
 };
 
 // The timeline in `text`; none with `error` set ("<source> line 7: ...") when
@@ -50,5 +55,13 @@ std::optional<InputTimeline> ParseInputTimeline(std::string_view text, std::stri
 
 // Reads and parses a file; errors name the file and line.
 std::optional<InputTimeline> LoadInputTimeline(const std::string& path, std::string& error);
+
+// The timeline as JSON text that ParseInputTimeline reads back unchanged
+// (positions keep every bit), one entry per line.
+std::string FormatInputTimeline(const InputTimeline& timeline);
+
+// Writes the timeline to `path` (through a temporary file next to it, so a
+// failed write leaves no half file); false with `error` naming the file.
+bool SaveInputTimeline(const InputTimeline& timeline, const std::string& path, std::string& error);
 
 } // namespace Engine

@@ -19,7 +19,7 @@ struct Touch
     int FingerId = 0;
     // Pixels, origin at the bottom left, y up.
     glm::vec2 Position{0.f};
-    glm::vec2 DeltaPosition{0.f};
+    glm::vec2 DeltaPosition{0.f}; // since the last frame; zero in the frame it began
     TouchPhase Phase = TouchPhase::Began;
 };
 

@@ -149,7 +149,9 @@ void TouchTracker::NextFrame()
         case EventKind::Move:
             if (t && e.Position != t->Position)
             {
-                t->DeltaPosition += e.Position - t->Position;
+                // A touch that began this frame has no earlier position to move from.
+                if (t->Phase != TouchPhase::Began)
+                    t->DeltaPosition += e.Position - t->Position;
                 t->Position = e.Position;
                 if (t->Phase == TouchPhase::Stationary)
                     t->Phase = TouchPhase::Moved;

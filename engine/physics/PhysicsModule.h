@@ -7,4 +7,8 @@ namespace Engine::Physics
 
 void RegisterComponentTypes();
 
+// Adds --physics-dump (every step's bodies, contacts and overlaps on standard
+// output) to App::Run. Done once by the physics module itself; safe to call again.
+void RegisterFlags();
+
 } // namespace Engine::Physics

@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ColliderState.h"
+#include "engine/physics/PhysicsModule.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace Engine::Physics
@@ -17,6 +18,9 @@ namespace Engine::Physics
 
 namespace
 {
+
+// The physics flags exist wherever the simulation is linked in.
+[[maybe_unused]] const bool flagsRegistered = (RegisterFlags(), true);
 
 // Calls the protected trigger callbacks of any component.
 struct TriggerCall : Component

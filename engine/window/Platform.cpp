@@ -21,10 +21,13 @@ void Register()
     UI::UIPass::Register();
     Gui::DevGui::Register();
     AudioSource::Register();
+    App::RegisterFlags("window", AddFlags);
 }
 
 void AddFlags(CLI::App& cli)
 {
+    if (cli.get_option_no_throw("--screenshot-at"))
+        return;
     cli.add_option_function<std::vector<std::string>>(
            "--screenshot-at",
            [](const std::vector<std::string>& values)

@@ -3,8 +3,8 @@
 // the modules drawn on it (scene render, UI, developer GUI, audio).
 //
 //     Engine::Platform::Register();                 // before App::Run
-//     options.AddFlags = [](CLI::App& cli) { Engine::Platform::AddFlags(cli); };
 //
+// Register() also registers the platform's flags with App::RegisterFlags.
 // Windowed, every SDL event goes to the input module (whose touches the UI
 // routes to widgets) and to Window::AddEventListener subscribers (the
 // developer GUI).
@@ -17,7 +17,9 @@ namespace Engine::Platform
 {
 
 void Register();
-// --screenshot-at FRAME:FILE (repeatable) and --safe-area X,Y,W,H.
+// --screenshot-at FRAME:FILE (repeatable) and --safe-area X,Y,W,H. Does
+// nothing when `cli` has them already, so a game that still adds them through
+// Options::AddFlags after Register() gets them once.
 void AddFlags(CLI::App& cli);
 
 } // namespace Engine::Platform

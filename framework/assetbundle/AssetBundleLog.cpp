@@ -4,17 +4,22 @@
 
 namespace QN::AssetBundle
 {
-
-void AssetBundleLog::LogObject::Append(std::string_view line)
+namespace
 {
-    output.append(line);
-    output.push_back('\n');
+
+// A red error entry, also on the engine console.
+void Red(const std::string& text)
+{
+    AssetBundleLog::Debug().AddLogError(text);
+    Engine::Log::Error("[{}] {}", AssetBundleLog::LogName, text);
 }
 
-AssetBundleLog::LogObject& AssetBundleLog::Debug()
+} // namespace
+
+QN::QNDebug& AssetBundleLog::Debug()
 {
     if (!debug)
-        debug = std::make_unique<LogObject>();
+        debug = std::make_unique<QN::QNDebug>(LogName, true);
     return *debug;
 }
 
@@ -23,16 +28,9 @@ std::string AssetBundleLog::Output()
     return debug ? debug->Output() : std::string();
 }
 
-void AssetBundleLog::Write(std::string_view line, bool isError)
-{
-    Debug().Append(line);
-    Engine::Log::Write(isError ? Engine::Log::Level::Error : Engine::Log::Level::Info,
-                       fmt::format("[{}] {}", LogName, line));
-}
-
 void AssetBundleLog::Add(std::string_view log)
 {
-    Write(log, false);
+    Debug().AddLog(log);
 }
 
 void AssetBundleLog::Succeeded(std::string_view assetBundleName, const std::string* assetName,
@@ -51,24 +49,25 @@ void AssetBundleLog::Error(std::string_view error, std::string_view assetBundleN
                            const std::string* assetName)
 {
     if (assetName != nullptr)
-        Write(fmt::format("<color=red>{0}: {1} - {2}</color>", error, assetBundleName, *assetName), true);
+        Red(fmt::format("{0}: {1} - {2}", error, assetBundleName, *assetName));
     else
-        Write(fmt::format("<color=red>{0}: {1}</color>", error, assetBundleName), true);
+        Red(fmt::format("{0}: {1}", error, assetBundleName));
 }
 
 void AssetBundleLog::Error(std::string_view log)
 {
-    Write(fmt::format("<color=red>{0}</color>", log), true);
+    Debug().AddLog(fmt::format("<color=red>{0}</color>", log));
+    Engine::Log::Error("[{}] {}", LogName, log);
 }
 
 void AssetBundleLog::AddLine()
 {
-    Write("----------------------------------------", false);
+    Debug().AddLine();
 }
 
 void AssetBundleLog::LogKey(std::string_view key, std::string_view log)
 {
-    Write(fmt::format("{0}: {1}", key, log), false);
+    Debug().AddKey(std::string(key), log);
 }
 
 void AssetBundleLog::Clear()

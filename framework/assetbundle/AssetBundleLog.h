@@ -1,12 +1,14 @@
 #pragma once
 // The asset-bundle framework's own named log, "QN.AssetBundle.AssetBundleLog".
-// Every entry is kept in the log object's text (Output) and written to the
-// engine console (red entries as errors).
+// Entries go to a QNDebug log of that name (stored only in debug mode and
+// listed in the log viewer); red entries are also written to the engine console.
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include <fmt/format.h>
+
+#include "devtools/log/QNDebug.h"
 
 namespace QN::AssetBundle
 {
@@ -16,22 +18,8 @@ class AssetBundleLog
 public:
     static constexpr const char* LogName = "QN.AssetBundle.AssetBundleLog";
 
-    // The log object: a named text log, listed in the log viewer.
-    class LogObject
-    {
-    public:
-        const std::string& Name() const { return name; }
-        bool IsShowGUI() const { return true; }
-        const std::string& Output() const { return output; }
-        void Append(std::string_view line);
-
-    private:
-        std::string name = LogName;
-        std::string output;
-    };
-
     // The log object, created on first use.
-    static LogObject& Debug();
+    static QN::QNDebug& Debug();
     // The log text; empty when no log object exists (does not create one).
     static std::string Output();
 
@@ -52,8 +40,7 @@ public:
     static void Clear();
 
 private:
-    static void Write(std::string_view line, bool isError);
-    static inline std::unique_ptr<LogObject> debug;
+    static inline std::unique_ptr<QN::QNDebug> debug;
 };
 
 } // namespace QN::AssetBundle

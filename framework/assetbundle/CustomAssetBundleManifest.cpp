@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "app/config/BasicConfig.h"
-#include "engine/core/Log.h"
+#include "devtools/log/QNDebug.h"
 #include "framework/assetbundle/AssetBundleLog.h"
 #include "framework/assetbundle/ManifestCodec.h"
 #include "framework/assetbundle/NameUtil.h"
@@ -33,16 +33,42 @@ bool IsDebugMode()
 
 const CustomAssetBundleManifest::Info* CustomAssetBundleManifest::InfoMap::Find(std::string_view name) const
 {
-    const auto found = index.find(std::string(name));
+    const auto found = index.find(name);
     return found == index.end() ? nullptr : &entries[found->second].second;
 }
 
 bool CustomAssetBundleManifest::InfoMap::Insert(std::string name, Info info)
 {
-    if (!index.emplace(name, entries.size()).second)
-        return false;
+    if (entries.size() == entries.capacity())
+    {
+        if (index.contains(name))
+            return false;
+        entries.emplace_back(std::move(name), std::move(info));
+        Reindex(); // the entries moved
+        return true;
+    }
     entries.emplace_back(std::move(name), std::move(info));
+    if (!index.try_emplace(entries.back().first, entries.size() - 1).second)
+    {
+        entries.pop_back();
+        return false;
+    }
     return true;
+}
+
+void CustomAssetBundleManifest::InfoMap::Reserve(std::size_t count)
+{
+    entries.reserve(count);
+    Reindex();
+    index.reserve(count);
+}
+
+void CustomAssetBundleManifest::InfoMap::Reindex()
+{
+    index.clear();
+    index.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        index.emplace(entries[i].first, i);
 }
 
 void CustomAssetBundleManifest::InfoMap::Clear()
@@ -99,7 +125,7 @@ void CustomAssetBundleManifest::Load(std::span<const std::uint8_t> data)
     {
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        Engine::Log::Info("CreateFileNameHash:{}ms", ms);
+        QN::QNDebug::Log(fmt::format("CreateFileNameHash:{}ms", ms));
     }
 
     std::size_t totalDependencies = 0;
@@ -128,7 +154,7 @@ void CustomAssetBundleManifest::Load(std::span<const std::uint8_t> data)
     for (std::size_t i = 0; i < n; ++i)
     {
         const std::string_view text = reader.String("a hash");
-        const auto hash = BundleHash::Parse(text);
+        const auto hash = ManifestCodec::ParseHash(text);
         if (!hash)
             throw ManifestFormatError(fmt::format(
                 "manifest: the hash of \"{}\" is not 32 hexadecimal digits: \"{}\"", names[i], text));
@@ -139,6 +165,7 @@ void CustomAssetBundleManifest::Load(std::span<const std::uint8_t> data)
     for (std::size_t i = 0; i < n; ++i)
         records[i].ByPlatform = reader.Bool("a by-platform flag");
 
+    infoDic.Reserve(n);
     for (std::size_t i = 0; i < n; ++i)
     {
         if (infoDic.Contains(names[i]))

@@ -52,6 +52,20 @@ public:
     {
     public:
         using Entry = std::pair<std::string, Info>;
+        InfoMap() = default;
+        InfoMap(const InfoMap& other)
+            : entries(other.entries)
+        {
+            Reindex();
+        }
+        InfoMap& operator=(const InfoMap& other)
+        {
+            entries = other.entries;
+            Reindex();
+            return *this;
+        }
+        InfoMap(InfoMap&&) noexcept = default;
+        InfoMap& operator=(InfoMap&&) noexcept = default;
         const Info* Find(std::string_view name) const;
         bool Contains(std::string_view name) const { return Find(name) != nullptr; }
         std::size_t size() const { return entries.size(); }
@@ -63,9 +77,12 @@ public:
     private:
         friend class CustomAssetBundleManifest;
         bool Insert(std::string name, Info info);
+        void Reserve(std::size_t count);
         void Clear();
+        void Reindex();
         std::vector<Entry> entries;
-        std::unordered_map<std::string, std::size_t> index;
+        // Views of the names in `entries`; rebuilt whenever the entries move.
+        std::unordered_map<std::string_view, std::size_t> index;
     };
 
     CustomAssetBundleManifest() = default;

@@ -22,8 +22,19 @@ std::vector<std::uint8_t> Gunzip(std::span<const std::uint8_t> data)
     z_stream stream{};
     if (inflateInit2(&stream, GzipWindowBits) != Z_OK)
         throw ManifestFormatError("manifest: the gzip reader could not be set up");
+    // The gzip trailer's last four bytes hold the content size (mod 2^32): a
+    // size hint, checked against the cap, so the output is sized once.
+    std::size_t hint = data.size() * 4;
+    if (data.size() >= 18)
+    {
+        const std::size_t trailer = static_cast<std::size_t>(data[data.size() - 4]) |
+                                    static_cast<std::size_t>(data[data.size() - 3]) << 8 |
+                                    static_cast<std::size_t>(data[data.size() - 2]) << 16 |
+                                    static_cast<std::size_t>(data[data.size() - 1]) << 24;
+        hint = std::min(trailer + 1, MaxInflatedBytes);
+    }
     std::vector<std::uint8_t> out;
-    out.resize(std::max<std::size_t>(data.size() * 4, 4096));
+    out.resize(std::max<std::size_t>(hint, 4096));
     stream.next_in = const_cast<Bytef*>(data.data());
     stream.avail_in = static_cast<uInt>(data.size());
     int status = Z_OK;
@@ -79,6 +90,28 @@ std::vector<std::uint8_t> Gzip(std::span<const std::uint8_t> data)
     if (status != Z_STREAM_END)
         throw std::runtime_error("manifest: gzip compression failed");
     return out;
+}
+
+std::optional<Engine::Hash128> ParseHash(std::string_view text)
+{
+    if (text.size() != 32)
+        return std::nullopt;
+    std::uint64_t words[2] = {0, 0};
+    for (std::size_t i = 0; i < 32; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        unsigned digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return std::nullopt;
+        words[i / 16] = (words[i / 16] << 4) | digit;
+    }
+    return Engine::Hash128{words[0], words[1]};
 }
 
 void Reader::Need(std::size_t count, const char* what) const

@@ -3,10 +3,13 @@
 // reader and writer. Every read checks the bytes left, so damaged input fails
 // with a message and never reads past the end.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/bundle/Hash128.h"
 
 namespace QN::AssetBundle::ManifestCodec
 {
@@ -15,6 +18,8 @@ namespace QN::AssetBundle::ManifestCodec
 // capped so that a small file cannot expand without bound.
 std::vector<std::uint8_t> Gunzip(std::span<const std::uint8_t> data);
 std::vector<std::uint8_t> Gzip(std::span<const std::uint8_t> data);
+// A hash text of exactly 32 hexadecimal digits (either case), as Hash128::Parse reads it.
+std::optional<Engine::Hash128> ParseHash(std::string_view text);
 
 class Reader
 {

@@ -24,32 +24,14 @@ void NetworkLog::Start(const CommandBase& command)
 
 void NetworkLog::Start(const std::string& apiName)
 {
-    CurrentLog() = std::make_shared<Log>(apiName);
+    CurrentLog() = std::make_shared<Log>(apiName, false);
     DebugList().push_back(CurrentLog());
-}
-
-void NetworkLog::Add(const std::string& log)
-{
-    if (auto& current = CurrentLog())
-        current->AddLog(log);
-}
-
-void NetworkLog::Format(const std::string& format, const std::vector<std::string>& logs)
-{
-    if (auto& current = CurrentLog())
-        current->AddLogFormat(format, logs);
 }
 
 void NetworkLog::AddLine()
 {
     if (auto& current = CurrentLog())
         current->AddLine();
-}
-
-void NetworkLog::Error(const std::string& log)
-{
-    if (auto& current = CurrentLog())
-        current->AddLogError(log);
 }
 
 std::vector<std::string> NetworkLog::LogIndexes()

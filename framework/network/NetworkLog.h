@@ -1,12 +1,18 @@
 #pragma once
 // One debug log per executed command, named after its API path, receiving the
 // lines that the manager, the request and the exceptions write while that
-// command runs. Entries are kept only while debug logging is on.
+// command runs. The logs are QNDebug logs that the log viewer does not list;
+// entries are kept only while debug logging is on.
+//
+//     NetworkLog::Start(command);                 // a new current log
+//     NetworkLog::Format("UUID: {0}", uuid);      // composite formatting
+//     NetworkLog::Error("Timeout");               // "<color=red>Timeout</color>"
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "framework/network/detail/DebugLog.h"
+#include "devtools/log/QNDebug.h"
 
 namespace QN::Network
 {
@@ -16,16 +22,29 @@ class CommandBase;
 class NetworkLog
 {
 public:
-    using Log = detail::DebugLog;
+    using Log = QNDebug;
 
     // Starts a new log named after the command's ApiName and makes it current.
     static void Start(const CommandBase& command);
     static void Start(const std::string& apiName);
 
-    static void Add(const std::string& log);
-    static void Format(const std::string& format, const std::vector<std::string>& logs);
+    // Each writes to the current log; nothing when there is none.
+    template <class T> static void Add(const T& log)
+    {
+        if (Log* current = CurrentLog().get())
+            current->AddLog(log);
+    }
+    template <class... A> static void Format(std::string_view format, const A&... logs)
+    {
+        if (Log* current = CurrentLog().get())
+            current->AddLogFormat(format, logs...);
+    }
     static void AddLine();
-    static void Error(const std::string& log);
+    template <class T> static void Error(const T& log)
+    {
+        if (Log* current = CurrentLog().get())
+            current->AddLogError(log);
+    }
 
     // LogName of every log since the last Clear, in order, duplicates included.
     static std::vector<std::string> LogIndexes();

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "devtools/device/PluginManager.h"
+#include "devtools/log/QNDebug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/StartupHooks.h"
 #include "engine/net/WebRequest.h"
@@ -9,11 +11,6 @@
 #include "framework/network/NetworkErrorHandler.h"
 #include "framework/network/NetworkLog.h"
 #include "framework/network/NetworkResponse.h"
-#include "framework/network/detail/DebugLog.h"
-
-#ifndef QN_CLIENT_VERSION
-#define QN_CLIENT_VERSION "0.0.0"
-#endif
 
 namespace QN::Network
 {
@@ -29,7 +26,6 @@ struct ClassState
     bool isLoading = false;
     EventList<> initializedEvent;
     EventList<std::int64_t> timeEvent;
-    NetworkManager* instance = nullptr;
     PostFunction post;
 
     ClassState()
@@ -123,7 +119,7 @@ const std::string& NetworkManager::ClientVersion()
 {
     auto& state = ManagerState();
     if (!state.clientVersion)
-        state.clientVersion = QN_CLIENT_VERSION;
+        state.clientVersion = PluginManager::GetBundleVersion();
     return *state.clientVersion;
 }
 
@@ -159,7 +155,7 @@ bool NetworkManager::IsLoading()
 
 NetworkSaveData& NetworkManager::SaveData()
 {
-    return CreateInstance().saveData;
+    return Manager().saveData;
 }
 
 bool NetworkManager::IsEntry()
@@ -177,30 +173,21 @@ EventList<std::int64_t>& NetworkManager::TimeEvent()
     return ManagerState().timeEvent;
 }
 
-NetworkManager* NetworkManager::Instance()
+NetworkManager& NetworkManager::Manager()
 {
-    return ManagerState().instance;
-}
-
-NetworkManager& NetworkManager::CreateInstance()
-{
-    auto& state = ManagerState();
-    if (state.instance == nullptr || state.instance->IsDestroyed())
-    {
-        Engine::GameObject* object = Engine::GameObject::Create(ObjectName);
-        Engine::DontDestroyOnLoad(object);
-        state.instance = object->AddComponent<NetworkManager>();
-        state.instance->Initialize();
-    }
-    return *state.instance;
+    NetworkManager* manager = CreateInstance();
+    // Created inside an activation batch, Awake (and so initialisation) may
+    // not have run yet.
+    if (!manager->activity)
+        manager->Initialize();
+    return *manager;
 }
 
 void NetworkManager::DestroyInstance()
 {
     auto& state = ManagerState();
-    if (state.instance != nullptr && !state.instance->IsDestroyed())
-        Engine::Destroy(state.instance->GetGameObject());
-    state.instance = nullptr;
+    if (NetworkManager* manager = Instance())
+        Engine::DestroyImmediate(manager->GetGameObject());
     state.commandList.clear();
     state.isConnection = false;
     state.isLoading = false;
@@ -209,16 +196,16 @@ void NetworkManager::DestroyInstance()
     state.timeEvent.Add([](std::int64_t) {});
 }
 
-NetworkManager::~NetworkManager()
+void NetworkManager::Awake()
 {
-    if (ManagerState().instance == this)
-        ManagerState().instance = nullptr;
+    SingletonComponent::Awake();
+    if (Instance() == this && !activity)
+        Initialize();
 }
 
 void NetworkManager::OnDestroy()
 {
-    if (ManagerState().instance == this)
-        ManagerState().instance = nullptr;
+    SingletonComponent::OnDestroy();
     post.reset();
 }
 
@@ -255,7 +242,7 @@ void NetworkManager::Request(std::shared_ptr<CommandBase> command)
 
 std::shared_ptr<NetworkActivity> NetworkManager::RefreshActivity()
 {
-    NetworkManager& manager = CreateInstance();
+    NetworkManager& manager = Manager();
     manager.activity->Initialize(InitialKey());
     return manager.activity;
 }
@@ -263,20 +250,24 @@ std::shared_ptr<NetworkActivity> NetworkManager::RefreshActivity()
 void NetworkManager::LogOut()
 {
     auto& state = ManagerState();
-    if (!state.instance)
+    NetworkManager* manager = Instance();
+    if (!manager)
         return;
     state.commandList.clear();
-    state.instance->currentCommand.reset();
-    state.instance->post.reset();
+    manager->currentCommand.reset();
+    manager->post.reset();
     state.isConnection = false;
-    state.instance->activity->Initialize(InitialKey());
+    manager->activity->Initialize(InitialKey());
     state.baseApiUrl = Config().InitialApiUrl().value_or(std::string());
 }
 
 void NetworkManager::Reset()
 {
     NetworkSaveData{}.Delete();
-    CreateInstance().Initialize();
+    const bool existed = Instance() != nullptr;
+    NetworkManager& manager = Manager(); // a new manager initialises itself
+    if (existed)
+        manager.Initialize();
 }
 
 RequestEncoderPtr<CommandBase::RequestBodyBase> NetworkManager::BuildEncoder(const std::string& sharedKey)
@@ -313,8 +304,8 @@ void NetworkManager::Initialize()
     Config().Initialize();
     const auto key = Config().InitialSharedKey();
     if (!key)
-        detail::DebugLog::Basic().AddLogError("network configuration has no settings for environment " +
-                                              ToString(Config().Type()));
+        QNDebug::LogError("network configuration has no settings for environment " +
+                          ToString(Config().Type()));
     activity = std::make_shared<NetworkActivity>(key.value_or(std::string()));
     NetworkRequestEncoder = std::make_shared<RequestEncoderWithNetworkActivity<CommandBase::RequestBodyBase>>(
         activity, &NetworkManager::BuildEncoder);
@@ -339,7 +330,7 @@ void NetworkManager::Execute()
     auto& state = ManagerState();
     currentCommand = state.commandList.front();
     NetworkLog::Start(*currentCommand);
-    NetworkLog::Format("UUID: {0}", {saveData.UUID()});
+    NetworkLog::Format("UUID: {0}", saveData.UUID());
     state.isConnection = true;
     state.isLoading = true;
     retryCount = 0;
@@ -381,7 +372,7 @@ void NetworkManager::PollPost()
         {
             post.reset();
             Error(NetworkException(ClientErrorType::Timeout));
-            NetworkLog::Format("Finished: {0}", {"QN.Network.NetworkRequest"});
+            NetworkLog::Format("Finished: {0}", "QN.Network.NetworkRequest");
         }
         return;
     }
@@ -409,7 +400,7 @@ void NetworkManager::PollPost()
         command->ResourceVersionEvent(*response.Exception());
     else
         Error(*response.Exception());
-    NetworkLog::Format("Finished: {0}", {"QN.Network.NetworkRequest"});
+    NetworkLog::Format("Finished: {0}", "QN.Network.NetworkRequest");
 }
 
 void NetworkManager::Succeed()

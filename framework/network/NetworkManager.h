@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/Component.h"
+#include "core/SingletonComponent.h"
 #include "framework/network/CommandBase.h"
 #include "framework/network/EventList.h"
 #include "framework/network/NetworkActivity.h"
@@ -48,18 +48,21 @@ public:
 using PostFunction = std::function<std::unique_ptr<IPostOperation>(const std::string& url, const Bytes& body,
                                                                    const HeaderMap& headers)>;
 
-// A persistent engine object of its own ("QN.Network.NetworkManager"),
-// created after the first scene has loaded; most of its surface is
+// A scene-object singleton of its own ("QN.Network.NetworkManager", kept
+// across scene changes), created through CreateInstance after the first scene
+// has loaded and initialised as it is created; most of its surface is
 // class-level.
-class NetworkManager : public Engine::Component
+class NetworkManager : public SingletonComponent<NetworkManager>
 {
 public:
-    static constexpr const char* ObjectName = "QN.Network.NetworkManager";
+    static constexpr std::string_view QualifiedTypeName = "QN::Network::NetworkManager";
 
     // --- class-level surface -------------------------------------------------
     static const NetworkConfig& Config();
     // Replaces the configuration (tools and tests); the next initialisation uses it.
     static void SetConfig(NetworkConfig config);
+    // The application's version name (PluginManager::GetBundleVersion),
+    // fetched on first use and kept; tools and tests may set another.
     static const std::string& ClientVersion();
     static void SetClientVersion(std::string version);
     static std::string ActionTime();
@@ -74,12 +77,9 @@ public:
     static EventList<>& InitializedEvent();
     static EventList<std::int64_t>& TimeEvent();
 
-    static NetworkManager* Instance();
-    // Creates the manager's object (kept across scene changes) and initialises
-    // it, if there is none.
-    static NetworkManager& CreateInstance();
-    // Destroys the manager's object and forgets the queue and the handlers of
-    // InitializedEvent and TimeEvent (tools and tests).
+    // Instance() and CreateInstance() come from SingletonComponent.
+    // Destroys the manager's object at once and forgets the queue and the
+    // handlers of InitializedEvent and TimeEvent (tools and tests).
     static void DestroyInstance();
 
     static void Request(std::shared_ptr<CommandBase> command);
@@ -105,16 +105,17 @@ public:
     // Number of queued commands, the running one included.
     static std::size_t QueueCount();
 
-    NetworkManager() = default;
-    ~NetworkManager() override;
-
 protected:
+    // Registers the singleton and, for the registered one, initialises it.
+    void Awake() override;
     // The per-frame check: run the head of the queue when idle, run deferred
     // actions, then look after the post in flight.
     void Update() override;
     void OnDestroy() override;
 
 private:
+    // The registered manager, created and initialised if need be.
+    static NetworkManager& Manager();
     void Initialize();
     void Execute();
     void Connect();

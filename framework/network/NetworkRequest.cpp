@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "devtools/log/QNDebug.h"
 #include "framework/network/NetworkLog.h"
 #include "framework/network/NetworkManager.h"
-#include "framework/network/detail/DebugLog.h"
 
 namespace QN::Network
 {
@@ -58,7 +58,7 @@ NetworkRequest::NetworkRequest(std::shared_ptr<CommandBase> command,
     {
         currentCommand->Request().SetRequired();
         HttpDataPtr data = encoder->Encode(currentCommand->Request());
-        NetworkLog::Format("Request: {0}", {MaskPassword(data->ToString())});
+        NetworkLog::Format("Request: {0}", MaskPassword(data->ToString()));
         requestBody = data->GetBody();
         auto encodedHeaders = data->GetHeaders();
         headers = encodedHeaders ? *encodedHeaders : HeaderMap{};
@@ -66,9 +66,9 @@ NetworkRequest::NetworkRequest(std::shared_ptr<CommandBase> command,
         NetworkLog::AddLine();
         NetworkLog::Add("Request");
         NetworkLog::AddLine();
-        NetworkLog::Format("URL: {0}", {Url()});
+        NetworkLog::Format("URL: {0}", Url());
         for (const auto& [name, value] : headers)
-            NetworkLog::Format("{0}: {1}", {name, name == "sid" ? std::string(Mask) : value});
+            NetworkLog::Format("{0}: {1}", name, name == "sid" ? std::string(Mask) : value);
         NetworkLog::AddLine();
     }
     catch (const NetworkException& e)
@@ -77,7 +77,7 @@ NetworkRequest::NetworkRequest(std::shared_ptr<CommandBase> command,
     }
     catch (const std::exception& e)
     {
-        detail::DebugLog::Basic().AddLogError(std::string("request could not be prepared: ") + e.what());
+        QNDebug::LogError(std::string("request could not be prepared: ") + e.what());
         exception = NetworkException::WithDetail(ClientErrorType::Unknown,
                                                  std::string("request could not be prepared: ") + e.what());
     }

@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
+#include "devtools/log/QNDebug.h"
 #include "framework/network/NetworkException.h"
 #include "framework/network/NetworkResponseKeys.h"
 #include "framework/network/WireCipher.h"
-#include "framework/network/detail/DebugLog.h"
 
 namespace QN::Network
 {
@@ -149,9 +149,8 @@ HttpDataPtr ResponseDecorder::CheckHashSHA256(HttpDataPtr data, const std::strin
     }
     if (Wire::ConstantTimeEquals(*received, mac))
         return data;
-    if (detail::DebugLog::IsActiveLog())
-        detail::DebugLog::Basic().AddLogError("Conflicted Hash: [Server] != [Client]\n" + *received +
-                                              "!=" + mac);
+    if (QNDebug::IsActiveLog())
+        QNDebug::LogError("Conflicted Hash: [Server] != [Client]\n" + *received + "!=" + mac);
     throw NetworkException::WithDetail(ClientErrorType::InvalidResponseHash,
                                        "response signature does not match");
 }

@@ -374,14 +374,6 @@ int GameServer::Start(const std::string& host, int wantedPort)
     return port;
 }
 
-void GameServer::Run(const std::string& host, int wantedPort)
-{
-    port = wantedPort;
-    if (!impl->server.listen(host, wantedPort))
-        throw std::runtime_error("game server could not listen on " + host + ":" +
-                                 std::to_string(wantedPort));
-}
-
 void GameServer::Stop()
 {
     if (!impl)

@@ -67,8 +67,6 @@ public:
     // Binds (port 0: any free port) and serves on a background thread.
     // Returns the bound port; throws std::runtime_error when binding fails.
     int Start(const std::string& host = "127.0.0.1", int port = 0);
-    // Serves on the calling thread until Stop (for the command-line server).
-    void Run(const std::string& host, int port);
     void Stop();
     int Port() const { return port; }
 

@@ -1,11 +1,15 @@
 // The reference game server on the command line. The initial shared key is
 // read from the environment (QN_NETWORK_INITIAL_SHARED_KEY) or a file, never
-// from the command line, and never printed.
+// from the command line, and never printed. It serves until SIGINT or SIGTERM
+// and then stops cleanly; with --port 0 it takes a free port and prints it.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
+
+#include <pthread.h>
 
 #include <CLI/CLI.hpp>
 
@@ -19,7 +23,9 @@ int main(int argc, char** argv)
     std::string keyFile;
     std::vector<std::string> faults;
     app.add_option("--host", host, "address to listen on")->capture_default_str();
-    app.add_option("--port", port, "port to listen on")->capture_default_str();
+    app.add_option("--port", port, "port to listen on (0: any free port, printed at start)")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 65535));
     app.add_option(
         "--initial-key-file", keyFile,
         "file whose first line is the initial shared key (default: $QN_NETWORK_INITIAL_SHARED_KEY)");
@@ -48,6 +54,13 @@ int main(int argc, char** argv)
                      "--initial-key-file (at least 32 characters)\n";
         return 2;
     }
+    // Blocked before any server thread exists, so every thread inherits the
+    // mask and the stop signals reach only the sigwait below.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     try
     {
         QN::Tools::GameServer server(key);
@@ -61,8 +74,12 @@ int main(int argc, char** argv)
             }
             server.PushFault(*fault);
         }
-        std::cout << "gameserver: listening on http://" << host << ":" << port << "/" << std::endl;
-        server.Run(host, port);
+        const int bound = server.Start(host, port);
+        std::cout << "gameserver: listening on http://" << host << ":" << bound << "/" << std::endl;
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        server.Stop();
+        std::cout << "gameserver: stopped" << std::endl;
     }
     catch (const std::exception& e)
     {

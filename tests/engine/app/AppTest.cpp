@@ -30,6 +30,14 @@ struct Record
 };
 Record* current = nullptr;
 
+struct Probe
+{
+    int Value = 0;
+    bool FailApply = false;
+    bool FailFinish = false;
+};
+Probe probe;
+
 class Ticker : public Component
 {
 protected:
@@ -77,6 +85,54 @@ protected:
                     current->Events.push_back(std::string("after load, ticker ") +
                                               (GameObject::Find("Ticker") ? "present" : "absent"));
             });
+        // A module's flags: --probe N is seen by Apply; --probe-fail makes
+        // Apply fail, --probe-finish-fail makes Finish fail.
+        App::RegisterFlags({.Name = "probe",
+                            .Add =
+                                [](CLI::App& cli)
+                            {
+                                probe = {};
+                                cli.add_option("--probe", probe.Value, "test module value");
+                                cli.add_flag("--probe-fail", probe.FailApply, "test module: fail to start");
+                                cli.add_flag("--probe-finish-fail", probe.FailFinish,
+                                             "test module: fail to finish");
+                            },
+                            .Apply =
+                                [](std::string& error)
+                            {
+                                if (current)
+                                    current->Events.push_back("probe apply " + std::to_string(probe.Value));
+                                if (probe.FailApply)
+                                    error = "--probe-fail: asked to fail";
+                                return !probe.FailApply;
+                            },
+                            .Finish =
+                                [](std::string& error)
+                            {
+                                if (current)
+                                    current->Events.push_back("probe finish after " +
+                                                              std::to_string(current->Updates) + " updates");
+                                if (probe.FailFinish)
+                                    error = "--probe-finish-fail: asked to fail";
+                                return !probe.FailFinish;
+                            }});
+        // Registered after "probe": applied after it, finished before it.
+        App::RegisterFlags({.Name = "second",
+                            .Add = {},
+                            .Apply =
+                                [](std::string&)
+                            {
+                                if (current)
+                                    current->Events.push_back("second apply");
+                                return true;
+                            },
+                            .Finish =
+                                [](std::string&)
+                            {
+                                if (current)
+                                    current->Events.push_back("second finish");
+                                return true;
+                            }});
         Modules::Register({"app-test-module",
                            []
                            {
@@ -113,6 +169,8 @@ TEST_F(AppRun, HeadlessRunsTheGivenFramesAtTheFixedFrameTime)
 {
     int code = Run({"--headless", "--frames", "5", "--frame-time", "0.05", "--scene", "AppTestScene"});
     EXPECT_EQ(code, 0);
+    std::erase_if(record.Events, [](const std::string& e)
+                  { return e.find("apply") != std::string::npos || e.find("finish") != std::string::npos; });
     EXPECT_EQ(record.Updates, 5);
     EXPECT_EQ(record.Deltas, std::vector<float>(5, 0.05f));
     EXPECT_TRUE(Application::IsHeadless());
@@ -149,6 +207,34 @@ TEST_F(AppRun, BadFlagsAreRejected)
         EXPECT_NE(Run(args), 0);
         EXPECT_EQ(record.Updates, 0);
     }
+}
+
+TEST_F(AppRun, ModuleFlagsAreParsedAppliedBeforeStartAndFinishedAfterTheLoop)
+{
+    EXPECT_EQ(Run({"--headless", "--frames", "3", "--probe", "7", "--scene", "AppTestScene"}), 0);
+    EXPECT_EQ(record.Events, (std::vector<std::string>{
+                                 "probe apply 7", "second apply", "module init", "before load, ticker absent",
+                                 "scene built", "after load, ticker present", "second finish",
+                                 "probe finish after 3 updates", "ticker destroyed", "module shutdown"}));
+}
+
+TEST_F(AppRun, ModuleFlagFailuresEndTheRunWithCodeOne)
+{
+    // Apply fails: nothing starts, the sets applied before it finish.
+    EXPECT_EQ(Run({"--headless", "--frames", "3", "--probe-fail", "--scene", "AppTestScene"}), 1);
+    EXPECT_EQ(record.Updates, 0);
+    EXPECT_EQ(record.Events, (std::vector<std::string>{"probe apply 0"}));
+
+    // Finish fails after a good run: the exit code says so.
+    record = {};
+    EXPECT_EQ(Run({"--headless", "--frames", "2", "--probe-finish-fail", "--scene", "AppTestScene"}), 1);
+    EXPECT_EQ(record.Updates, 2);
+
+    // A game's own exit code is kept when Finish fails.
+    record = {};
+    record.QuitAtFrame = 1;
+    record.QuitCode = 4;
+    EXPECT_EQ(Run({"--headless", "--probe-finish-fail", "--scene", "AppTestScene"}), 4);
 }
 
 TEST_F(AppRun, WindowedWithoutBackendFailsClearly)

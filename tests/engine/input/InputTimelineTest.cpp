@@ -63,7 +63,7 @@ TEST(InputTimelineTest, EntryShapesAreChecked)
          "t line 3: frame 1: finger 0 is listed twice"},
         {"{\"frames\": [{\"frame\": 1, \"touches\": [{\"fingerId\": 0, \"position\": [0, 0], \"phase\": "
          "\"x\"}]}]}",
-         "t line 1: finger 0: \"phase\" may only be \"Canceled\""},
+         "t line 1: finger 0: \"phase\" may only be \"Ended\" or \"Canceled\""},
         {"{\"frames\": [{\"frame\": 1, \"touches\": [{\"position\": [0, 0]}]}]}",
          "t line 1: \"fingerId\" must be a whole number from 0 to 1000"},
     };

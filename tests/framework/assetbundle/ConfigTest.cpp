@@ -10,6 +10,7 @@
 #include "framework/assetbundle/AssetBundleLog.h"
 #include "framework/assetbundle/AssetBundleUtil.h"
 #include "framework/assetbundle/StringExtensions.h"
+#include "tests/framework/assetbundle/ContentFolder.h"
 
 namespace
 {
@@ -115,6 +116,7 @@ TEST_F(BaseAddressTest, PlatformFolderTableAndMissingConfiguration)
 
 TEST(AssetBundleLogTest, TextsOfSucceededAndError)
 {
+    AssetBundleTest::EnableDebugLog();
     AB::AssetBundleLog::Clear();
     EXPECT_EQ(AB::AssetBundleLog::Output(), "");
     const std::string asset = "icon";
@@ -124,11 +126,12 @@ TEST(AssetBundleLogTest, TextsOfSucceededAndError)
     AB::AssetBundleLog::Succeeded("ui", nullptr, false);
     AB::AssetBundleLog::Error("", "ui", nullptr);
     AB::AssetBundleLog::Error("Null", "ui", &asset);
-    EXPECT_EQ(AB::AssetBundleLog::Output(),
+    EXPECT_EQ(AB::AssetBundleLog::Debug().LogString(),
               "Load Cached: ui - icon\nLoad cached: ui\nLoad Succeeded: ui - icon\n"
               "Load Succeeded: ui\n<color=red>: ui</color>\n"
-              "<color=red>Null: ui - icon</color>\n");
-    EXPECT_EQ(AB::AssetBundleLog::Debug().Name(), "QN.AssetBundle.AssetBundleLog");
+              "<color=red>Null: ui - icon</color>");
+    EXPECT_EQ(AB::AssetBundleLog::Debug().LogName(), "QN.AssetBundle.AssetBundleLog");
+    EXPECT_THAT(AB::AssetBundleLog::Output(), HasSubstr("LogName: QN.AssetBundle.AssetBundleLog"));
     AB::AssetBundleLog::Clear();
     EXPECT_EQ(AB::AssetBundleLog::Output(), "");
 }

@@ -2,9 +2,11 @@
 // A served copy of the sample bundles (built from tests/data/assetbundle/src
 // with the bundle builder), a fresh bundle cache, the configuration pointing
 // at the loopback server or the streaming-assets folder, and a frame pump.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include "framework/assetbundle/AssetBundleUtil.h"
 #include "framework/assetbundle/AssetLoader.h"
 #include "tests/engine/net/NetTestSupport.h"
+#include "tests/framework/assetbundle/ContentFolder.h"
 #include "tools/assetserver/AssetServer.h"
 #include "tools/qn/bundle/BundleSourceBuilder.h"
 
@@ -39,6 +42,7 @@ protected:
 
     void SetUp() override
     {
+        EnableDebugLog();
         Engine::Reachability::SetOverride(true);
         Engine::BundleCache::SetDefaultFolder(persistent.Path() / "BundleCache");
         built = QN::Tool::Bundle::BuildBundles(SampleSources(), served.Path() / Folder / Version);
@@ -77,12 +81,13 @@ protected:
         }
     }
 
-    // Frames of 10 ms game time, each after up to 10 ms of waiting for the transfers.
+    // Frames of 10 ms game time, each after at least 10 ms of real time, so
+    // game time never runs ahead of the transfers it watches.
     bool Pump(const std::function<bool()>& done, int maxFrames = 1500)
     {
         for (int i = 0; i < maxFrames; ++i)
         {
-            Engine::WebRequest::Wait(10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
             Engine::WebRequest::PollAll();
             runner.Step(1);
             if (done())

@@ -93,7 +93,7 @@ TEST_F(NetworkLogTest, OneLogPerExecutionAndEntriesOnlyInDebugMode)
     NetworkLog::Clear();
     NetworkLog::Add("before any command"); // no current log: ignored
     NetworkLog::Start("gate/open");
-    NetworkLog::Format("UUID: {0}", {"u-1"});
+    NetworkLog::Format("UUID: {0}", "u-1");
     NetworkException timeout(ClientErrorType::Timeout);
     NetworkLog::AddLine();
     NetworkLog::Start("user/entry");

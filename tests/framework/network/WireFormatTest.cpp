@@ -2,13 +2,13 @@
 // the combinators they are built from.
 #include <gtest/gtest.h>
 
+#include "devtools/log/QNDebug.h"
 #include "framework/network/Commands.h"
 #include "framework/network/NetworkActivity.h"
 #include "framework/network/NetworkException.h"
 #include "framework/network/NetworkManager.h"
 #include "framework/network/WireCipher.h"
 #include "framework/network/WirePrimitives.h"
-#include "framework/network/detail/DebugLog.h"
 #include "persistence/Base64.h"
 #include "tests/framework/network/NetworkFixture.h"
 
@@ -270,11 +270,11 @@ TEST_F(WireFormatTest, SignatureMismatchIsLoggedOnlyInDebugMode)
     for (bool debug : {false, true})
     {
         SetDebugMode(debug);
-        detail::DebugLog::Basic().Clear();
+        QN::QNDebug::BasicLogObject().Clear();
         EXPECT_THROW(
             ResponseDecorder::CheckHashSHA256(ServerResponse(json, Key40, std::string(64, 'a')), Key40),
             NetworkException);
-        const auto& logs = detail::DebugLog::Basic().Logs();
+        const auto& logs = QN::QNDebug::BasicLogObject().Logs();
         ASSERT_EQ(logs.size(), debug ? 1u : 0u);
         if (debug)
         {

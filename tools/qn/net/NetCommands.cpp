@@ -259,7 +259,13 @@ void AddNetCommands(CLI::App& group)
                               (e.Message().empty() ? "" : ": " + e.Message());
                     done = true;
                 };
-                command->CriticalEvent = [&] { done = true; };
+                // An error handler that interrupts the queue ends the handshake too.
+                command->CriticalEvent = [&]
+                {
+                    if (!failure)
+                        failure = "interrupted by an error handler";
+                    done = true;
+                };
                 command->Start();
                 while (!done)
                 {

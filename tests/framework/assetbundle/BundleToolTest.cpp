@@ -1,0 +1,93 @@
+// qn bundle build|inspect|fetch as a user runs them: the real executable on
+// the committed sample sources, fetched from the loopback server.
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/engine/net/NetTestSupport.h"
+#include "tools/assetserver/AssetServer.h"
+
+namespace
+{
+
+using ::testing::HasSubstr;
+
+struct ToolRun
+{
+    int status = -1;
+    std::string output;
+};
+
+ToolRun Qn(const std::string& arguments)
+{
+    const std::string qn = std::string(QUORL_BINARY_DIR) + "/tools/qn/qn";
+    ToolRun run;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((qn + " " + arguments + " 2>&1").c_str(), "r"), pclose);
+    if (!pipe)
+        return run;
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe.get()) != nullptr)
+        run.output += buffer.data();
+    run.status = pclose(pipe.release());
+    return run;
+}
+
+const std::string Sources = std::string(QUORL_TEST_DATA_DIR) + "/assetbundle/src";
+
+TEST(BundleToolTest, BuildInspectAndFetchTheSampleBundles)
+{
+    NetTest::TempFolder served, cache;
+    const auto out = served.Path() / "bundles" / "1.0";
+    const ToolRun build = Qn("bundle build " + Sources + " " + out.string());
+    ASSERT_EQ(build.status, 0) << build.output;
+    EXPECT_THAT(build.output, HasSubstr("100%"));
+    EXPECT_TRUE(std::filesystem::exists(out / "Linux" / "CustomLinuxManifest"));
+    EXPECT_TRUE(std::filesystem::exists(out / "Linux" / "ui" / "title"));
+
+    const ToolRun inspect = Qn("bundle inspect " + (out / "Linux" / "CustomLinuxManifest").string());
+    ASSERT_EQ(inspect.status, 0) << inspect.output;
+    EXPECT_THAT(inspect.output, HasSubstr("3 bundles"));
+    EXPECT_THAT(inspect.output, HasSubstr("dependencies:   shared/colors, shared/fonts"));
+    EXPECT_THAT(inspect.output, HasSubstr("file-name hash:"));
+
+    Tools::AssetServer server(served.Path());
+    server.Start();
+    const std::string url = server.BaseUrl() + "/bundles/1.0/Linux";
+    const ToolRun fetch = Qn("bundle fetch " + url + " ui/title --cache " + cache.Path().string());
+    ASSERT_EQ(fetch.status, 0) << fetch.output;
+    EXPECT_THAT(fetch.output, HasSubstr("needs: shared/fonts, shared/colors"));
+    EXPECT_EQ(server.RequestCount("/bundles/1.0/Linux/ui/title"), 1u);
+    EXPECT_EQ(server.RequestCount("/bundles/1.0/Linux/shared/fonts"), 1u);
+
+    const ToolRun missing = Qn("bundle fetch " + url + " ui/nothing --cache " + cache.Path().string());
+    EXPECT_NE(missing.status, 0);
+    EXPECT_THAT(missing.output, HasSubstr("no bundle named \"ui/nothing\""));
+}
+
+TEST(BundleToolTest, BadSourcesAndManifestsAreRefusedWithTheReason)
+{
+    NetTest::TempFolder src, out;
+    src.Write("a/a.txt", "a");
+    src.Write("a/bundle.deps", "b\n");
+    src.Write("b/b.txt", "b");
+    src.Write("b/bundle.deps", "a\n");
+    const ToolRun cycle = Qn("bundle build " + src.Path().string() + " " + out.Path().string());
+    EXPECT_NE(cycle.status, 0);
+    EXPECT_THAT(cycle.output, HasSubstr("cycle: a -> b -> a"));
+
+    src.Write("b/bundle.deps", "nowhere\n");
+    const ToolRun unknown = Qn("bundle build " + src.Path().string() + " " + out.Path().string());
+    EXPECT_THAT(unknown.output, HasSubstr("depends on \"nowhere\""));
+
+    const auto junk = src.Write("junk", "not a manifest");
+    const ToolRun inspect = Qn("bundle inspect " + junk.string());
+    EXPECT_NE(inspect.status, 0);
+    EXPECT_THAT(inspect.output, HasSubstr("not a bundle manifest"));
+}
+
+} // namespace
