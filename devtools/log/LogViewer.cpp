@@ -65,6 +65,8 @@ void LogViewer::CloseLog()
 void LogViewer::Update()
 {
     const float width = static_cast<float>(Engine::Input::ScreenSize().x);
+    if (width <= 0.f)
+        return; // no screen (headless): no swipe to follow
     StepSwipe(Engine::Input::GetMouseButtonUp(0), Engine::Input::GetMouseButton(0),
               Engine::Input::MousePosition().x, width);
 }

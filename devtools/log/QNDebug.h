@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -116,11 +117,14 @@ public:
     // after a rule line.
     std::string Output() const;
 
-    // The text form of a message: strings as they are, numbers and bools as
-    // composite formatting writes them, objects through their ToString().
+    // The text form of a message: strings as they are (a null C string as
+    // "Null"), numbers and bools as composite formatting writes them,
+    // objects through their ToString().
     template <class T> static std::string ToText(const T& value)
     {
-        if constexpr (std::is_convertible_v<const T&, std::string_view>)
+        if constexpr (std::is_pointer_v<T> && std::is_convertible_v<const T&, std::string_view>)
+            return value == nullptr ? std::string("Null") : std::string(value);
+        else if constexpr (std::is_convertible_v<const T&, std::string_view>)
             return std::string(std::string_view(value));
         else
             return Format("{0}", value);

@@ -9,6 +9,7 @@
 #include "engine/app/App.h"
 #include "engine/app/Application.h"
 #include "engine/assets/PrefabSceneSource.h"
+#include "engine/assets/Resources.h"
 #include "engine/bundle/BundleModule.h"
 #include "engine/net/NetModule.h"
 #include "engine/storage/PreferenceStore.h"
@@ -37,6 +38,8 @@ int main(int argc, char** argv)
     };
     options.OnStart = [&store]
     {
+        // Templates, configuration assets and scene files come from --content.
+        Engine::Resources::SetContentDirectory(Engine::Application::ContentDir());
         store = std::make_unique<Engine::PreferenceStore>(
             Engine::PreferenceStore::FileInFolder(Engine::Application::PersistentDataPath()));
         QN::SaveDataContext::SetStore(store.get());

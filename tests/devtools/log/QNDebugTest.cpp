@@ -34,6 +34,8 @@ TEST_F(QNDebugTest, EntryFormsPerLevel)
     log.AddLog(1.5);
     log.AddLog(true);
     log.AddLog(Thing{});
+    const char* none = nullptr;
+    log.AddLog(none);
     const std::vector<std::string> expected = {
         "plain",
         "<color=yellow>careful</color>",
@@ -43,6 +45,7 @@ TEST_F(QNDebugTest, EntryFormsPerLevel)
         "1.5",
         "True",
         "a thing",
+        "Null",
     };
     EXPECT_EQ(std::vector<std::string>(log.Logs().begin(), log.Logs().end()), expected);
 }
