@@ -2,10 +2,13 @@
 
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 #include <SDL.h>
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
+
+#include "engine/bundle/AssetTypes.h"
 
 namespace Engine
 {
@@ -72,6 +75,21 @@ std::shared_ptr<AudioClip> AudioClip::FromBytes(std::vector<std::uint8_t> data, 
         return fail("neither WAV nor OGG data");
     clip->bytes = std::move(data);
     return clip;
+}
+
+void AudioClip::RegisterAssetType()
+{
+    AssetTypes::Register<AudioClip>(
+        "AudioClip",
+        [](const AssetSource& source)
+        {
+            std::string error;
+            auto clip = FromBytes(std::vector<std::uint8_t>(source.Bytes.begin(), source.Bytes.end()),
+                                  std::string(source.ShortName()), &error);
+            if (!clip)
+                throw std::runtime_error(error);
+            return clip;
+        });
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromFile(const std::string& path, std::string* error)

@@ -18,6 +18,10 @@ public:
     static std::shared_ptr<AudioClip> FromBytes(std::vector<std::uint8_t> bytes, std::string name,
                                                 std::string* error = nullptr);
     static std::shared_ptr<AudioClip> FromFile(const std::string& path, std::string* error = nullptr);
+    // Registers "AudioClip" (WAV/OGG bytes) with AssetTypes, so bundles and
+    // addressables load sounds, named after the last part of their name or
+    // address; called by AudioSource::Register.
+    static void RegisterAssetType();
     ~AudioClip();
 
     const std::string& Name() const { return name; }

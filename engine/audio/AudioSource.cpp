@@ -120,6 +120,7 @@ void AudioSource::OnDestroy()
 void AudioSource::Register()
 {
     ComponentRegistry::Register<AudioSource>("AudioSource");
+    AudioClip::RegisterAssetType();
     Modules::Register(
         {"audio",
          []

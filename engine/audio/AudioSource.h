@@ -36,7 +36,8 @@ public:
     void Visit(FieldVisitor& v) override;
     const char* TypeName() const override { return "AudioSource"; }
 
-    // Registers the component and the module that opens the mixer (null when headless).
+    // Registers the component, the "AudioClip" asset type and the module that
+    // opens the mixer (null when headless).
     static void Register();
 
 protected:

@@ -26,6 +26,14 @@ struct AssetSource
     std::string_view Type; // registered type name
     std::span<const std::uint8_t> Bytes;
     std::string_view Origin; // the bundle or file it came from, for messages
+
+    // The last "/" part of the name ("Sound/SE/click" -> "click"): the name
+    // a decoded object takes.
+    std::string_view ShortName() const
+    {
+        const auto slash = Name.rfind('/');
+        return slash == std::string_view::npos ? Name : Name.substr(slash + 1);
+    }
 };
 
 // A decoded asset of a registered type.

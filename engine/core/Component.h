@@ -112,8 +112,9 @@ private:
 };
 
 // Trigger messages, sent by the physics module to every awake component of
-// an active object (disabled ones too, so they can enable themselves);
-// exceptions are caught and logged like other callbacks.
+// an active object (disabled ones too, so they can enable themselves) except
+// those whose Destroy() is due this frame; exceptions are caught and logged
+// like other callbacks.
 void SendTriggerEnter(GameObject& target, Collider& other);
 void SendTriggerExit(GameObject& target, Collider& other);
 

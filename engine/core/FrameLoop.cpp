@@ -117,9 +117,11 @@ void Destroy(Object* obj, float delaySeconds)
         for (auto& request : w.DestroyQueue)
             if (request.Target == obj)
                 request.DueTime = std::min(request.DueTime, due);
+        Lifecycle::DestroyDueTime(obj) = std::min(Lifecycle::DestroyDueTime(obj), due);
         return;
     }
     Lifecycle::DestroyQueued(obj) = true;
+    Lifecycle::DestroyDueTime(obj) = due;
     w.DestroyQueue.push_back({obj, due});
 }
 

@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 namespace Engine
 {
@@ -26,6 +27,12 @@ Object::Object()
 Object::~Object()
 {
     LiveObjects().erase(instanceId);
+}
+
+bool Object::IsDestroyDue() const
+{
+    // The end-of-frame destruction takes requests due at this frame's time.
+    return destroyQueued && destroyDueTime <= Time::TimeSinceStart();
 }
 
 bool Object::IsAlive(std::uint64_t id)

@@ -41,6 +41,13 @@ public:
     // it was destroyed in: refer to objects across frames with WeakRef.
     bool IsDestroyed() const { return destroyed; }
 
+    // True from a deferred Destroy() until its destruction runs, whatever the delay.
+    bool IsDestroyQueued() const { return destroyQueued; }
+    // True when a queued Destroy() takes effect at the end of the current
+    // frame: the object is as good as gone (notifications skip it). A game
+    // object's children go with it; this flag is the object's own.
+    bool IsDestroyDue() const;
+
     // True while an object with this id exists and is not destroyed.
     static bool IsAlive(std::uint64_t instanceId);
 
@@ -58,6 +65,7 @@ private:
     std::uint64_t instanceId;
     bool destroyed = false;
     bool destroyQueued = false;
+    float destroyDueTime = 0.f; // scaled time, while destroyQueued
     ListenerId nextListenerId = 1;
     std::vector<std::pair<ListenerId, std::function<void()>>> destroyListeners;
 };

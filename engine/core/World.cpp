@@ -104,7 +104,7 @@ void Lifecycle::SendTrigger(GameObject& target, Collider& other, bool enter)
     const char* name = ToString(enter ? Callback::OnTriggerEnter : Callback::OnTriggerExit);
     for (Component* c : receivers)
     {
-        if (c->IsDestroyed() || !(c->state & Component::Awoken))
+        if (c->IsDestroyed() || c->IsDestroyDue() || !(c->state & Component::Awoken))
             continue;
         try
         {

@@ -22,13 +22,23 @@ namespace
 // The physics flags exist wherever the simulation is linked in.
 [[maybe_unused]] const bool flagsRegistered = (RegisterFlags(), true);
 
-// Calls the protected trigger callbacks of any component.
-struct TriggerCall : Component
+// An object as good as gone: destroyed, or its own Destroy() or an
+// ancestor's is due at the end of this frame.
+bool Doomed(const GameObject& go)
 {
-    using Callback = void (Component::*)(Collider&);
-    static Callback Enter() { return &TriggerCall::OnTriggerEnter; }
-    static Callback Exit() { return &TriggerCall::OnTriggerExit; }
-};
+    for (const Transform* t = go.GetTransform(); t; t = t->Parent())
+    {
+        const GameObject* g = t->GetGameObject();
+        if (g->IsDestroyed() || g->IsDestroyDue())
+            return true;
+    }
+    return false;
+}
+
+bool Doomed(const Collider* c)
+{
+    return !c || c->IsDestroyed() || c->IsDestroyDue() || Doomed(*c->GetGameObject());
+}
 
 std::string PathOf(const Component& c)
 {
@@ -370,49 +380,33 @@ void Simulation::WriteBack()
 // destroy objects: whatever is no longer live is skipped.
 void Simulation::Notify()
 {
+    // Objects whose destruction is due (a deferred Destroy() earlier in this
+    // batch, e.g. the other half of a merge) neither hear nor are told of.
     const std::vector<TriggerEvent> events = world->TriggerEvents();
     for (const TriggerEvent& e : events)
     {
-        const TriggerCall::Callback callback =
-            e.Kind == TriggerEventKind::Enter ? TriggerCall::Enter() : TriggerCall::Exit();
-        const char* callbackName = e.Kind == TriggerEventKind::Enter ? "OnTriggerEnter" : "OnTriggerExit";
+        const bool enter = e.Kind == TriggerEventKind::Enter;
         const std::uint64_t serials[2][2] = {{e.First.Serial, e.Second.Serial},
                                              {e.Second.Serial, e.First.Serial}};
         for (const auto& [selfSerial, otherSerial] : serials)
         {
             Collider* self = Find(selfSerial);
-            if (!self || !Find(otherSerial))
+            if (Doomed(self) || Doomed(Find(otherSerial)))
                 break;
             std::vector<GameObject*> targets{self->GetGameObject()};
             if (Rigidbody* rb = self->AttachedRigidbody(); rb && rb->GetGameObject() != targets[0])
                 targets.push_back(rb->GetGameObject());
             for (GameObject* go : targets)
             {
-                std::vector<Component*> components;
-                for (const auto& component : go->Components())
-                    components.push_back(component.get());
-                for (Component* component : components)
-                {
-                    Collider* other = Find(otherSerial);
-                    if (!other || !Find(selfSerial) || go->IsDestroyed())
-                        break;
-                    if (component->IsDestroyed())
-                        continue;
-                    try
-                    {
-                        (component->*callback)(*other);
-                    }
-                    catch (const std::exception& ex)
-                    {
-                        Log::Error("{} on '{}': {} threw: {}", component->TypeName(), PathOf(*component),
-                                   callbackName, ex.what());
-                    }
-                    catch (...)
-                    {
-                        Log::Error("{} on '{}': {} threw an unknown exception", component->TypeName(),
-                                   PathOf(*component), callbackName);
-                    }
-                }
+                Collider* other = Find(otherSerial);
+                if (Doomed(Find(selfSerial)) || Doomed(other))
+                    break;
+                if (Doomed(*go))
+                    continue;
+                if (enter)
+                    SendTriggerEnter(*go, *other);
+                else
+                    SendTriggerExit(*go, *other);
             }
         }
     }

@@ -347,6 +347,7 @@ void RenderPipeline::Register()
     ComponentRegistry::Register<TextMesh>("TextMesh");
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
     ComponentRegistry::Register<Animator>("Animator");
+    Texture2D::RegisterAssetType();
     static FrameHooks::HookId scene = 0, shots = 0;
     Modules::Register({"render",
                        []

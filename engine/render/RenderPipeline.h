@@ -23,7 +23,8 @@ struct RenderPipeline
     static void RenderScene();
     // Draw calls of the frame so far; between frames, of the whole last frame (every pass).
     static const FrameStats& LastFrameStats();
-    // Registers the render components and the Render hooks (scene, screenshots).
+    // Registers the render components, the "Texture2D" asset type and the
+    // Render hooks (scene, screenshots).
     static void Register();
 };
 

@@ -7,6 +7,8 @@
 
 #include <stb_image.h>
 
+#include "engine/bundle/AssetTypes.h"
+
 namespace Engine
 {
 
@@ -81,6 +83,20 @@ std::shared_ptr<Texture2D> Texture2D::FromFile(const std::string& path, std::str
     if (!texture && error)
         *error = "image file '" + path + "': " + why;
     return texture;
+}
+
+void Texture2D::RegisterAssetType()
+{
+    AssetTypes::Register<Texture2D>("Texture2D",
+                                    [](const AssetSource& source)
+                                    {
+                                        std::string error;
+                                        auto texture =
+                                            FromBytes(source.Bytes, std::string(source.ShortName()), &error);
+                                        if (!texture)
+                                            throw std::runtime_error(error);
+                                        return texture;
+                                    });
 }
 
 glm::vec4 Texture2D::GetPixel(int x, int y) const

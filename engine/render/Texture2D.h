@@ -31,6 +31,9 @@ public:
     static std::shared_ptr<Texture2D> FromBytes(std::span<const std::uint8_t> bytes, std::string name,
                                                 std::string* error = nullptr);
     static std::shared_ptr<Texture2D> FromFile(const std::string& path, std::string* error = nullptr);
+    // Registers "Texture2D" (PNG/JPEG bytes) with AssetTypes, so bundles and
+    // addressables load textures; called by RenderPipeline::Register.
+    static void RegisterAssetType();
 
     const std::string& Name() const { return name; }
     void SetName(std::string value) { name = std::move(value); }

@@ -133,6 +133,7 @@ struct Lifecycle
     static void SetProgress(AsyncOperation& op, float progress) { op.progress = progress; }
     static void NotifyDestroyed(Object* o) { o->NotifyDestroyed(); }
     static bool& DestroyQueued(Object* o) { return o->destroyQueued; }
+    static float& DestroyDueTime(Object* o) { return o->destroyDueTime; }
     static void MarkDestroyed(Object* o) { o->destroyed = true; }
 };
 

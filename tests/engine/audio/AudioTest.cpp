@@ -9,6 +9,8 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Mixer.h"
+#include "engine/bundle/AssetBundle.h"
+#include "engine/bundle/AssetBundleBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/testing/FrameRunner.h"
 
@@ -65,6 +67,27 @@ std::shared_ptr<AudioClip> Clip(float seconds, const char* name = "clip")
 }
 
 } // namespace
+
+TEST(AudioClip, ClipsLoadFromABundleNamedAfterTheirLastPart)
+{
+    AudioSource::Register();
+    const auto bytes = AssetBundleBuilder("sound/se")
+                           .AddAsset("Sound/SE/click", "AudioClip", Wav(0.25f))
+                           .AddAsset("Sound/SE/noise", "AudioClip", std::vector<std::uint8_t>(64, 7))
+                           .Build();
+    auto opened = AssetBundle::LoadFromMemory(bytes, "se.bundle");
+    ASSERT_TRUE(opened) << opened.Error;
+    auto click = opened.Bundle->LoadAsset<AudioClip>("Sound/SE/click");
+    ASSERT_TRUE(click) << opened.Bundle->LastError();
+    EXPECT_EQ(click->Name(), "click");
+    EXPECT_NEAR(click->Length(), 0.25f, 1e-3f);
+    EXPECT_EQ(click->Frequency(), 22050);
+
+    EXPECT_FALSE(opened.Bundle->LoadAsset<AudioClip>("Sound/SE/noise"));
+    const std::string& error = opened.Bundle->LastError();
+    EXPECT_NE(error.find("Sound/SE/noise"), std::string::npos) << error;
+    EXPECT_NE(error.find("neither WAV nor OGG"), std::string::npos) << error;
+}
 
 TEST(AudioClip, ReadsWavAndOggLengthsAndRejectsOtherBytes)
 {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Object.h"
 #include "engine/physics/TriggerStreams.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
@@ -132,6 +134,56 @@ TEST_F(TriggerNotificationTest, ObjectDestroyedInTheMiddleOfABatchIsSkipped)
     Steps(runner, 3); // and nothing later either
     EXPECT_EQ(firstLog->Entries.size(), 1u);
     EXPECT_TRUE(secondLog->Entries.empty());
+}
+
+TEST_F(TriggerNotificationTest, ObjectsWhoseDestroyIsDueAreSkippedInTheBatch)
+{
+    // A merge: two balls meet, each one told destroys the other (deferred)
+    // unless it is itself on the way out; only one of them may hear of it.
+    for (const bool destroyParent : {false, true})
+    {
+        SCOPED_TRACE(destroyParent ? "the ball's parent destroyed" : "the ball destroyed");
+        Testing::FrameRunner fresh{World::FixedStep};
+        GameObject* balls[2] = {Mover({0.f, 0.f, 0.f}, {}), Mover({0.3f, 0.f, 0.f}, {})};
+        balls[0]->GetComponent<SphereCollider>()->SetIsTrigger(true);
+        for (GameObject* ball : balls)
+        {
+            GameObject* holder = GameObject::Create("Holder");
+            ball->GetTransform()->SetParent(holder->GetTransform(), true);
+        }
+        int merges = 0;
+        for (int i = 0; i < 2; ++i)
+            balls[i]->GetComponent<TriggerLog>()->OnEnter = [&, other = balls[1 - i]](Collider&)
+            {
+                ++merges;
+                Destroy(destroyParent ? other->GetTransform()->Parent()->GetGameObject() : other);
+            };
+        const WeakRef<GameObject> refs[2] = {balls[0], balls[1]};
+        Steps(fresh, 1);
+        EXPECT_EQ(merges, 1);
+        EXPECT_EQ(static_cast<bool>(refs[0]) + static_cast<bool>(refs[1]), 1); // one merged away
+    }
+
+    // Queued before the step: neither the object nor a zone it entered hear
+    // of it; a later Destroy leaves it in play until then.
+    for (const float delay : {0.f, 5.f})
+    {
+        SCOPED_TRACE(delay);
+        Testing::FrameRunner fresh{World::FixedStep};
+        GameObject* zone = Zone("Zone", {0.f, 0.f, 0.f});
+        GameObject* ball = Mover({0.f, 0.f, 0.f}, {});
+        int ballHeard = 0;
+        ball->GetComponent<TriggerLog>()->OnEnter = [&](Collider&) { ++ballHeard; };
+        const WeakRef<GameObject> ref(ball);
+        const bool inPlay = delay > 0.f;
+        Destroy(ball, delay);
+        EXPECT_TRUE(ball->IsDestroyQueued());
+        EXPECT_EQ(ball->IsDestroyDue(), !inPlay);
+        Steps(fresh, 1);
+        EXPECT_EQ(zone->GetComponent<TriggerLog>()->Count(true), inPlay ? 1 : 0);
+        EXPECT_EQ(ballHeard, inPlay ? 1 : 0);
+        EXPECT_EQ(static_cast<bool>(ref), inPlay);
+    }
 }
 
 TEST_F(TriggerNotificationTest, AThrowingHandlerIsLoggedAndOthersStillHear)
