@@ -160,9 +160,16 @@ void CheckAes(Bytes key, const ByteArray& iv, int blockBits)
     CryptoCheck::IVLength(iv.size(), 16);
 }
 
+// The key and IV derived from a password.
+struct PasswordKey
+{
+    ByteArray key;
+    ByteArray iv;
+};
+
 // PBKDF2-HMAC-SHA1 output: key bytes, then IV bytes.
-ByteArray DerivePasswordMaterial(const std::string& password, const std::string& salt, int keySize,
-                                 int blockSize)
+PasswordKey DerivePasswordKey(const std::string& password, const std::string& salt, int keySize,
+                              int blockSize)
 {
     if (salt.size() < EncrypterExtension::MinimumSaltBytes)
         throw CryptoError(CryptoError::Kind::ShortSalt, "Salt is not at least eight bytes: it is " +
@@ -178,7 +185,9 @@ ByteArray DerivePasswordMaterial(const std::string& password, const std::string&
                                static_cast<int>(salt.size()), EncrypterExtension::Iterations,
                                static_cast<int>(material.size()), material.data()) != 1)
         LibraryFailure("PKCS5_PBKDF2_HMAC_SHA1");
-    return material;
+    const auto keyBytes = static_cast<std::ptrdiff_t>(keySize / 8);
+    return {ByteArray(material.begin(), material.begin() + keyBytes),
+            ByteArray(material.begin() + keyBytes, material.end())};
 }
 
 } // namespace
@@ -259,10 +268,8 @@ ByteArray EncrypterExtension::EncryptByPassword(const std::string& password, con
                                                 std::span<const std::uint8_t> toEncrypt, int keySize,
                                                 int blockSize)
 {
-    ByteArray material = DerivePasswordMaterial(password, salt, keySize, blockSize);
-    const auto keyBytes = static_cast<std::size_t>(keySize / 8);
-    ByteArray iv(material.begin() + static_cast<std::ptrdiff_t>(keyBytes), material.end());
-    return ZeroPaddedEncrypt(toEncrypt, Bytes(material.data(), keyBytes), iv, blockSize);
+    const PasswordKey derived = DerivePasswordKey(password, salt, keySize, blockSize);
+    return ZeroPaddedEncrypt(toEncrypt, derived.key, derived.iv, blockSize);
 }
 
 std::string EncrypterExtension::DecryptByPassword(const std::string& password, const std::string& salt,
@@ -276,10 +283,8 @@ ByteArray EncrypterExtension::DecryptByPassword(const std::string& password, con
                                                 std::span<const std::uint8_t> toDecrypt, int keySize,
                                                 int blockSize)
 {
-    ByteArray material = DerivePasswordMaterial(password, salt, keySize, blockSize);
-    const auto keyBytes = static_cast<std::size_t>(keySize / 8);
-    ByteArray iv(material.begin() + static_cast<std::ptrdiff_t>(keyBytes), material.end());
-    return ZeroPaddedDecrypt(toDecrypt, Bytes(material.data(), keyBytes), iv, blockSize);
+    const PasswordKey derived = DerivePasswordKey(password, salt, keySize, blockSize);
+    return ZeroPaddedDecrypt(toDecrypt, derived.key, derived.iv, blockSize);
 }
 
 } // namespace QN

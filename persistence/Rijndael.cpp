@@ -214,6 +214,24 @@ void CryptBlock(const std::uint32_t* rk, int nr, const std::uint8_t* in, std::ui
     FinalRound<NB, Inverse>(Inverse ? Bytes.inverseSbox : Bytes.sbox, t, rk + nr * NB, out, columns);
 }
 
+// CryptBlock for the cipher's block width in columns (4, 6 or 8).
+template <bool Inverse>
+void CryptBlockOfWidth(int nb, const std::uint32_t* rk, int nr, const std::uint8_t* in, std::uint8_t* out)
+{
+    switch (nb)
+    {
+    case 4:
+        CryptBlock<4, Inverse>(rk, nr, in, out);
+        break;
+    case 6:
+        CryptBlock<6, Inverse>(rk, nr, in, out);
+        break;
+    default:
+        CryptBlock<8, Inverse>(rk, nr, in, out);
+        break;
+    }
+}
+
 } // namespace
 
 Rijndael::Rijndael(std::span<const std::uint8_t> key, int blockBits)
@@ -258,34 +276,12 @@ Rijndael::Rijndael(std::span<const std::uint8_t> key, int blockBits)
 
 void Rijndael::EncryptBlock(const std::uint8_t* in, std::uint8_t* out) const
 {
-    switch (nb)
-    {
-    case 4:
-        CryptBlock<4, false>(encryptKeys.data(), nr, in, out);
-        break;
-    case 6:
-        CryptBlock<6, false>(encryptKeys.data(), nr, in, out);
-        break;
-    default:
-        CryptBlock<8, false>(encryptKeys.data(), nr, in, out);
-        break;
-    }
+    CryptBlockOfWidth<false>(nb, encryptKeys.data(), nr, in, out);
 }
 
 void Rijndael::DecryptBlock(const std::uint8_t* in, std::uint8_t* out) const
 {
-    switch (nb)
-    {
-    case 4:
-        CryptBlock<4, true>(decryptKeys.data(), nr, in, out);
-        break;
-    case 6:
-        CryptBlock<6, true>(decryptKeys.data(), nr, in, out);
-        break;
-    default:
-        CryptBlock<8, true>(decryptKeys.data(), nr, in, out);
-        break;
-    }
+    CryptBlockOfWidth<true>(nb, decryptKeys.data(), nr, in, out);
 }
 
 void Rijndael::EncryptCbc(std::span<std::uint8_t> data, std::span<std::uint8_t> iv) const

@@ -289,27 +289,16 @@ void AssetLoaderBase::LoadFile(const std::string& typeName, const std::string& a
         {
             const Engine::LoadedAsset* asset =
                 bundle ? bundle->LoadAssetOfType(assetName, typeName) : nullptr;
-            if (asset != nullptr)
-            {
-                if (completedEvent)
-                    completedEvent(*asset);
-            }
-            else
-            {
-                if (errorEvent)
-                    errorEvent(AssetBundleException(ErrorType::Null));
-                AssetBundleLog::Error("Null", assetBundleName, &assetName);
-            }
-            if (isAutoUnload)
-                Unload(assetBundleName, false, false);
+            FinishLoad(
+                asset != nullptr,
+                [&]
+                {
+                    if (completedEvent)
+                        completedEvent(*asset);
+                },
+                errorEvent, assetBundleName, &assetName, isAutoUnload);
         },
-        [this, assetBundleName, errorEvent](const AssetBundleException& e)
-        {
-            Unload(assetBundleName, false, false);
-            if (errorEvent)
-                errorEvent(e);
-        },
-        std::move(retryHandlingEvent));
+        UnloadThenReport(assetBundleName, errorEvent), std::move(retryHandlingEvent));
 }
 
 void AssetLoaderBase::LoadFiles(const std::string& typeName, const std::string& assetBundleName,
@@ -331,27 +320,16 @@ void AssetLoaderBase::LoadFiles(const std::string& typeName, const std::string& 
                 anyFound = anyFound || asset != nullptr;
                 assets.push_back(asset ? std::optional(*asset) : std::nullopt);
             }
-            if (anyFound)
-            {
-                if (completedEvent)
-                    completedEvent(assets);
-            }
-            else
-            {
-                if (errorEvent)
-                    errorEvent(AssetBundleException(ErrorType::Null));
-                AssetBundleLog::Error("Null", assetBundleName, nullptr);
-            }
-            if (isAutoUnload)
-                Unload(assetBundleName, false, false);
+            FinishLoad(
+                anyFound,
+                [&]
+                {
+                    if (completedEvent)
+                        completedEvent(assets);
+                },
+                errorEvent, assetBundleName, nullptr, isAutoUnload);
         },
-        [this, assetBundleName, errorEvent](const AssetBundleException& e)
-        {
-            Unload(assetBundleName, false, false);
-            if (errorEvent)
-                errorEvent(e);
-        },
-        std::move(retryHandlingEvent));
+        UnloadThenReport(assetBundleName, errorEvent), std::move(retryHandlingEvent));
 }
 
 void AssetLoaderBase::LoadSceneFile(const std::string& assetBundleName, const std::string& sceneName,
@@ -361,26 +339,52 @@ void AssetLoaderBase::LoadSceneFile(const std::string& assetBundleName, const st
     Request(
         assetBundleName,
         [sceneName, sceneMode, completedEvent, errorEvent](const BundlePtr& bundle)
+        { LoadSceneFromBundle(bundle, sceneName, sceneMode, NullSceneIsError(completedEvent, errorEvent)); },
+        UnloadThenReport(assetBundleName, errorEvent), {});
+}
+
+void AssetLoaderBase::FinishLoad(bool found, const std::function<void()>& deliver,
+                                 const ErrorEvent& errorEvent, const std::string& assetBundleName,
+                                 const std::string* assetName, bool isAutoUnload)
+{
+    if (found)
+    {
+        deliver();
+    }
+    else
+    {
+        if (errorEvent)
+            errorEvent(AssetBundleException(ErrorType::Null));
+        AssetBundleLog::Error("Null", assetBundleName, assetName);
+    }
+    if (isAutoUnload)
+        Unload(assetBundleName, false, false);
+}
+
+ErrorEvent AssetLoaderBase::UnloadThenReport(const std::string& assetBundleName, ErrorEvent errorEvent)
+{
+    return [this, assetBundleName, errorEvent = std::move(errorEvent)](const AssetBundleException& e)
+    {
+        Unload(assetBundleName, false, false);
+        if (errorEvent)
+            errorEvent(e);
+    };
+}
+
+SceneCompletedEvent AssetLoaderBase::NullSceneIsError(SceneCompletedEvent completedEvent,
+                                                      ErrorEvent errorEvent)
+{
+    return
+        [completedEvent = std::move(completedEvent), errorEvent = std::move(errorEvent)](Engine::Scene* scene)
+    {
+        if (scene == nullptr)
         {
-            LoadSceneFromBundle(bundle, sceneName, sceneMode,
-                                [completedEvent, errorEvent](Engine::Scene* scene)
-                                {
-                                    if (scene == nullptr)
-                                    {
-                                        if (errorEvent)
-                                            errorEvent(AssetBundleException(ErrorType::Null));
-                                    }
-                                    else if (completedEvent)
-                                        completedEvent(scene);
-                                });
-        },
-        [this, assetBundleName, errorEvent](const AssetBundleException& e)
-        {
-            Unload(assetBundleName, false, false);
             if (errorEvent)
-                errorEvent(e);
-        },
-        {});
+                errorEvent(AssetBundleException(ErrorType::Null));
+        }
+        else if (completedEvent)
+            completedEvent(scene);
+    };
 }
 
 void AssetLoaderBase::LoadSceneFromBundle(const BundlePtr& bundle, const std::string& sceneName,

@@ -145,6 +145,9 @@ protected:
                                     Engine::LoadSceneMode sceneMode, SceneCompletedEvent completedEvent);
     static void StartSceneLoad(const std::string& sceneName, Engine::LoadSceneMode sceneMode,
                                SceneCompletedEvent completedEvent);
+    // Wraps scene callbacks so that a scene that failed to load (nullptr) is a
+    // Null error: a waiting caller is told instead of left hanging.
+    static SceneCompletedEvent NullSceneIsError(SceneCompletedEvent completedEvent, ErrorEvent errorEvent);
 
     std::shared_ptr<CustomAssetBundleManifest> assetBundleManifest;
     std::list<CachedAssetBundleData::Ptr> cachedAssetList;
@@ -160,6 +163,12 @@ private:
                 completed(Engine::AssetTypes::As<T>(asset));
         };
     }
+    // The end of an asset load out of a bundle: `deliver` when something was
+    // found, else a Null error (logged); then the hold of an auto-unload load is released.
+    void FinishLoad(bool found, const std::function<void()>& deliver, const ErrorEvent& errorEvent,
+                    const std::string& assetBundleName, const std::string* assetName, bool isAutoUnload);
+    // A request's error callback: the hold on the bundle is released, then the error is passed on.
+    ErrorEvent UnloadThenReport(const std::string& assetBundleName, ErrorEvent errorEvent);
     static std::vector<ManifestLoadedDelegate>& ManifestLoadedEvent();
     void StepDeferredActions();
     void StepLoadQueue();

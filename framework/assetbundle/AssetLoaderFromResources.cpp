@@ -116,18 +116,7 @@ void AssetLoaderFromResources::LoadScene(const std::string&, const std::string& 
                                          Engine::LoadSceneMode sceneMode, SceneCompletedEvent completedEvent,
                                          ErrorEvent errorEvent)
 {
-    StartSceneLoad(sceneName, sceneMode,
-                   [completedEvent, errorEvent](Engine::Scene* scene)
-                   {
-                       // A scene that failed to load is reported, so a waiting stream does not hang.
-                       if (scene == nullptr)
-                       {
-                           if (errorEvent)
-                               errorEvent(AssetBundleException(ErrorType::Null));
-                       }
-                       else if (completedEvent)
-                           completedEvent(scene);
-                   });
+    StartSceneLoad(sceneName, sceneMode, NullSceneIsError(std::move(completedEvent), std::move(errorEvent)));
 }
 
 void AssetLoaderFromResources::UnloadScene(const std::string&, const std::string& sceneName,

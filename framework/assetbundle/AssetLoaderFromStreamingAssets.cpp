@@ -1,7 +1,6 @@
 #include "framework/assetbundle/AssetLoaderFromStreamingAssets.h"
 
 #include "framework/assetbundle/AssetBundleLog.h"
-#include "framework/assetbundle/LoaderInstance.h"
 
 namespace QN::AssetBundle
 {
@@ -17,11 +16,6 @@ std::string LocalUrl(const std::string& address)
 }
 
 } // namespace
-
-AssetLoaderFromStreamingAssets* AssetLoaderFromStreamingAssets::CreateInstance()
-{
-    return CreateLoaderInstance(instance, FullName);
-}
 
 std::shared_ptr<Engine::BundleRequest>
 AssetLoaderFromStreamingAssets::SendBundleRequest(const std::string& url, const BundleHash&)
@@ -42,19 +36,8 @@ std::optional<ErrorType> AssetLoaderFromStreamingAssets::Classify(const Engine::
 void AssetLoaderFromStreamingAssets::LoadManifest(const std::string& url, BundleCompletedEvent completedEvent,
                                                   ErrorEvent errorEvent)
 {
-    WhenDone(Engine::BundleRequest::Local(url),
-             [completedEvent, errorEvent](Engine::BundleRequest& done)
-             {
-                 if (done.Bundle())
-                 {
-                     if (completedEvent)
-                         completedEvent(done.Bundle());
-                 }
-                 else if (errorEvent)
-                 {
-                     errorEvent(AssetBundleException(ErrorType::Null));
-                 }
-             });
+    WhenDone(Engine::BundleRequest::Local(url), [completedEvent, errorEvent](Engine::BundleRequest& done)
+             { DeliverManifestBundle(done, completedEvent, errorEvent); });
 }
 
 void AssetLoaderFromStreamingAssets::LoadCustomManifest(const std::string& url,

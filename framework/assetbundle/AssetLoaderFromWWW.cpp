@@ -1,19 +1,9 @@
 #include "framework/assetbundle/AssetLoaderFromWWW.h"
 
-#include <ctime>
-
-#include <fmt/chrono.h>
-
 #include "engine/net/Reachability.h"
-#include "framework/assetbundle/LoaderInstance.h"
 
 namespace QN::AssetBundle
 {
-
-AssetLoaderFromWWW* AssetLoaderFromWWW::CreateInstance()
-{
-    return CreateLoaderInstance(instance, FullName);
-}
 
 std::shared_ptr<Engine::BundleRequest> AssetLoaderFromWWW::SendBundleRequest(const std::string& url,
                                                                              const BundleHash& version)
@@ -33,23 +23,9 @@ std::optional<ErrorType> AssetLoaderFromWWW::Classify(const Engine::BundleReques
 void AssetLoaderFromWWW::LoadManifest(const std::string& url, BundleCompletedEvent completedEvent,
                                       ErrorEvent errorEvent)
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    WhenDone(Engine::BundleRequest::CacheOrDownload(fmt::format("{0}?t={1:%Y%m%d%H%M%S}", url, local),
-                                                    BundleHash{}),
+    WhenDone(Engine::BundleRequest::CacheOrDownload(TimeStampedUrl(url), BundleHash{}),
              [completedEvent, errorEvent](Engine::BundleRequest& done)
-             {
-                 if (done.Bundle())
-                 {
-                     if (completedEvent)
-                         completedEvent(done.Bundle());
-                 }
-                 else if (errorEvent)
-                 {
-                     errorEvent(AssetBundleException(ErrorType::Null));
-                 }
-             });
+             { DeliverManifestBundle(done, completedEvent, errorEvent); });
 }
 
 } // namespace QN::AssetBundle

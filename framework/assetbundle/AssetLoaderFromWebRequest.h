@@ -3,21 +3,19 @@
 // the manifest hash: the bundle cache answers when it holds the address with
 // that version. Failures: Timeout (stalled), NotFound / NotConnected (network
 // error, by reachability), Null (an error status or no bundle).
-#include "engine/core/Object.h"
 #include "framework/assetbundle/BundleTransferLoader.h"
 
 namespace QN::AssetBundle
 {
 
-class AssetLoaderFromWebRequest : public BundleTransferLoader
+class AssetLoaderFromWebRequest : public BundleTransferVariant<AssetLoaderFromWebRequest>
 {
 public:
     static constexpr const char* FullName = "QN.AssetBundle.AssetLoaderFromWebRequest";
     AssetLoaderFromWebRequest()
-        : BundleTransferLoader(true)
+        : BundleTransferVariant(true)
     {
     }
-    static AssetLoaderFromWebRequest* CreateInstance();
 
 protected:
     std::shared_ptr<Engine::BundleRequest> SendBundleRequest(const std::string& url,
@@ -25,10 +23,6 @@ protected:
     std::optional<ErrorType> Classify(const Engine::BundleRequest& request, bool stalled) const override;
     void LoadManifest(const std::string& url, BundleCompletedEvent completedEvent,
                       ErrorEvent errorEvent) override;
-    void ForgetInstance() override { instance.Reset(); }
-
-private:
-    static inline Engine::WeakRef<AssetLoaderFromWebRequest> instance;
 };
 
 } // namespace QN::AssetBundle

@@ -1,5 +1,9 @@
 #include "framework/assetbundle/BundleTransferLoader.h"
 
+#include <ctime>
+
+#include <fmt/chrono.h>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
@@ -164,6 +168,29 @@ void BundleTransferLoader::ReadManifest(const Engine::WebRequest::Bytes& bytes, 
     }
     if (completedEvent)
         completedEvent(std::move(manifest));
+}
+
+void BundleTransferLoader::DeliverManifestBundle(const Engine::BundleRequest& done,
+                                                 const BundleCompletedEvent& completedEvent,
+                                                 const ErrorEvent& errorEvent)
+{
+    if (done.Bundle())
+    {
+        if (completedEvent)
+            completedEvent(done.Bundle());
+    }
+    else if (errorEvent)
+    {
+        errorEvent(AssetBundleException(ErrorType::Null));
+    }
+}
+
+std::string BundleTransferLoader::TimeStampedUrl(const std::string& url)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return fmt::format("{0}?t={1:%Y%m%d%H%M%S}", url, local);
 }
 
 void BundleTransferLoader::WhenDone(std::shared_ptr<Engine::BundleRequest> request,

@@ -10,6 +10,7 @@
 
 #include "engine/bundle/BundleRequest.h"
 #include "engine/net/WebRequest.h"
+#include "framework/assetbundle/LoaderInstance.h"
 #include "framework/assetbundle/OptimizedAssetLoaderBase.h"
 
 namespace QN::AssetBundle
@@ -62,10 +63,34 @@ protected:
     // Reads manifest bytes; a failure is logged and reported as Null.
     static void ReadManifest(const Engine::WebRequest::Bytes& bytes, const std::string& url,
                              const ManifestCompletedEvent& completedEvent, const ErrorEvent& errorEvent);
+    // Hands over the bundle of an ended manifest request, or reports Null when it has none.
+    static void DeliverManifestBundle(const Engine::BundleRequest& done,
+                                      const BundleCompletedEvent& completedEvent,
+                                      const ErrorEvent& errorEvent);
+    // The address with the local time appended (?t=YYYYMMDDhhmmss), so no cache answers for it.
+    static std::string TimeStampedUrl(const std::string& url);
 
 private:
     std::string SingleName(const std::string& assetBundleName) const;
     bool lowerCaseSingleNames;
+};
+
+// A transfer variant V with its one live component (see LoaderInstance.h):
+// CreateInstance makes it or returns the live one; Release forgets it.
+template <class V> class BundleTransferVariant : public BundleTransferLoader
+{
+public:
+    static V* CreateInstance() { return CreateLoaderInstance(instance, V::FullName); }
+
+protected:
+    explicit BundleTransferVariant(bool lowerCaseSingleNames)
+        : BundleTransferLoader(lowerCaseSingleNames)
+    {
+    }
+    void ForgetInstance() override { instance.Reset(); }
+
+private:
+    static inline Engine::WeakRef<V> instance;
 };
 
 } // namespace QN::AssetBundle

@@ -1,6 +1,7 @@
 #include "tools/qn/ToolIO.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -81,6 +82,14 @@ std::string Trim(const std::string& text)
     if (first == std::string::npos)
         return {};
     return text.substr(first, text.find_last_not_of(space) - first + 1);
+}
+
+std::string RequiredEnv(const std::string& option, const std::string& variable)
+{
+    const char* value = std::getenv(variable.c_str());
+    if (value == nullptr)
+        throw ToolError(option + ": environment variable " + variable + " is not set");
+    return value;
 }
 
 } // namespace QN::Tool

@@ -20,4 +20,8 @@ std::string ToHex(const std::vector<std::uint8_t>& bytes);
 // Drops white space at both ends (line breaks of pasted or piped text).
 std::string Trim(const std::string& text);
 
+// The value of the environment variable `variable` that the option `option`
+// (such as "--key-env") names. Throws ToolError when it is not set.
+std::string RequiredEnv(const std::string& option, const std::string& variable);
+
 } // namespace QN::Tool

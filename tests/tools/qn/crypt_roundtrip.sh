@@ -6,6 +6,7 @@ qn=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/expect_error.sh"
 
 key16=0123456789abcdef
 key32=0123456789abcdefghijklmnopqrstuv
@@ -49,21 +50,14 @@ p=$("$qn" crypt decrypt -f password --password-env HOME --salt "salt1234" -t "$c
 [[ $p == "by password" ]] || fail "password round trip gave '$p'"
 
 # Every error exits non-zero with a message.
-expect_error() {
-  local pattern=$1; shift
-  local out rc=0
-  out=$("$qn" "$@" 2>&1) || rc=$?
-  [[ $rc != 0 ]] || fail "exit 0 for: $*"
-  grep -q -- "$pattern" <<< "$out" || fail "message for '$*' lacks '$pattern': $out"
-}
-expect_error "17 bytes" crypt encrypt -k "0123456789abcdeé" -b 128 --iv-prefix -t x
-expect_error "not a valid Base64" crypt decrypt -k "$key16" -b 128 --iv "$iv16" -t "%%%%"
-expect_error "Padding is invalid" crypt decrypt -f aes -k "$key32" --iv "$iv16" -t "AAAAAAAAAAAAAAAAAAAAAA=="
-expect_error "needs --iv" crypt encrypt -k "$key16" -t x
-expect_error "block size" crypt encrypt -k "$key16" -b 100 --iv-prefix -t x
-expect_error "Salt is not at least eight bytes" crypt encrypt -f password --password p --salt short -t x
-expect_error "cannot read" crypt encrypt -k "$key16" --iv-prefix --in "$work/missing"
-expect_error "hexadecimal" crypt encrypt -k "$key16" -b 128 --iv "zz" -t x
-expect_error "subcommand" crypt
+expect_error "17 bytes" "$qn" crypt encrypt -k "0123456789abcdeé" -b 128 --iv-prefix -t x
+expect_error "not a valid Base64" "$qn" crypt decrypt -k "$key16" -b 128 --iv "$iv16" -t "%%%%"
+expect_error "Padding is invalid" "$qn" crypt decrypt -f aes -k "$key32" --iv "$iv16" -t "AAAAAAAAAAAAAAAAAAAAAA=="
+expect_error "needs --iv" "$qn" crypt encrypt -k "$key16" -t x
+expect_error "block size" "$qn" crypt encrypt -k "$key16" -b 100 --iv-prefix -t x
+expect_error "Salt is not at least eight bytes" "$qn" crypt encrypt -f password --password p --salt short -t x
+expect_error "cannot read" "$qn" crypt encrypt -k "$key16" --iv-prefix --in "$work/missing"
+expect_error "hexadecimal" "$qn" crypt encrypt -k "$key16" -b 128 --iv "zz" -t x
+expect_error "subcommand" "$qn" crypt
 "$qn" crypt decrypt --help | grep -q -- "--strip-zeros" || fail "decrypt --help lacks its options"
 echo "qn crypt round trips passed"

@@ -7,6 +7,7 @@ qn=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/expect_error.sh"
 store=$work/prefs.sqlite
 key=save-test-hash-key-0123456789
 progress_key=UXVvcmwuQ29tbW9uLlNhdmUuT21icmVsSnNvblNhdmVEYXRh
@@ -55,23 +56,16 @@ if command -v sqlite3 > /dev/null; then
 fi
 
 # Errors: exit non-zero with a message saying what failed.
-expect_error() {
-  local pattern=$1; shift
-  local out rc=0
-  out=$("$qn" "$@" 2>&1) || rc=$?
-  [[ $rc != 0 ]] || fail "exit 0 for: $*"
-  grep -q -- "$pattern" <<< "$out" || fail "message for '$*' lacks '$pattern': $out"
-}
-expect_error "cannot be decoded" save show progress -s "$store" -k "another-key-entirely-000"
-expect_error "15 characters" save show progress -s "$store" -k "fifteen-chars!!"
-expect_error "does not exist" save show progress -s "$work/missing.sqlite" -k "$key"
-expect_error "not a valid record" save write progress -s "$store" -k "$key" --json '{"CurrentStageID":"x"}'
-expect_error "not a valid record" save write progress -s "$store" -k "$key" --json '{"CurrentStageID":1} junk'
-expect_error "QN.Basic.Config" save show progress -s "$store" --content "$work/nowhere"
-expect_error "name the record" save show -s "$store" -k "$key"
-expect_error "--store" save list
+expect_error "cannot be decoded" "$qn" save show progress -s "$store" -k "another-key-entirely-000"
+expect_error "15 characters" "$qn" save show progress -s "$store" -k "fifteen-chars!!"
+expect_error "does not exist" "$qn" save show progress -s "$work/missing.sqlite" -k "$key"
+expect_error "not a valid record" "$qn" save write progress -s "$store" -k "$key" --json '{"CurrentStageID":"x"}'
+expect_error "not a valid record" "$qn" save write progress -s "$store" -k "$key" --json '{"CurrentStageID":1} junk'
+expect_error "QN.Basic.Config" "$qn" save show progress -s "$store" --content "$work/nowhere"
+expect_error "name the record" "$qn" save show -s "$store" -k "$key"
+expect_error "--store" "$qn" save list
 "$qn" save delete progress -s "$store" 2> /dev/null
-expect_error "no entry for Quorl.Common.Save.OmbrelJsonSaveData" save show progress -s "$store" -k "$key"
-expect_error "no entry" save delete progress -s "$store"
+expect_error "no entry for Quorl.Common.Save.OmbrelJsonSaveData" "$qn" save show progress -s "$store" -k "$key"
+expect_error "no entry" "$qn" save delete progress -s "$store"
 "$qn" save write --help | grep -q -- "--json" || fail "write --help lacks its options"
 echo "qn save round trips passed"

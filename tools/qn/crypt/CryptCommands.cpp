@@ -1,6 +1,5 @@
 // qn crypt encrypt|decrypt: every cipher family of the framework from the
 // command line.
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -77,12 +76,7 @@ std::string ReadKey(const CryptOptions& o)
     if (!o.keyFile.empty())
         return Trim(ReadFile(o.keyFile));
     if (!o.keyEnv.empty())
-    {
-        const char* value = std::getenv(o.keyEnv.c_str());
-        if (value == nullptr)
-            throw ToolError("--key-env: environment variable " + o.keyEnv + " is not set");
-        return value;
-    }
+        return RequiredEnv("--key-env", o.keyEnv);
     if (o.key.empty())
         throw ToolError("the " + o.family + " family needs a key: give --key, --key-file or --key-env");
     return o.key;
@@ -91,12 +85,7 @@ std::string ReadKey(const CryptOptions& o)
 std::string ReadPassword(const CryptOptions& o)
 {
     if (!o.passwordEnv.empty())
-    {
-        const char* value = std::getenv(o.passwordEnv.c_str());
-        if (value == nullptr)
-            throw ToolError("--password-env: environment variable " + o.passwordEnv + " is not set");
-        return value;
-    }
+        return RequiredEnv("--password-env", o.passwordEnv);
     if (o.password.empty())
         throw ToolError("the password family needs --password or --password-env, and --salt");
     return o.password;

@@ -1,10 +1,10 @@
 // qn save list|show|write|delete: the encrypted save records of a preference
 // store file, shown and written as JSON.
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 
@@ -81,12 +81,7 @@ std::string RecordKeyOf(const SaveOptions& o)
     if (!o.key.empty())
         hashKey = o.key;
     else if (!o.keyEnv.empty())
-    {
-        const char* value = std::getenv(o.keyEnv.c_str());
-        if (value == nullptr)
-            throw ToolError("--key-env: environment variable " + o.keyEnv + " is not set");
-        hashKey = value;
-    }
+        hashKey = RequiredEnv("--key-env", o.keyEnv);
     else if (!o.configFile.empty())
         hashKey = BasicConfig::LoadFile(o.configFile).EncryptHashKey();
     else
@@ -135,6 +130,23 @@ void AddRecordArgument(CLI::App& cmd, SaveOptions& o)
     cmd.add_option("record", o.record, "progress, user, network or a record's full type name");
 }
 
+// The entry a show or delete names: --from-key, else the record's store key,
+// with its label for messages. It must be in the store.
+std::pair<std::string, std::string> StoredEntry(const Engine::PreferenceStore& store, const SaveOptions& o)
+{
+    std::string storeKey = o.fromKey;
+    std::string label = "store key '" + o.fromKey + "'";
+    if (storeKey.empty())
+    {
+        std::string name = FullTypeNameOf(o.record);
+        storeKey = SaveRecordStore::StoreKey(name);
+        label = name;
+    }
+    if (!store.HasKey(storeKey))
+        throw ToolError("no entry for " + label + " in '" + o.storeFile + "'");
+    return {storeKey, label};
+}
+
 void List(const SaveOptions& o)
 {
     auto store = OpenStore(o, false);
@@ -158,16 +170,7 @@ void List(const SaveOptions& o)
 void Show(const SaveOptions& o)
 {
     auto store = OpenStore(o, false);
-    std::string storeKey = o.fromKey;
-    std::string label = "store key '" + o.fromKey + "'";
-    if (storeKey.empty())
-    {
-        std::string name = FullTypeNameOf(o.record);
-        storeKey = SaveRecordStore::StoreKey(name);
-        label = name;
-    }
-    if (!store->HasKey(storeKey))
-        throw ToolError("no entry for " + label + " in '" + o.storeFile + "'");
+    const auto [storeKey, label] = StoredEntry(*store, o);
     std::string json;
     try
     {
@@ -215,16 +218,7 @@ void Write(const SaveOptions& o)
 void Delete(const SaveOptions& o)
 {
     auto store = OpenStore(o, false);
-    std::string storeKey = o.fromKey;
-    std::string label = "store key '" + o.fromKey + "'";
-    if (storeKey.empty())
-    {
-        std::string name = FullTypeNameOf(o.record);
-        storeKey = SaveRecordStore::StoreKey(name);
-        label = name;
-    }
-    if (!store->HasKey(storeKey))
-        throw ToolError("no entry for " + label + " in '" + o.storeFile + "'");
+    const auto [storeKey, label] = StoredEntry(*store, o);
     store->DeleteKey(storeKey);
     store->Save();
     std::cerr << "qn: deleted " << label << "\n";

@@ -20,6 +20,7 @@ fail() {
   [[ -f $work/server.log ]] && sed 's/^/  server: /' "$work/server.log" >&2
   exit 1
 }
+source "$(dirname "$0")/../expect_error.sh"
 # The value of a string member "name" in qn's indented JSON output.
 member() { sed -n "s/^ *\"$1\": \"\(.*\)\",\?$/\1/p" | head -n 1; }
 
@@ -50,13 +51,6 @@ b64=$("$qn" wire encode --in "$work/req.json" | jq -r .bodyBase64)
   fail "Base64 round trip without a signature check differs"
 
 # Failures exit non-zero with the client error type.
-expect_error() {
-  local pattern=$1; shift
-  local out rc=0
-  out=$("$@" 2>&1) || rc=$?
-  [[ $rc != 0 ]] || fail "exit 0 for: $*"
-  grep -q -- "$pattern" <<< "$out" || fail "message for '$*' lacks '$pattern': $out"
-}
 wrong=$(printf '%064d' 0)
 expect_error InvalidResponseHash "$qn" wire decode --request --hash "$wrong" --in "$work/body.bin"
 expect_error InvalidResponseHash "$qn" wire decode --request --hash "${hash^^}" --in "$work/body.bin"
