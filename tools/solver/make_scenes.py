@@ -66,7 +66,7 @@ def main_game_objects():
         renderer(PRIMITIVES["Sphere"], ball_material(0)),
         {"type": "Animator", "fields": {"states": [grow]}}], children=[collider, number])
     ball = obj("PlayerBall", (0, ball_r, 0), components=[
-        {"type": "Rigidbody", "fields": {"mass": 1.0, "drag": 0.55, "angularDrag": 0.55}},
+        {"type": "Rigidbody", "fields": {"mass": 1.0, "drag": 0.3, "angularDrag": 0.3}},
         {"type": "PlayerBall", "fields": {"ballDataList": "BallDataList", "meshRenderer": "PlayerBall/Model",
                                           "modelTransform": "PlayerBall/Model", "numberTransform": "PlayerBall/Model/Number",
                                           "numberText": "PlayerBall/Model/Number", "gameOverLineY": -10.0,
