@@ -1,12 +1,21 @@
-// The game executable: engine modules plugged in, then the main loop. Until
-// the game's boot scene exists it starts the sample scene built in code;
-// --scene NAME loads a content scene (content/Scenes/NAME.scene.json) instead.
-#include "app/main/SampleScene.h"
+// The game executable: engine modules and the app shell plugged in, the
+// preference store of the save records opened, then the main loop from the
+// Boot scene.
+#include <memory>
+
+#include "app/boot/AppShell.h"
 #include "engine/addressables/AddressablesModule.h"
 #include "engine/app/App.h"
+#include "engine/app/Application.h"
 #include "engine/assets/PrefabSceneSource.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/bundle/BundleModule.h"
+#include "engine/core/Log.h"
 #include "engine/net/NetModule.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/ui/UIPass.h"
+#include "persistence/SaveDataContext.h"
 
 int main(int argc, char** argv)
 {
@@ -14,10 +23,28 @@ int main(int argc, char** argv)
     Engine::BundleModule::Register();
     Engine::AddressablesModule::Register();
     Engine::PrefabSceneSource::Install();
-    Quorl::RegisterSampleScene();
+    Engine::RenderPipeline::Register();
+    Engine::UI::UIPass::Register();
+    Engine::AudioSource::Register();
+    Quorl::RegisterAppShell();
 
+    std::unique_ptr<Engine::PreferenceStore> store;
     Engine::App::Options options;
     options.ProductName = "quorl";
-    options.FirstScene = Quorl::SampleSceneName;
+    options.FirstScene = "Boot";
+    options.Window = {"Quorl", 540, 960};
+    options.OnStart = [&store]
+    {
+        store = std::make_unique<Engine::PreferenceStore>(
+            Engine::PreferenceStore::FileInFolder(Engine::Application::PersistentDataPath()));
+        QN::SaveDataContext::SetStore(store.get());
+    };
+    options.OnShutdown = [&store]
+    {
+        QN::SaveDataContext::SetStore(nullptr);
+        if (store)
+            store->Save();
+        store.reset();
+    };
     return Engine::App::Run(argc, argv, options);
 }

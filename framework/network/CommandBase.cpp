@@ -1,8 +1,8 @@
 #include "framework/network/CommandBase.h"
 
+#include "engine/json/JsonUtility.h"
 #include "framework/network/Commands.h"
 #include "framework/network/NetworkManager.h"
-#include "framework/network/detail/RecordJson.h"
 
 namespace QN::Network
 {
@@ -24,12 +24,12 @@ void CommandBase::RequestBodyBase::SetRequired()
 std::string CommandBase::RequestJson()
 {
     request->SetRequired();
-    return detail::ToJson(*request);
+    return Engine::JsonUtility::ToJson(*request);
 }
 
 void CommandBase::SetRequestJson(const std::string& json)
 {
-    detail::FromJson(json, *request);
+    Engine::JsonUtility::FromJsonOverwrite(json, *request);
 }
 
 void CommandBase::Start()

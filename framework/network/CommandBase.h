@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/FieldVisitor.h"
+#include "engine/rx/Observable.h"
 #include "framework/network/DecodedData.h"
 #include "framework/network/NetworkException.h"
 
@@ -134,11 +135,42 @@ public:
     // Reads the command's own response record type and stores it.
     virtual void SetResponseBody(IDecodedData& data) = 0;
 
-    // The older form of starting a command: sets the three callbacks and a
+    // The older form of starting a command, kept for old callers (obsolete:
+    // prefer OnRequestAsObservable): sets the three callbacks and a
     // CriticalEvent that does nothing, then starts the command.
-    [[deprecated("use OnRequestAsObservable")]] void
-    Play(SucceededDelegate succeededEvent, ErrorDelegate errorEvent,
-         ResourceVersionDelegate resourceVersionEvent = nullptr);
+    void Play(SucceededDelegate succeededEvent, ErrorDelegate errorEvent,
+              ResourceVersionDelegate resourceVersionEvent = nullptr);
+    // A cold stream of this command typed as T (the command's own class).
+    // Each subscription wires the callbacks to the observer and starts the
+    // command: success pushes the command and completes, an error fails the
+    // stream with the NetworkException, an interrupt completes without a
+    // value. Disposing completes the observer; the command still runs.
+    template <class T> Engine::Rx::Observable<std::shared_ptr<T>> OnRequestAsObservable()
+    {
+        std::weak_ptr<CommandBase> weak = weak_from_this();
+        return Engine::Rx::Create<std::shared_ptr<T>>(
+            [weak](Engine::Rx::ObserverPtr<std::shared_ptr<T>> observer)
+            {
+                auto self = weak.lock();
+                if (!self)
+                {
+                    observer->OnCompleted();
+                    return Engine::Rx::Disposable();
+                }
+                self->SucceededEvent = [weak, observer]
+                {
+                    if (auto command = std::dynamic_pointer_cast<T>(weak.lock()))
+                        observer->OnNext(command);
+                    observer->OnCompleted();
+                };
+                self->ErrorEvent = [observer](const NetworkException& e)
+                { observer->OnError(std::make_exception_ptr(e)); };
+                self->CriticalEvent = [observer] { observer->OnCompleted(); };
+                self->Start();
+                return Engine::Rx::Disposable::Create([observer] { observer->OnCompleted(); });
+            });
+    }
+
     // Hands the command to the manager's next per-frame check.
     void Start();
 
@@ -151,6 +183,16 @@ protected:
 private:
     std::shared_ptr<RequestBodyBase> request;
     std::shared_ptr<ResponseBodyBase> responseBase;
+};
+
+// The observable form on any command held by a shared pointer.
+struct CommandBaseExtensions
+{
+    template <class T>
+    static Engine::Rx::Observable<std::shared_ptr<T>> OnRequestAsObservable(const std::shared_ptr<T>& command)
+    {
+        return command->template OnRequestAsObservable<T>();
+    }
 };
 
 } // namespace QN::Network

@@ -7,7 +7,7 @@
 #include <string>
 #include <typeindex>
 
-#include "framework/network/detail/RecordJson.h"
+#include "engine/json/JsonUtility.h"
 
 namespace QN::Network
 {
@@ -25,7 +25,7 @@ struct RecordType
                           [](std::string_view json) -> std::any
                           {
                               auto record = std::make_shared<T>();
-                              detail::FromJson(json, *record);
+                              Engine::JsonUtility::FromJsonOverwrite(json, *record);
                               return record;
                           }};
     }

@@ -31,6 +31,7 @@ public:
     // Parses `json` as an object (the JSON library's parse error otherwise)
     // and returns its normalised indented text.
     static std::string Normalize(const std::string& json);
+    static std::string Normalize(const char* json) { return Normalize(std::string(json)); }
     // Members sorted ascending by name, nested objects and arrays normalised.
     static Json Normalize(const Json& node);
 
@@ -40,6 +41,10 @@ public:
     static std::vector<LineDiff> DiffLineMode(const std::string& text1, const std::string& text2);
 
     static Json DiffKey(const std::string& left, const std::string& right);
+    static Json DiffKey(const char* left, const char* right)
+    {
+        return DiffKey(std::string(left), std::string(right));
+    }
     static Json DiffKey(const Json& left, const Json& right);
 
     static std::string ToColoredString(const Json& object);

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/ConfigAsset.h"
 #include "engine/core/FieldVisitor.h"
 #include "framework/network/NetworkType.h"
 
 namespace QN::Network
 {
 
-class NetworkConfig
+class NetworkConfig : public Engine::ConfigAsset<NetworkConfig>
 {
 public:
     static constexpr const char* ConfigName = "QN.Network.Config";
@@ -97,7 +98,7 @@ public:
     // The machine's model name, cut before its first "." and without spaces.
     std::string Device() const;
     static std::string DeviceFromModelName(const std::string& modelName);
-    void Initialize() { currentSettingList.reset(); }
+    void Initialize() const { currentSettingList.reset(); }
 
 private:
     mutable std::optional<NetworkTypeSettings> currentSettingList;

@@ -1,15 +1,15 @@
 #include "framework/network/NetworkManager.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/StartupHooks.h"
+#include "engine/net/WebRequest.h"
 #include "framework/network/ActionTime.h"
 #include "framework/network/NetworkErrorHandler.h"
 #include "framework/network/NetworkLog.h"
 #include "framework/network/NetworkResponse.h"
 #include "framework/network/detail/DebugLog.h"
-#include "framework/network/detail/RecordJson.h"
 
 #ifndef QN_CLIENT_VERSION
 #define QN_CLIENT_VERSION "0.0.0"
@@ -22,7 +22,6 @@ namespace
 {
 struct ClassState
 {
-    std::optional<NetworkConfig> config;
     std::optional<std::string> clientVersion;
     std::deque<std::shared_ptr<CommandBase>> commandList;
     std::string baseApiUrl;
@@ -30,7 +29,7 @@ struct ClassState
     bool isLoading = false;
     EventList<> initializedEvent;
     EventList<std::int64_t> timeEvent;
-    std::unique_ptr<NetworkManager> instance;
+    NetworkManager* instance = nullptr;
     PostFunction post;
 
     ClassState()
@@ -39,36 +38,10 @@ struct ClassState
     }
 };
 
-ClassState& State()
+ClassState& ManagerState()
 {
     static ClassState state;
     return state;
-}
-
-NetworkConfig LoadConfigAsset()
-{
-    const char* root = std::getenv("QUORL_CONTENT_DIR");
-    const std::string path =
-        std::string(root != nullptr ? root : "content") + "/Resources/" + NetworkConfig::ConfigName + ".json";
-    NetworkConfig config;
-    std::ifstream in(path);
-    if (!in)
-    {
-        detail::DebugLog::Basic().AddLogError("network configuration not found: " + path);
-        return config;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    try
-    {
-        detail::FromJson(text.str(), config);
-    }
-    catch (const std::exception& e)
-    {
-        detail::DebugLog::Basic().AddLogError("network configuration " + path +
-                                              " could not be read: " + e.what());
-    }
-    return config;
 }
 
 std::string InitialKey()
@@ -77,24 +50,78 @@ std::string InitialKey()
 }
 } // namespace
 
+namespace
+{
+// The engine's web request as the transport of posts.
+class WebRequestPostOperation : public IPostOperation
+{
+public:
+    WebRequestPostOperation(const std::string& url, const Bytes& body, const HeaderMap& headers)
+    {
+        request =
+            Engine::WebRequest::Post(url, body, headers.Find("Content-Type").value_or("application/json"));
+        for (const auto& [name, value] : headers)
+            request->SetRequestHeader(name, value);
+        request->Send();
+    }
+    ~WebRequestPostOperation() override
+    {
+        if (request && !request->IsDone())
+            request->Abort();
+    }
+    bool IsDone() override
+    {
+        Engine::WebRequest::PollAll();
+        return request->IsDone();
+    }
+    PostOutcome Result() override
+    {
+        PostOutcome outcome;
+        outcome.ErrorText = request->Error();
+        // A transfer that got no answer at all delivers no header map.
+        if (!request->ResponseHeaders().empty() || request->ResponseCode() != 0)
+        {
+            HeaderMap map;
+            for (const auto& [name, value] : request->ResponseHeaders())
+                map.Set(name, value);
+            outcome.Headers = std::move(map);
+        }
+        outcome.Body = request->TakeBody();
+        return outcome;
+    }
+
+private:
+    std::shared_ptr<Engine::WebRequest> request;
+};
+
+const bool startupHookRegistered = []
+{
+    Engine::StartupHooks::RuntimeInitializeOnLoad(Engine::RuntimeInitializeLoadType::AfterSceneLoad,
+                                                  [] { NetworkManager::CreateInstance(); });
+    return true;
+}();
+} // namespace
+
 // --- class-level -------------------------------------------------------------
 
 const NetworkConfig& NetworkManager::Config()
 {
-    auto& state = State();
-    if (!state.config)
-        state.config = LoadConfigAsset();
-    return *state.config;
+    if (const NetworkConfig* config = NetworkConfig::Instance())
+        return *config;
+    // Without the asset: connect, but with no environment settings, so
+    // initialisation reports the missing settings.
+    static const NetworkConfig missing;
+    return missing;
 }
 
 void NetworkManager::SetConfig(NetworkConfig config)
 {
-    State().config = std::move(config);
+    NetworkConfig::SetInstance(std::make_shared<NetworkConfig>(std::move(config)));
 }
 
 const std::string& NetworkManager::ClientVersion()
 {
-    auto& state = State();
+    auto& state = ManagerState();
     if (!state.clientVersion)
         state.clientVersion = QN_CLIENT_VERSION;
     return *state.clientVersion;
@@ -102,7 +129,7 @@ const std::string& NetworkManager::ClientVersion()
 
 void NetworkManager::SetClientVersion(std::string version)
 {
-    State().clientVersion = std::move(version);
+    ManagerState().clientVersion = std::move(version);
 }
 
 std::string NetworkManager::ActionTime()
@@ -112,22 +139,22 @@ std::string NetworkManager::ActionTime()
 
 const std::string& NetworkManager::BaseApiUrl()
 {
-    return State().baseApiUrl;
+    return ManagerState().baseApiUrl;
 }
 
 void NetworkManager::SetBaseApiUrl(std::string url)
 {
-    State().baseApiUrl = std::move(url);
+    ManagerState().baseApiUrl = std::move(url);
 }
 
 bool NetworkManager::IsConnection()
 {
-    return State().isConnection;
+    return ManagerState().isConnection;
 }
 
 bool NetworkManager::IsLoading()
 {
-    return State().isLoading;
+    return ManagerState().isLoading;
 }
 
 NetworkSaveData& NetworkManager::SaveData()
@@ -142,25 +169,27 @@ bool NetworkManager::IsEntry()
 
 EventList<>& NetworkManager::InitializedEvent()
 {
-    return State().initializedEvent;
+    return ManagerState().initializedEvent;
 }
 
 EventList<std::int64_t>& NetworkManager::TimeEvent()
 {
-    return State().timeEvent;
+    return ManagerState().timeEvent;
 }
 
 NetworkManager* NetworkManager::Instance()
 {
-    return State().instance.get();
+    return ManagerState().instance;
 }
 
 NetworkManager& NetworkManager::CreateInstance()
 {
-    auto& state = State();
-    if (!state.instance)
+    auto& state = ManagerState();
+    if (state.instance == nullptr || state.instance->IsDestroyed())
     {
-        state.instance.reset(new NetworkManager());
+        Engine::GameObject* object = Engine::GameObject::Create(ObjectName);
+        Engine::DontDestroyOnLoad(object);
+        state.instance = object->AddComponent<NetworkManager>();
         state.instance->Initialize();
     }
     return *state.instance;
@@ -168,24 +197,46 @@ NetworkManager& NetworkManager::CreateInstance()
 
 void NetworkManager::DestroyInstance()
 {
-    auto& state = State();
-    state.instance.reset();
+    auto& state = ManagerState();
+    if (state.instance != nullptr && !state.instance->IsDestroyed())
+        Engine::Destroy(state.instance->GetGameObject());
+    state.instance = nullptr;
     state.commandList.clear();
     state.isConnection = false;
     state.isLoading = false;
     state.initializedEvent.Clear();
+    state.timeEvent.Clear();
+    state.timeEvent.Add([](std::int64_t) {});
 }
 
-NetworkManager::~NetworkManager() = default;
+NetworkManager::~NetworkManager()
+{
+    if (ManagerState().instance == this)
+        ManagerState().instance = nullptr;
+}
+
+void NetworkManager::OnDestroy()
+{
+    if (ManagerState().instance == this)
+        ManagerState().instance = nullptr;
+    post.reset();
+}
 
 void NetworkManager::SetPostFunction(PostFunction post)
 {
-    State().post = std::move(post);
+    ManagerState().post = std::move(post);
+}
+
+PostFunction NetworkManager::WebRequestPost()
+{
+    return [](const std::string& url, const Bytes& body,
+              const HeaderMap& headers) -> std::unique_ptr<IPostOperation>
+    { return std::make_unique<WebRequestPostOperation>(url, body, headers); };
 }
 
 std::size_t NetworkManager::QueueCount()
 {
-    return State().commandList.size();
+    return ManagerState().commandList.size();
 }
 
 void NetworkManager::Request(std::shared_ptr<CommandBase> command)
@@ -194,7 +245,7 @@ void NetworkManager::Request(std::shared_ptr<CommandBase> command)
         return;
     if (Config().IsConnectServer())
     {
-        State().commandList.push_back(std::move(command));
+        ManagerState().commandList.push_back(std::move(command));
         return;
     }
     if (command->SucceededEvent)
@@ -211,7 +262,7 @@ std::shared_ptr<NetworkActivity> NetworkManager::RefreshActivity()
 
 void NetworkManager::LogOut()
 {
-    auto& state = State();
+    auto& state = ManagerState();
     if (!state.instance)
         return;
     state.commandList.clear();
@@ -224,7 +275,7 @@ void NetworkManager::LogOut()
 
 void NetworkManager::Reset()
 {
-    NetworkSaveData::Delete();
+    NetworkSaveData{}.Delete();
     CreateInstance().Initialize();
 }
 
@@ -246,14 +297,7 @@ ResponseDecoderPtr NetworkManager::BuildDecoder(std::shared_ptr<NetworkActivity>
     return std::make_shared<ResponseDecoderWithActivity>(
         std::move(activity), std::make_shared<JsonDecoder>(),
         [maxDecompressedSize](const std::string& key, HttpDataPtr d)
-        {
-            HttpDataPtr checked = ResponseDecorder::CheckHashSHA256(std::move(d), key);
-            HttpDataPtr inflated = HttpData::Select(
-                checked, [maxDecompressedSize](const Bytes& bytes)
-                { return ResponseDecorder::DecompressedByGZip(bytes, maxDecompressedSize); });
-            return HttpData::Select(inflated, [key](const Bytes& bytes)
-                                    { return ResponseDecorder::Decrypt(bytes, key); });
-        });
+        { return ResponseDecorder::OpenWireLayers(std::move(d), key, maxDecompressedSize); });
 }
 
 // --- instance ----------------------------------------------------------------
@@ -266,8 +310,7 @@ void NetworkManager::Initialize()
         saveData.SetUUID(NetworkSaveData::NewUuid());
         saveData.Save();
     }
-    State().config = Config(); // loads once
-    State().config->Initialize();
+    Config().Initialize();
     const auto key = Config().InitialSharedKey();
     if (!key)
         detail::DebugLog::Basic().AddLogError("network configuration has no settings for environment " +
@@ -281,7 +324,7 @@ void NetworkManager::Initialize()
 
 void NetworkManager::Update()
 {
-    auto& state = State();
+    auto& state = ManagerState();
     if (!state.isConnection && !state.commandList.empty())
         Execute();
     if (state.initializedEvent.HasHandlers())
@@ -293,7 +336,7 @@ void NetworkManager::Update()
 
 void NetworkManager::Execute()
 {
-    auto& state = State();
+    auto& state = ManagerState();
     currentCommand = state.commandList.front();
     NetworkLog::Start(*currentCommand);
     NetworkLog::Format("UUID: {0}", {saveData.UUID()});
@@ -309,12 +352,12 @@ void NetworkManager::Execute()
 
 void NetworkManager::Connect()
 {
-    auto& state = State();
+    auto& state = ManagerState();
     post.reset();
     try
     {
         if (!state.post)
-            throw std::runtime_error("no web request transport is set");
+            state.post = WebRequestPost();
         post = state.post(request->Url(), request->Body(), request->Headers());
         postStarted = std::chrono::steady_clock::now();
     }
@@ -393,13 +436,13 @@ void NetworkManager::Succeed()
     Release();
     if (command->SucceededEvent)
         command->SucceededEvent();
-    if (State().commandList.empty())
-        State().isLoading = false;
+    if (ManagerState().commandList.empty())
+        ManagerState().isLoading = false;
 }
 
 void NetworkManager::Release()
 {
-    auto& state = State();
+    auto& state = ManagerState();
     if (currentCommand)
     {
         auto it = std::find(state.commandList.begin(), state.commandList.end(), currentCommand);
@@ -417,7 +460,7 @@ void NetworkManager::Error(const NetworkException& exception)
         Connect();
         return;
     }
-    State().isLoading = false;
+    ManagerState().isLoading = false;
     NetworkErrorHandler::Analyze(
         currentCommand, exception,
         [exception]
@@ -439,7 +482,7 @@ void NetworkManager::Error(const NetworkException& exception)
 
 void NetworkManager::Interrupt()
 {
-    const auto snapshot = State().commandList;
+    const auto snapshot = ManagerState().commandList;
     for (const auto& command : snapshot)
         if (command->CriticalEvent)
             command->CriticalEvent();

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Component.h"
 #include "framework/network/CommandBase.h"
 #include "framework/network/EventList.h"
 #include "framework/network/NetworkActivity.h"
@@ -47,9 +48,14 @@ public:
 using PostFunction = std::function<std::unique_ptr<IPostOperation>(const std::string& url, const Bytes& body,
                                                                    const HeaderMap& headers)>;
 
-class NetworkManager
+// A persistent engine object of its own ("QN.Network.NetworkManager"),
+// created after the first scene has loaded; most of its surface is
+// class-level.
+class NetworkManager : public Engine::Component
 {
 public:
+    static constexpr const char* ObjectName = "QN.Network.NetworkManager";
+
     // --- class-level surface -------------------------------------------------
     static const NetworkConfig& Config();
     // Replaces the configuration (tools and tests); the next initialisation uses it.
@@ -69,8 +75,11 @@ public:
     static EventList<std::int64_t>& TimeEvent();
 
     static NetworkManager* Instance();
-    // Creates and initialises the manager if there is none.
+    // Creates the manager's object (kept across scene changes) and initialises
+    // it, if there is none.
     static NetworkManager& CreateInstance();
+    // Destroys the manager's object and forgets the queue and the handlers of
+    // InitializedEvent and TimeEvent (tools and tests).
     static void DestroyInstance();
 
     static void Request(std::shared_ptr<CommandBase> command);
@@ -84,26 +93,28 @@ public:
     BuildDecoder(std::shared_ptr<NetworkActivity> activity,
                  std::size_t maxDecompressedSize = Wire::DefaultMaxDecompressedSize);
 
-    // The transport used for posts; set before the first command.
+    // The transport used for posts: by default the engine's web requests.
     static void SetPostFunction(PostFunction post);
+    static PostFunction WebRequestPost();
 
     // --- instance ------------------------------------------------------------
     const std::shared_ptr<NetworkActivity>& Activity() const { return activity; }
     RequestEncoderPtr<CommandBase::RequestBodyBase> NetworkRequestEncoder;
     ResponseDecoderPtr NetworkResponseDecoder;
 
-    // The per-frame check: run the head of the queue when idle, run deferred
-    // actions, then look after the post in flight.
-    void Update();
     // Number of queued commands, the running one included.
     static std::size_t QueueCount();
 
-    NetworkManager(const NetworkManager&) = delete;
-    NetworkManager& operator=(const NetworkManager&) = delete;
-    ~NetworkManager();
+    NetworkManager() = default;
+    ~NetworkManager() override;
+
+protected:
+    // The per-frame check: run the head of the queue when idle, run deferred
+    // actions, then look after the post in flight.
+    void Update() override;
+    void OnDestroy() override;
 
 private:
-    NetworkManager() = default;
     void Initialize();
     void Execute();
     void Connect();

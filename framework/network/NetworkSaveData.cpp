@@ -1,6 +1,5 @@
 #include "framework/network/NetworkSaveData.h"
 
-#include <optional>
 #include <stdexcept>
 
 #include <openssl/rand.h>
@@ -9,30 +8,6 @@
 
 namespace QN::Network
 {
-
-namespace
-{
-std::optional<NetworkSaveData>& Stored()
-{
-    static std::optional<NetworkSaveData> stored;
-    return stored;
-}
-} // namespace
-
-NetworkSaveData NetworkSaveData::Load()
-{
-    return Stored().value_or(NetworkSaveData{});
-}
-
-void NetworkSaveData::Save() const
-{
-    Stored() = *this;
-}
-
-void NetworkSaveData::Delete()
-{
-    Stored().reset();
-}
 
 std::string NetworkSaveData::NewUuid()
 {

@@ -1,16 +1,20 @@
 #pragma once
 // The installation's identifier and the account the server issued to this
-// device, kept in an encrypted device-local record.
+// device, kept in an encrypted device-local record (Load, Save, Delete of
+// JsonSaveData).
 #include <string>
 
 #include "engine/core/FieldVisitor.h"
+#include "persistence/JsonSaveData.h"
 
 namespace QN::Network
 {
 
-class NetworkSaveData
+class NetworkSaveData : public QN::JsonSaveData<NetworkSaveData>
 {
 public:
+    static constexpr std::string_view FullTypeName = "QN.Network.NetworkSaveData";
+
     const std::string& UUID() const { return uuid; }
     void SetUUID(std::string value) { uuid = std::move(value); }
     const std::string& UserId() const { return userId; }
@@ -26,11 +30,6 @@ public:
         v.Field("userId", userId);
         v.Field("password", password);
     }
-
-    // The stored record, or a new empty one.
-    static NetworkSaveData Load();
-    void Save() const;
-    static void Delete();
 
     // A random version-4 UUID: 36 characters, lower-case hex, 8-4-4-4-12.
     static std::string NewUuid();

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/json/JsonUtility.h"
 #include "framework/network/HttpData.h"
-#include "framework/network/detail/RecordJson.h"
 
 namespace QN::Network
 {
@@ -43,7 +43,7 @@ template <Engine::Visitable T> class JsonEncoder : public IRequestEncoder<T>
 public:
     HttpDataPtr Encode(T& request) override
     {
-        std::string json = detail::ToJson(request);
+        std::string json = Engine::JsonUtility::ToJson(request);
         auto headers = std::make_shared<HeaderMap>();
         headers->Add("Content-Type", "application/json");
         return std::make_shared<SimpleHttpData>(ToBytes(json), std::move(headers), std::move(json));
@@ -120,6 +120,18 @@ public:
     {
         Require(encoder, "encoder");
         return Create<T>([encoder](T& req) { return HttpData::AddContentLength(encoder->Encode(req)); });
+    }
+
+    // The layers of every request over a JSON encoder: encryption, gzip with
+    // "Accept-Encoding: gzip", Share, the "hash" signature, Share.
+    template <class T>
+    static RequestEncoderPtr<T> AddWireLayers(RequestEncoderPtr<T> json, const std::string& sharedKey)
+    {
+        RequestEncoderPtr<T> encoder = Select<T>(std::move(json), CreateEncryptor(sharedKey));
+        encoder = SelectAndAddHeader<T>(encoder, &CompressByGZip, "Accept-Encoding", "gzip");
+        encoder = Share<T>(encoder);
+        encoder = AddHash<T>(encoder, sharedKey);
+        return Share<T>(encoder);
     }
 
     // bytes -> UTF-8 of Base64(IV ‖ AES-256-CBC(bytes)) under the first 32

@@ -184,4 +184,13 @@ Bytes ResponseDecorder::Decrypt(const Bytes& bytes, const std::string& sharedKey
     }
 }
 
+HttpDataPtr ResponseDecorder::OpenWireLayers(HttpDataPtr data, const std::string& sharedKey,
+                                             std::size_t maxDecompressedSize)
+{
+    HttpDataPtr checked = CheckHashSHA256(std::move(data), sharedKey);
+    HttpDataPtr inflated = HttpData::Select(checked, [maxDecompressedSize](const Bytes& bytes)
+                                            { return DecompressedByGZip(bytes, maxDecompressedSize); });
+    return HttpData::Select(inflated, [sharedKey](const Bytes& bytes) { return Decrypt(bytes, sharedKey); });
+}
+
 } // namespace QN::Network

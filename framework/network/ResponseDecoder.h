@@ -86,6 +86,11 @@ public:
                                     std::size_t maxSize = Wire::DefaultMaxDecompressedSize);
     // Throws NetworkException(FailedDecrypt).
     static Bytes Decrypt(const Bytes& bytes, const std::string& sharedKey);
+
+    // The layers of every response: the signature is checked now; gunzip and
+    // decryption run when the body is read.
+    static HttpDataPtr OpenWireLayers(HttpDataPtr data, const std::string& sharedKey,
+                                      std::size_t maxDecompressedSize = Wire::DefaultMaxDecompressedSize);
 };
 
 } // namespace QN::Network

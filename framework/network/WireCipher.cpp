@@ -3,7 +3,8 @@
 #include <stdexcept>
 
 #include "framework/network/WirePrimitives.h"
-#include "framework/network/detail/AesCbc.h"
+#include "persistence/Base64.h"
+#include "persistence/Encrypter.h"
 
 namespace QN::Network::Wire
 {
@@ -16,21 +17,21 @@ std::string AesKeyOf(std::string_view sharedKey)
 std::string EncryptBody(const Bytes& plain, std::string_view sharedKey)
 {
     const std::string key = AesKeyOf(sharedKey);
-    Bytes iv = detail::GetIVForAES();
-    const Bytes cipher = detail::EncryptByAES(plain, key, iv);
+    Bytes iv = Encrypter::GetIVForAES(Encrypter::DefaultBlockSizeForAES);
+    const Bytes cipher = Encrypter::EncryptByAES(plain, key, iv, Encrypter::DefaultBlockSizeForAES);
     iv.insert(iv.end(), cipher.begin(), cipher.end());
-    return Base64Encode(iv);
+    return QN::Base64::Encode(iv);
 }
 
 Bytes DecryptBody(std::string_view base64, std::string_view sharedKey)
 {
-    const Bytes raw = Base64Decode(base64);
+    const Bytes raw = QN::Base64::Decode(base64);
     if (raw.size() < 16)
         throw std::invalid_argument("body of " + std::to_string(raw.size()) +
                                     " bytes is shorter than the 16-byte IV");
     const Bytes iv(raw.begin(), raw.begin() + 16);
-    const Bytes cipher(raw.begin() + 16, raw.end());
-    return detail::DecryptByAES(cipher, AesKeyOf(sharedKey), iv);
+    const std::span<const std::uint8_t> cipher(raw.begin() + 16, raw.end());
+    return Encrypter::DecryptByAES(cipher, AesKeyOf(sharedKey), iv, Encrypter::DefaultBlockSizeForAES);
 }
 
 } // namespace QN::Network::Wire

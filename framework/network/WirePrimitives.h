@@ -1,5 +1,5 @@
 #pragma once
-// The primitives under the wire format: Base64, HMAC-SHA256, gzip and the
+// The primitives under the wire format: HMAC-SHA256, gzip and the
 // key-text rules of the shared key. Each raises std::runtime_error (or a
 // subclass) with a readable message; the pipelines turn those into
 // NetworkException values of their own client error type.
@@ -14,12 +14,6 @@ namespace QN::Network::Wire
 
 // Default ceiling of a decompressed response body.
 inline constexpr std::size_t DefaultMaxDecompressedSize = 16u * 1024u * 1024u;
-
-// RFC 4648 with padding, no line breaks.
-std::string Base64Encode(const Bytes& bytes);
-// Strict RFC 4648 decoding; white space is skipped. Throws on any other
-// character, on bad padding or a truncated group.
-Bytes Base64Decode(std::string_view text);
 
 // HMAC-SHA256 of `data` under `key`, as 64 lower-case hexadecimal digits.
 std::string HmacSha256Hex(std::string_view key, const Bytes& data);

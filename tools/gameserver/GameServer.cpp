@@ -51,7 +51,8 @@ std::optional<Fault> ParseFault(const std::string& text)
     const auto colon = text.find(':');
     const std::string name = text.substr(0, colon);
     const std::string arg = colon == std::string::npos ? std::string() : text.substr(colon + 1);
-    auto number = [&]() -> std::optional<int> {
+    auto number = [&]() -> std::optional<int>
+    {
         try
         {
             std::size_t used = 0;
@@ -76,10 +77,10 @@ std::optional<Fault> ParseFault(const std::string& text)
         return std::nullopt;
     }
     static const std::map<std::string, FaultKind> plain = {
-        {"missing-hash", FaultKind::MissingHash},     {"wrong-hash", FaultKind::WrongHash},
-        {"upper-hash", FaultKind::UpperCaseHash},     {"missing-result", FaultKind::MissingResult},
-        {"not-gzip", FaultKind::NotGzip},             {"gzip-not-base64", FaultKind::GzipNotBase64},
-        {"oversize", FaultKind::Oversize},            {"drop", FaultKind::Drop},
+        {"missing-hash", FaultKind::MissingHash}, {"wrong-hash", FaultKind::WrongHash},
+        {"upper-hash", FaultKind::UpperCaseHash}, {"missing-result", FaultKind::MissingResult},
+        {"not-gzip", FaultKind::NotGzip},         {"gzip-not-base64", FaultKind::GzipNotBase64},
+        {"oversize", FaultKind::Oversize},        {"drop", FaultKind::Drop},
     };
     if (auto it = plain.find(name); it != plain.end() && arg.empty())
         return Fault{it->second, 0, 0};
@@ -100,7 +101,10 @@ struct GameServer::Impl
     std::map<std::string, std::string> accounts; // uid -> pwd
     std::uint64_t nextUid = 100000;
 
-    explicit Impl(std::string key) : initialKey(std::move(key)) {}
+    explicit Impl(std::string key)
+        : initialKey(std::move(key))
+    {
+    }
 
     std::optional<Fault> TakeFault()
     {
@@ -125,7 +129,8 @@ struct GameServer::Impl
         else if (fault && fault->Kind == FaultKind::Oversize)
             wire = Wire::GzipCompress(Bytes(Wire::DefaultMaxDecompressedSize + 4096, 'A'));
         else
-            wire = Wire::GzipCompress(QN::Network::ToBytes(Wire::EncryptBody(QN::Network::ToBytes(json), key)));
+            wire =
+                Wire::GzipCompress(QN::Network::ToBytes(Wire::EncryptBody(QN::Network::ToBytes(json), key)));
 
         std::string hash = Wire::HmacSha256Hex(key, wire);
         if (fault && fault->Kind == FaultKind::WrongHash)
@@ -144,7 +149,8 @@ struct GameServer::Impl
         {
             // Headers and half the body, then the connection is closed.
             res.set_content_provider(payload->size(), "application/octet-stream",
-                                     [payload](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                     [payload](std::size_t offset, std::size_t, httplib::DataSink& sink)
+                                     {
                                          if (offset == 0 && payload->size() > 1)
                                              sink.write(payload->data(), payload->size() / 2);
                                          return false;
@@ -186,8 +192,8 @@ struct GameServer::Impl
                 if (it == sessions.end())
                 {
                     requests.push_back(std::move(record));
-                    Answer(res, UnknownSession, Message(NowMillis(), "session is unknown or expired"), initialKey,
-                           std::nullopt);
+                    Answer(res, UnknownSession, Message(NowMillis(), "session is unknown or expired"),
+                           initialKey, std::nullopt);
                     return;
                 }
                 key = it->second;
@@ -205,7 +211,8 @@ struct GameServer::Impl
         Json request;
         try
         {
-            const Bytes plain = Wire::DecryptBody(QN::Network::ToText(Wire::GzipDecompress(record.Body)), key);
+            const Bytes plain =
+                Wire::DecryptBody(QN::Network::ToText(Wire::GzipDecompress(record.Body)), key);
             std::string text(plain.begin(), plain.end());
             while (!text.empty() && text.back() == '\0')
                 text.pop_back();
@@ -215,7 +222,8 @@ struct GameServer::Impl
         catch (const std::exception& e)
         {
             Remember(std::move(record));
-            Answer(res, BadBody, Message(now, std::string("request body could not be read: ") + e.what()), key, fault);
+            Answer(res, BadBody, Message(now, std::string("request body could not be read: ") + e.what()),
+                   key, fault);
             return;
         }
         Remember(std::move(record));
@@ -252,7 +260,8 @@ struct GameServer::Impl
         }
         if (!hasSession)
         {
-            Answer(res, SessionRequired, Message(now, "a session is required: call gate/open first"), key, fault);
+            Answer(res, SessionRequired, Message(now, "a session is required: call gate/open first"), key,
+                   fault);
             return;
         }
         if (api == "user/entry")
@@ -298,33 +307,39 @@ struct GameServer::Impl
     void Routes()
     {
         server.set_tcp_nodelay(true);
+        // Idle kept-alive connections hold Stop() until they time out.
+        server.set_keep_alive_timeout(1);
         for (const char* api : {"gate/open", "user/entry", "user/login"})
         {
             const std::string name = api;
-            server.Post("/" + name + "/?", [this, name](const httplib::Request& req, httplib::Response& res) {
-                Handle(name, req, res);
-            });
+            server.Post("/" + name + "/?", [this, name](const httplib::Request& req, httplib::Response& res)
+                        { Handle(name, req, res); });
         }
-        server.Post("/control/fault", [this](const httplib::Request& req, httplib::Response& res) {
-            auto fault = ParseFault(req.body);
-            if (!fault)
-            {
-                res.status = 400;
-                res.set_content("unknown fault \"" + req.body +
+        server.Post("/control/fault",
+                    [this](const httplib::Request& req, httplib::Response& res)
+                    {
+                        auto fault = ParseFault(req.body);
+                        if (!fault)
+                        {
+                            res.status = 400;
+                            res.set_content(
+                                "unknown fault \"" + req.body +
                                     "\"; use result:N, delay:MS, missing-hash, wrong-hash, upper-hash, "
                                     "missing-result, not-gzip, gzip-not-base64, oversize or drop\n",
                                 "text/plain");
-                return;
-            }
-            std::lock_guard lock(mutex);
-            faults.push_back(*fault);
-            res.set_content("queued\n", "text/plain");
-        });
-        server.Post("/control/clear", [this](const httplib::Request&, httplib::Response& res) {
-            std::lock_guard lock(mutex);
-            faults.clear();
-            res.set_content("cleared\n", "text/plain");
-        });
+                            return;
+                        }
+                        std::lock_guard lock(mutex);
+                        faults.push_back(*fault);
+                        res.set_content("queued\n", "text/plain");
+                    });
+        server.Post("/control/clear",
+                    [this](const httplib::Request&, httplib::Response& res)
+                    {
+                        std::lock_guard lock(mutex);
+                        faults.clear();
+                        res.set_content("cleared\n", "text/plain");
+                    });
     }
 };
 
@@ -349,7 +364,8 @@ GameServer::~GameServer()
 
 int GameServer::Start(const std::string& host, int wantedPort)
 {
-    port = wantedPort == 0 ? impl->server.bind_to_any_port(host) : (impl->server.bind_to_port(host, wantedPort) ? wantedPort : -1);
+    port = wantedPort == 0 ? impl->server.bind_to_any_port(host)
+                           : (impl->server.bind_to_port(host, wantedPort) ? wantedPort : -1);
     if (port <= 0)
         throw std::runtime_error("game server could not bind to " + host + ":" + std::to_string(wantedPort));
     thread = std::thread([this] { impl->server.listen_after_bind(); });
@@ -362,7 +378,8 @@ void GameServer::Run(const std::string& host, int wantedPort)
 {
     port = wantedPort;
     if (!impl->server.listen(host, wantedPort))
-        throw std::runtime_error("game server could not listen on " + host + ":" + std::to_string(wantedPort));
+        throw std::runtime_error("game server could not listen on " + host + ":" +
+                                 std::to_string(wantedPort));
 }
 
 void GameServer::Stop()

@@ -49,7 +49,8 @@ std::optional<Fault> ParseFault(const std::string& text);
 struct RecordedRequest
 {
     std::string Path;
-    std::vector<std::pair<std::string, std::string>> Headers; // names as received, sorted by the server library
+    std::vector<std::pair<std::string, std::string>>
+        Headers; // names as received, sorted by the server library
     std::vector<std::uint8_t> Body;
     nlohmann::ordered_json Json; // decoded plaintext; null when it could not be decoded
 };

@@ -20,8 +20,9 @@ int main(int argc, char** argv)
     std::vector<std::string> faults;
     app.add_option("--host", host, "address to listen on")->capture_default_str();
     app.add_option("--port", port, "port to listen on")->capture_default_str();
-    app.add_option("--initial-key-file", keyFile,
-                   "file whose first line is the initial shared key (default: $QN_NETWORK_INITIAL_SHARED_KEY)");
+    app.add_option(
+        "--initial-key-file", keyFile,
+        "file whose first line is the initial shared key (default: $QN_NETWORK_INITIAL_SHARED_KEY)");
     app.add_option("--fault", faults,
                    "fault for the next request, repeatable: result:N, delay:MS, missing-hash, wrong-hash, "
                    "upper-hash, missing-result, not-gzip, gzip-not-base64, oversize, drop");

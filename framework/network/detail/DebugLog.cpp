@@ -1,21 +1,21 @@
 #include "framework/network/detail/DebugLog.h"
 
+#include "app/config/BasicConfig.h"
+
 namespace QN::Network::detail
 {
 
-namespace
-{
-bool activeLog = false;
-}
-
 bool DebugLog::IsActiveLog()
 {
-    return activeLog;
-}
-
-void DebugLog::SetActiveLog(bool active)
-{
-    activeLog = active;
+    try
+    {
+        const BasicConfig* config = BasicConfig::Instance();
+        return config != nullptr && config->IsDebugMode();
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
 }
 
 DebugLog& DebugLog::Basic()

@@ -16,9 +16,9 @@ public:
     {
     }
 
-    // Whether entries are recorded at all (the framework's debug mode).
+    // Whether entries are recorded at all: BasicConfig's debug mode, read anew
+    // on every call (off when the configuration cannot be read).
     static bool IsActiveLog();
-    static void SetActiveLog(bool active);
     // The shared basic log, named "BasicLog".
     static DebugLog& Basic();
 

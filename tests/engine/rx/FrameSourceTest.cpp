@@ -349,8 +349,10 @@ TEST(TakeUntilDestroy, CompletesWithTheOwnerAndReleasesTheSource)
     EXPECT_EQ(r.events, (std::vector<std::string>{"1", "C"}));
     EXPECT_FALSE(s.HasObservers());
 
+    auto* gone = Engine::GameObject::Create("Gone");
+    Engine::DestroyImmediate(gone); // its memory lasts until the end of the frame
     Recorder late;
-    late.Record(s.AsObservable().TakeUntilDestroy(owner)); // owner already destroyed
+    late.Record(s.AsObservable().TakeUntilDestroy(gone));
     EXPECT_EQ(late.events, (std::vector<std::string>{"C"}));
 }
 

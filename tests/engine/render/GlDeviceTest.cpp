@@ -1,0 +1,37 @@
+#include <cstdlib>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/Mesh.h"
+#include "engine/window/Window.h"
+
+TEST(GlDevice, DrawsAMeshOverTheClearColourAndReadsItBack)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string error;
+    auto window = Engine::Window::Open({}, &error);
+    ASSERT_TRUE(window) << error;
+    Engine::Graphics::SetDevice(Engine::MakeGlDevice());
+    auto& d = Engine::Graphics::Device();
+    auto size = window->DrawableSize();
+    auto mesh = d.CreateMesh(Engine::Primitive(Engine::PrimitiveType::Sphere));
+    d.BeginFrame(size.x, size.y);
+    glm::vec4 blue{0, 0, 1, 1};
+    d.SetViewport(0, 0, size.x, size.y);
+    d.Clear(&blue, true);
+    Engine::MeshDraw draw;
+    draw.Mesh = mesh;
+    draw.BaseColor = {1, 0, 0, 1};
+    draw.Unlit = true;
+    draw.ViewProjection = glm::ortho(-1.f, 1.f, -1.f, 1.f, -5.f, 5.f);
+    d.Draw(draw);
+    int w, h;
+    std::vector<std::uint8_t> px;
+    ASSERT_TRUE(d.ReadPixels(w, h, px));
+    auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * w + x) * 4]; };
+    EXPECT_EQ(at(w / 2, h / 2)[0], 255);
+    EXPECT_EQ(at(2, 2)[2], 255);
+    Engine::Graphics::SetDevice(nullptr);
+}

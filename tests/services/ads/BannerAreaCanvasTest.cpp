@@ -1,0 +1,54 @@
+// The banner area's height on normal and tall screens, on Android and elsewhere.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/testing/FrameRunner.h"
+#include "engine/ui/RectTransform.h"
+#include "services/ads/BannerAreaCanvas.h"
+
+namespace Quorl
+{
+namespace
+{
+
+TEST(BannerAreaCanvasTest, HeightByScreenShapeAndPlatform)
+{
+    struct Case
+    {
+        int width;
+        int height;
+        bool android;
+        int expected;
+    };
+    const Case cases[] = {
+        {1080, 1920, false, 160}, // 16:9
+        {1080, 2159, false, 160}, // just under twice as tall
+        {1080, 2160, false, 220}, // exactly twice as tall
+        {1125, 2436, false, 220}, // tall phone
+        {1125, 2436, true, 160},  // tall screen on Android
+        {1920, 1080, false, 160}, // landscape
+        {0, 800, false, 160},     // no width yet
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BannerAreaCanvas::AreaHeight(c.width, c.height, c.android, 160, 220), c.expected)
+            << c.width << "x" << c.height << " android " << c.android;
+}
+
+TEST(BannerAreaCanvasTest, SizesTheAreaAtCreationKeepingItsWidth)
+{
+    Engine::Testing::FrameRunner frames;
+    auto* area = Engine::GameObject::Create("BannerArea")->AddComponent<Engine::UI::RectTransform>();
+    area->SetSizeDelta({300.f, 10.f});
+    auto* canvas = Engine::GameObject::Create("Canvas");
+    // Awake runs when the component is added, with its fields set by the
+    // template; set the reference through an inactive object to mirror that.
+    canvas->SetActive(false);
+    auto* banner = canvas->AddComponent<BannerAreaCanvas>();
+    banner->SetBannerAreaImageTr(area);
+    canvas->SetActive(true);
+    EXPECT_EQ(area->SizeDelta().x, 300.f);
+    EXPECT_EQ(area->SizeDelta().y, static_cast<float>(BannerAreaCanvas::CurrentAreaHeight()));
+}
+
+} // namespace
+} // namespace Quorl
