@@ -160,7 +160,8 @@ TEST_F(GameFlowTest, FirstRunTutorialIsDismissedByTheFirstLiftedTouchWhichDoesNo
 TEST_F(GameFlowTest, MergeDoublesTheBallOnStageThree)
 {
     LoadStage(3, false, Pull(500));
-    const auto pulses = Shell::VibrationCount();
+    ASSERT_TRUE(StepUntil([&] { return Controller()->IsShooting(); }, 60));
+    const auto pulses = Shell::VibrationCount(); // touch and shot pulses are behind us
     ASSERT_TRUE(StepUntil([&] { return Ball()->GetBallNumber() == Player::BallNumber::Number4; }, 300));
     EXPECT_EQ(Shell::VibrationCount(), pulses + 1);
     Step(15); // after the "Grow" pop the model rests at half the list's SizeRate
