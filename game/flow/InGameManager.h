@@ -2,6 +2,7 @@
 // Runs one stage: wires the ball, the stage and the camera, holds aiming
 // back while the first-run tutorial shows, plays the post-clear interstitial
 // on stages 3, 5, 7 … and advances the stored stage on the next button.
+#include "app/game/MainGameParts.h"
 #include "engine/async/Task.h"
 #include "engine/core/Component.h"
 
@@ -24,10 +25,12 @@ namespace Stage
 class StageManager;
 }
 
-class InGameManager : public Engine::Component
+class InGameManager : public Engine::Component, public IInGameManager
 {
 public:
     void Initialize(MainGameUiScene* uiScene);
+    // From the MainGame scene's component, with the UI scene's MainGameUiScene.
+    void Initialize(IMainGameUi& mainGameUi) override;
     Engine::Async::Task<> ShowInterStetial();
 
     // Whether the post-clear interstitial runs for this stage number.

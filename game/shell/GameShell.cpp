@@ -1,7 +1,8 @@
 #include "game/shell/GameShell.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/SceneManager.h"
+#include "app/game/MainGameModel.h"
+#include "app/scene/SceneLoader.h"
+#include "audio/UniVibration.h"
 
 namespace Quorl
 {
@@ -32,9 +33,6 @@ namespace
 {
 struct Model
 {
-    GameState state = GameState::Start;
-    int stageId = 1;
-    bool isTutorial = false;
     std::int64_t vibrations = 0;
     std::int64_t reloads = 0;
     void (*reloadHandler)() = nullptr;
@@ -45,56 +43,62 @@ Model& TheModel()
     static Model model;
     return model;
 }
+
+MainGameModel& Game()
+{
+    return *MainGameModel::Instance();
+}
 } // namespace
 
 GameState State()
 {
-    return TheModel().state;
+    return Game().GameState();
 }
 
 void SetState(GameState state)
 {
-    TheModel().state = state;
+    Game().SetGameState(state);
 }
 
 void Initialize()
 {
-    SetState(GameState::Start);
+    Game().Initialize();
 }
 
 void GameClear()
 {
-    SetState(GameState::GameClear);
+    Game().GameClear();
 }
 
 void EndInterStitial()
 {
-    SetState(GameState::EndInterstitial);
+    Game().EndInterStitial();
 }
 
 int StageID()
 {
-    return TheModel().stageId;
+    return Game().StageID();
 }
 
 void SetStageID(int id)
 {
-    TheModel().stageId = id;
+    Game().SetStageID(id);
 }
 
 bool IsTutorial()
 {
-    return TheModel().isTutorial;
+    return Game().IsTutorial();
 }
 
 void SetIsTutorial(bool value)
 {
-    TheModel().isTutorial = value;
+    Game().SetIsTutorial(value);
 }
 
 void Vibrate()
 {
     ++TheModel().vibrations;
+    UniVibration::Vibrate(VibrationType::Short);
 }
 
 std::int64_t VibrationCount()
@@ -110,7 +114,7 @@ void ReloadMainGame()
         TheModel().reloadHandler();
         return;
     }
-    Engine::SceneManager::LoadScene("MainGame");
+    Common::SceneManage::SceneLoader::ChangeScene(Common::SceneManage::SceneName::MainGame);
 }
 
 std::int64_t ReloadCount()

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/game/MainGameParts.h"
 #include "core/SingletonComponent.h"
 #include "engine/rx/Observable.h"
 #include "game/shell/GameShell.h"
@@ -28,12 +29,12 @@ namespace Game::UI
 class GameClearUI;
 }
 
-class MainGameUiScene : public QN::SingletonComponent<MainGameUiScene>
+class MainGameUiScene : public QN::SingletonComponent<MainGameUiScene>, public IMainGameUi
 {
 public:
     static constexpr std::string_view QualifiedTypeName = "Quorl::MainGameUiScene";
 
-    void Initialize(Engine::Camera* mainCamera);
+    void Initialize(Engine::Camera* mainCamera) override;
     void SetTutorialUI(bool isActive);
     Engine::Rx::Observable<Engine::Rx::Unit> OnNextButtonAsObservable() const;
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <unistd.h>
 
+#include "app/game/MainGameScene.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -70,6 +71,9 @@ void RegisterComponents()
     Engine::RenderPipeline::Register();
     Engine::UI::UIPass::Register();
     Quorl::Game::RegisterComponents();
+    // The scene's own component; with no scene loader around it stays idle
+    // and this harness does its loading steps itself.
+    Engine::ComponentRegistry::Register<Quorl::MainGameScene>("MainGameScene");
 }
 
 TemporarySaveStore::TemporarySaveStore()

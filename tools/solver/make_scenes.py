@@ -4,7 +4,7 @@ camera, the stage manager, the player ball with its controller, gauge, trail
 and effects, the in-game manager, and the in-game UI. Objects of the same
 name already in the target scene files are replaced, others are kept.
 
-    python3 tools/solver/make_scenes.py [SCENE_DIR]    (default tests/data/game/Scenes)
+    python3 tools/solver/make_scenes.py [SCENE_DIR]    (default content/Scenes)
 """
 import json
 import os
@@ -105,16 +105,18 @@ def main_game_objects():
             "playerBallController": "PlayerBallController", "stageManager": "StageManager",
             "cameraController": "Main Camera"}}]),
         obj("GaugeCanvas", components=canvas(5), children=[gauge]),
+        obj("MainGameScene", components=[{"type": "MainGameScene", "fields": {
+            "mainCamera": "Main Camera", "inGameManager": {"path": "InGameManager", "component": "InGameManager"}}}]),
     ]
 
 
 def ui_objects():
     panel = obj("GameClear", active=False, components=[
         rect((0.5, 0.5), (0.5, 0.5), (0, 40), (560, 420)), image((1, 1, 1, 0.94)),
-        {"type": "GameClearUI", "fields": {"nextButton": "UiCanvas/GameClear/NextButton"}}], children=[
+        {"type": "GameClearUI", "fields": {"nextButton": "MainGameUi/GameClear/NextButton"}}], children=[
         obj("Title", components=[rect((0.5, 1), (0.5, 1), (0, -90), (520, 110)), text("CLEAR!", 92, (0.95, 0.5, 0.12, 1))]),
         obj("NextButton", components=[rect((0.5, 0), (0.5, 0), (0, 100), (380, 130)), image((0.32, 0.72, 0.3, 1)),
-                                      {"type": "Button", "fields": {"targetGraphic": {"path": "UiCanvas/GameClear/NextButton", "component": "Image"}}}],
+                                      {"type": "Button", "fields": {"targetGraphic": {"path": "MainGameUi/GameClear/NextButton", "component": "Image"}}}],
             children=[obj("Label", components=[rect((0, 0), (1, 1)), text("NEXT", 64)])]),
     ])
     tutorial = obj("Tutorial", active=False, components=[rect((0, 0), (1, 1)), image((0, 0, 0, 0.28))], children=[
@@ -127,15 +129,15 @@ def ui_objects():
         obj("Hint", components=[rect((0.5, 0.5), (0.5, 0.5), (0, -330), (700, 90)),
                                 text("PULL DOWN AND RELEASE", 46)]),
     ])
-    ui = obj("UiCanvas", components=canvas(10) + [{"type": "MainGameUiScene", "fields": {
-        "restartButton": "UiCanvas/RestartButton", "levelText": "UiCanvas/LevelText",
-        "gameClearUI": "UiCanvas/GameClear", "titleText": "UiCanvas/Title", "tutorial": "UiCanvas/Tutorial",
-        "errorText": "UiCanvas/ErrorText"}}], children=[
+    ui = obj("MainGameUi", components=canvas(10) + [{"type": "MainGameUiScene", "fields": {
+        "restartButton": "MainGameUi/RestartButton", "levelText": "MainGameUi/LevelText",
+        "gameClearUI": "MainGameUi/GameClear", "titleText": "MainGameUi/Title", "tutorial": "MainGameUi/Tutorial",
+        "errorText": "MainGameUi/ErrorText"}}], children=[
         obj("LevelText", components=[rect((0.5, 1), (0.5, 1), (0, -110), (700, 120)),
                                      text("STAGE", 84, (1, 1, 1, 1))]),
         obj("RestartButton", active=False, components=[
             rect((1, 1), (1, 1), (-80, -110), (110, 110)), image((1, 1, 1, 0.85)),
-            {"type": "Button", "fields": {"targetGraphic": {"path": "UiCanvas/RestartButton", "component": "Image"}}}],
+            {"type": "Button", "fields": {"targetGraphic": {"path": "MainGameUi/RestartButton", "component": "Image"}}}],
             children=[obj("Label", components=[rect((0, 0), (1, 1)), text("R", 60, (0.3, 0.35, 0.3, 1))])]),
         obj("Title", active=False, components=[rect((0.5, 0.5), (0.5, 0.5), (0, 300), (720, 160)),
                                                text("QUORL", 140, (1, 0.9, 0.3, 1))]),
@@ -153,7 +155,7 @@ def merge(path, objects):
         with open(path) as f:
             doc = json.load(f)
     names = {o["name"] for o in objects}
-    kept = [o for o in doc.get("objects", []) if o["name"] not in names]
+    kept = [o for o in doc.get("objects", []) if o["name"] not in names and o["name"] != "Stage"]
     doc["objects"] = kept + objects
     with open(path, "w") as f:
         json.dump(doc, f, indent=1)
@@ -161,7 +163,7 @@ def merge(path, objects):
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "tests", "data", "game", "Scenes")
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "content", "Scenes")
     os.makedirs(out, exist_ok=True)
     merge(os.path.join(out, "MainGame.scene.json"), main_game_objects())
     merge(os.path.join(out, "MainGameUi.scene.json"), ui_objects())

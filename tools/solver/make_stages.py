@@ -357,7 +357,7 @@ def stages():
     def ell(s):
         s.rect("Start", -2, 2, -2, 6, rails="FRL")
         s.rect("Corner", -2, 2, 6, 10, rails="BL")
-        s.rect("Goal", 2, 8, 6, 10, (5.0, 8.0), tile="hole", rails="FBR")
+        s.rect("Goal", 2, 7, 6, 10, (3.6, 7.6), tile="hole", rails="FBR")
     add(1, ell)
     # 15: dent before a 2.
     def dent_merge(s):
@@ -389,7 +389,7 @@ def stages():
     def ell_left(s):
         s.rect("Start", -2, 2, -2, 6, rails="FRL")
         s.rect("Corner", -2, 2, 6, 10, rails="BR")
-        s.rect("Goal", -8, -2, 6, 10, (-5.0, 8.0), tile="hole", rails="FBL")
+        s.rect("Goal", -7, -2, 6, 10, (-3.6, 7.6), tile="hole", rails="FBL")
         s.ball(N2, 0, 5.0)
     add(2, ell_left)
     # 24: slalom of cones.
