@@ -93,7 +93,7 @@ protected:
         Engine::Resources::SetContentDirectory(QUORL_CONTENT_DIR);
         StageContent::ClearCache();
         Tools::Solver::RegisterComponents();
-        Tools::Solver::UseSceneDirectory(std::string(QUORL_CONTENT_DIR) + "/Scenes");
+        Tools::Solver::UseSceneDirectory(std::string(QUORL_TEST_DATA_DIR) + "/game/Scenes");
         store = std::make_unique<Tools::Solver::TemporarySaveStore>();
         log = std::make_shared<EventLog>();
         ads = std::make_shared<FakeAds>();

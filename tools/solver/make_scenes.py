@@ -4,7 +4,7 @@ camera, the stage manager, the player ball with its controller, gauge, trail
 and effects, the in-game manager, and the in-game UI. Objects of the same
 name already in the target scene files are replaced, others are kept.
 
-    python3 tools/solver/make_scenes.py [SCENE_DIR]    (default content/Scenes)
+    python3 tools/solver/make_scenes.py [SCENE_DIR]    (default content/Scenes; the tests use tests/data/game/Scenes)
 """
 import json
 import os
