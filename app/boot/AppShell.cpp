@@ -4,6 +4,10 @@
 #include "app/boot/InitializeObjectData.h"
 #include "app/boot/RuntimeInitializer.h"
 #include "app/game/MainGameScene.h"
+#include "app/popup/OkPopup.h"
+#include "app/popup/PopupManager.h"
+#include "app/popup/PopupSprites.h"
+#include "app/popup/YesNoPopup.h"
 #include "app/scene/LoadingView.h"
 #include "app/scene/SceneLoader.h"
 #include "audio/AudioRegistration.h"
@@ -18,6 +22,10 @@ void RegisterAppShellTypes()
     Engine::ComponentRegistry::Register<Common::SceneManage::LoadingView>("LoadingView");
     Engine::ComponentRegistry::Register<BootScene>("BootScene");
     Engine::ComponentRegistry::Register<MainGameScene>("MainGameScene");
+    Engine::ComponentRegistry::Register<PopupManager>("PopupManager");
+    Engine::ComponentRegistry::Register<OkPopup>("OkPopup");
+    Engine::ComponentRegistry::Register<YesNoPopup>("YesNoPopup");
+    Common::RegisterPopupSprites();
     RegisterAudioTypes();
     Common::InitializeObjectData::RegisterAssetType();
 }

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Module.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/render/Font.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderPipeline.h"
@@ -38,6 +39,7 @@ struct State
     bool Active = false;
     bool Drawing = false;
     std::optional<ScriptedMouse> Mouse;
+    glm::vec2 LastScriptedPosition{-1.f, -1.f};
     Window::ListenerId EventListener = 0;
     FrameHooks::HookId Hook = 0;
 };
@@ -178,11 +180,32 @@ void DevGui::RunFrame()
         float dt = Time::UnscaledDeltaTime();
         io.DeltaTime = dt > 0.f ? dt : 1.f / 60.f;
     }
-    if (s.Mouse)
+    std::optional<ScriptedMouse> mouse = s.Mouse;
+    if (!mouse && Input::HasTimeline())
+    {
+        // A scripted input timeline drives the GUI too: its first finger is the mouse.
+        ScriptedMouse m;
+        glm::vec2 scale{1.f};
+        if (Window* w = Window::Current(); w && s.Drawing)
+            scale = w->PixelScale();
+        const auto& touches = Input::Touches();
+        if (!touches.empty())
+        {
+            const Touch& t = touches.front();
+            m.Position = {t.Position.x / scale.x,
+                          (static_cast<float>(Graphics::Height()) - t.Position.y) / scale.y};
+            m.Down = t.Phase != TouchPhase::Ended && t.Phase != TouchPhase::Canceled;
+            s.LastScriptedPosition = m.Position;
+        }
+        else
+            m.Position = s.LastScriptedPosition;
+        mouse = m;
+    }
+    if (mouse)
     {
         // 1.86 has no input queue: override what the backend read.
-        io.MousePos = ImVec2(s.Mouse->Position.x, s.Mouse->Position.y);
-        io.MouseDown[0] = s.Mouse->Down;
+        io.MousePos = ImVec2(mouse->Position.x, mouse->Position.y);
+        io.MouseDown[0] = mouse->Down;
     }
     ImGui::NewFrame();
     s.Running = s.Callbacks; // callbacks may add or remove callbacks

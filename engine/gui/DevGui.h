@@ -34,7 +34,9 @@ struct DevGui
     static bool WantsPointer();
     static bool WantsKeyboard();
 
-    // Overrides the mouse ImGui sees each frame (scripted input, tests); nullopt gives it back.
+    // Overrides the mouse ImGui sees each frame (tests); nullopt gives it
+    // back. While the input module plays a scripted timeline, its first
+    // finger is the mouse.
     static void SetScriptedMouse(std::optional<ScriptedMouse> mouse);
 
     // Runs one GUI frame: backends' NewFrame, callbacks, Render, draw. The

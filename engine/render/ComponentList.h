@@ -32,4 +32,13 @@ private:
     }
 };
 
+// Stable in-place insertion sort for the short lists of cameras and
+// canvases (std::stable_sort allocates a buffer every call).
+template <class T, class Less> void InsertionSort(std::vector<T>& items, Less less)
+{
+    for (std::size_t i = 1; i < items.size(); ++i)
+        for (std::size_t j = i; j > 0 && less(items[j], items[j - 1]); --j)
+            std::swap(items[j], items[j - 1]);
+}
+
 } // namespace Engine

@@ -321,8 +321,7 @@ void RenderPipeline::RenderScene()
     device.BeginFrame(Graphics::Width(), Graphics::Height());
     thread_local std::vector<Camera*> cameras;
     cameras.assign(ComponentList<Camera>::All().begin(), ComponentList<Camera>::All().end());
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->Depth < b->Depth; });
+    InsertionSort(cameras, [](const Camera* a, const Camera* b) { return a->Depth < b->Depth; });
     if (cameras.empty())
     {
         glm::vec4 black{0.f, 0.f, 0.f, 1.f};

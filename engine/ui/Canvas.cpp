@@ -134,8 +134,7 @@ const std::vector<Canvas*>& Canvas::Sorted()
     auto& sorted = SortedCanvases();
     const auto& all = ComponentList<Canvas>::All();
     sorted.assign(all.begin(), all.end());
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->SortOrder < b->SortOrder; });
+    InsertionSort(sorted, [](const Canvas* a, const Canvas* b) { return a->SortOrder < b->SortOrder; });
     // A canvas nested under another canvas is drawn as part of the outer one.
     std::erase_if(sorted,
                   [](const Canvas* c)

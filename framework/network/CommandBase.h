@@ -135,11 +135,11 @@ public:
     // Reads the command's own response record type and stores it.
     virtual void SetResponseBody(IDecodedData& data) = 0;
 
-    // The older form of starting a command: sets the three callbacks and a
+    // The older form of starting a command, kept for old callers (obsolete:
+    // prefer OnRequestAsObservable): sets the three callbacks and a
     // CriticalEvent that does nothing, then starts the command.
-    [[deprecated("use OnRequestAsObservable")]] void
-    Play(SucceededDelegate succeededEvent, ErrorDelegate errorEvent,
-         ResourceVersionDelegate resourceVersionEvent = nullptr);
+    void Play(SucceededDelegate succeededEvent, ErrorDelegate errorEvent,
+              ResourceVersionDelegate resourceVersionEvent = nullptr);
     // A cold stream of this command typed as T (the command's own class).
     // Each subscription wires the callbacks to the observer and starts the
     // command: success pushes the command and completes, an error fails the

@@ -19,6 +19,8 @@ public:
     std::shared_ptr<Engine::Material> Material = std::make_shared<Engine::Material>();
     // Colour of the number drawn on the ball.
     glm::vec4 NumberColor{1.f};
+    // Font size of the number in the model's units (0: keep the label's).
+    float NumberSize = 0.f;
 
     void Visit(Engine::FieldVisitor& v)
     {
@@ -29,6 +31,7 @@ public:
             Material ? std::make_shared<Engine::Material>(*Material) : std::make_shared<Engine::Material>();
         v.Field("Material", *Material);
         v.Field("NumberColor", NumberColor);
+        v.Field("NumberSize", NumberSize);
     }
 };
 

@@ -81,6 +81,8 @@ void PlayerBall::SetNumber(BallNumber number)
     {
         numberText->SetText(BallNumberLabel(number));
         numberText->Color = data.NumberColor;
+        if (data.NumberSize > 0.f)
+            numberText->SetFontSize(data.NumberSize);
     }
     if (number == BallNumber::Number2048)
         is2048 = true;

@@ -33,7 +33,8 @@ const std::string Worker = "Prefabs/Workers/Worker07";
 
 TEST(AssetPathTest, BuildsEachAddressFromItsPrefix)
 {
-    EXPECT_EQ(AssetPath::ConfigAsset::Common("Initialize Object Data"), "ScriptableObject/Common/Initialize Object Data");
+    EXPECT_EQ(AssetPath::ConfigAsset::Common("Initialize Object Data"),
+              "ScriptableObject/Common/Initialize Object Data");
     EXPECT_EQ(AssetPath::ConfigAsset::Game("Stage"), "ScriptableObject/Game/Stage");
     EXPECT_EQ(AssetPath::Sound::SE("click"), "Sound/SE/click");
     EXPECT_EQ(AssetPath::Sound::BGM("main"), "Sound/BGM/main");
@@ -48,7 +49,8 @@ TEST(ResourceCommandTest, NamesFromKindAndNumber)
     };
     const Case cases[] = {
         {ResourceCommand<Text>(ResourceType::Worker, 7).ResourceName(), "Prefabs/Workers/Worker07"},
-        {ResourceCommand<Text>(ResourceType::WorkerBase, 3).ResourceName(), "Prefabs/WorkerBases/WorkerBase03"},
+        {ResourceCommand<Text>(ResourceType::WorkerBase, 3).ResourceName(),
+         "Prefabs/WorkerBases/WorkerBase03"},
         {ResourceCommand<Text>(ResourceType::Crystal, 5).ResourceName(), "Prefabs/Crystals/Crystal005"},
         {ResourceCommand<Text>(ResourceType::World, 12).ResourceName(), "Prefabs/Worlds/World012"},
         {ResourceCommand<Text>(ResourceType::World, 1234).ResourceName(), "Prefabs/Worlds/World1234"},
@@ -98,7 +100,7 @@ TEST_F(AddressablesLoaderTest, CountsLoadsAndFreesOnTheLastRelease)
     EXPECT_EQ(loader.ReferenceCount(World), 1);
     loader.Release(World);
     EXPECT_FALSE(loader.IsLoaded(World));
-    EXPECT_EQ(loader.ReferenceCount(World), 0); // the counter stays at 0
+    EXPECT_EQ(loader.ReferenceCount(World), 0);                // the counter stays at 0
     EXPECT_EQ(Engine::Addressables::ReferenceCount(World), 0); // every request handed back
     EXPECT_EQ(loader.GetDebugLogs(), "[LoadedData]\n\n[ReferenceCount]\n" + World + " : 0\n");
 
@@ -168,7 +170,8 @@ TEST(AddressableAssetManagerTest, EmitsOnceAndCompletesOrFailsWithTheLogLine)
     bool completed = false;
     std::optional<std::string> failure;
     auto stream = AddressableAssetManager::LoadAsObservable<Text>(World);
-    stream.Subscribe([&](const std::shared_ptr<Text>& t) { values.push_back(t->Text()); }, [&] { completed = true; });
+    stream.Subscribe([&](const std::shared_ptr<Text>& t) { values.push_back(t->Text()); },
+                     [&] { completed = true; });
     EXPECT_TRUE(values.empty()); // a later frame
     ASSERT_TRUE(frames.StepUntil([&] { return completed; }));
     EXPECT_EQ(values, std::vector<std::string>{"world twelve"});

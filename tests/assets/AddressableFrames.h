@@ -22,7 +22,8 @@ namespace Quorl::Testing
 inline void PollWebRequestsEveryFrame()
 {
     static const bool hooked =
-        (Engine::FrameHooks::Add(Engine::FramePhase::BeforeUpdate, [] { Engine::WebRequest::PollAll(); }, -100),
+        (Engine::FrameHooks::Add(
+             Engine::FramePhase::BeforeUpdate, [] { Engine::WebRequest::PollAll(); }, -100),
          true);
     (void)hooked;
 }
@@ -32,8 +33,10 @@ class LogCapture
 public:
     LogCapture()
     {
-        id = Engine::Log::AddListener([this](Engine::Log::Level level, std::string_view line)
-                                      { lines.push_back({level, std::string(line)}); });
+        id = Engine::Log::AddListener(
+            [this](Engine::Log::Level level, std::string_view line) {
+                lines.push_back({level, std::string(line)});
+            });
     }
     ~LogCapture() { Engine::Log::RemoveListener(id); }
     LogCapture(const LogCapture&) = delete;

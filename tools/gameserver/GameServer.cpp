@@ -307,6 +307,8 @@ struct GameServer::Impl
     void Routes()
     {
         server.set_tcp_nodelay(true);
+        // Idle kept-alive connections hold Stop() until they time out.
+        server.set_keep_alive_timeout(1);
         for (const char* api : {"gate/open", "user/entry", "user/login"})
         {
             const std::string name = api;

@@ -347,6 +347,36 @@ TEST_F(NetworkManagerTest, InterruptTellsEveryQueuedCommandAndLogsOut)
     EXPECT_TRUE(NetworkManager::Instance()->Activity()->SessionId().empty());
 }
 
+TEST_F(NetworkManagerTest, PlayedCommandIsDroppedSilentlyByAnInterrupt)
+{
+    server->PushFault(Fault{FaultKind::Result, 20001, 0});
+    NetworkErrorHandler::CriticalHandler.Add([](auto, const NetworkException&, auto, auto interrupt)
+                                             { interrupt(); });
+    int succeeded = 0;
+    int failed = 0;
+    auto gate = std::make_shared<GateOpen>();
+    gate->Play([&] { ++succeeded; }, [&](const NetworkException&) { ++failed; });
+    ASSERT_TRUE(
+        RunUntil([&] { return NetworkManager::QueueCount() == 0 && server->Requests().size() == 1; }));
+    runner.Step(2);
+    EXPECT_EQ(succeeded, 0);
+    EXPECT_EQ(failed, 0);
+}
+
+TEST_F(NetworkManagerTest, DisposingBeforeTheRunDetachesTheObserverAndTheCommandStillRuns)
+{
+    std::vector<std::string> events;
+    auto gate = std::make_shared<GateOpen>();
+    auto subscription = gate->OnRequestAsObservable<GateOpen>().Subscribe(
+        [&](const auto&) { events.push_back("next"); },
+        [&](std::exception_ptr) { events.push_back("error"); }, [&] { events.push_back("completed"); });
+    subscription.Dispose(); // the engine's streams detach a disposed subscriber at once
+    EXPECT_TRUE(events.empty());
+    ASSERT_TRUE(RunUntil([&] { return server->Requests().size() == 1 && !NetworkManager::IsConnection(); }));
+    EXPECT_NE(gate->ResponseData(), nullptr);
+    EXPECT_TRUE(events.empty()); // the outcome is dropped
+}
+
 TEST_F(NetworkManagerTest, RequestAddressIsLowerCase)
 {
     NetworkManager::SetBaseApiUrl("HTTP://127.0.0.1:" + std::to_string(port) + "/");

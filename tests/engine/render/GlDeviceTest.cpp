@@ -7,7 +7,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/window/Window.h"
 
-TEST(GlSmoke, DrawsSphere)
+TEST(GlDevice, DrawsAMeshOverTheClearColourAndReadsItBack)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string error;

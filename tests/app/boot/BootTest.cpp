@@ -1,0 +1,217 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/boot/BootServices.h"
+#include "app/boot/GameManager.h"
+#include "app/boot/RuntimeInitializer.h"
+#include "app/config/GameConfig.h"
+#include "app/scene/SceneLoader.h"
+#include "audio/SoundManager.h"
+#include "persistence/SaveRecordStore.h"
+#include "tests/app/AppTestSupport.h"
+
+namespace
+{
+
+using Quorl::BootServices;
+using Quorl::GameManager;
+using Quorl::SoundManager;
+using Quorl::UserSaveData;
+using Quorl::Common::RuntimeInitializer;
+using Quorl::Common::StartupProblem;
+using Quorl::Common::SceneManage::SceneLoader;
+using Quorl::Common::SceneManage::SceneName;
+using Quorl::Common::SceneManage::ToString;
+
+// Fakes of the outside services that write down every call; completions are
+// kept so the test decides when each service answers.
+struct ServiceRecorder
+{
+    std::vector<std::string> calls;
+    BootServices::Callback consentDone, bannerLoaded, eventsReady;
+
+    std::string LoaderScene() const
+    {
+        return SceneLoader::Instance() ? std::string(ToString(SceneLoader::Instance()->CurrentSceneName()))
+                                       : "none";
+    }
+
+    BootServices Services()
+    {
+        BootServices s;
+        s.InitializeTrackingConsent = [this](BootServices::Callback done)
+        {
+            calls.push_back("consent");
+            consentDone = std::move(done);
+        };
+        s.InitializeAdNetwork = [this] { calls.push_back("ads"); };
+        s.LoadBanner = [this](BootServices::Callback loaded)
+        {
+            calls.push_back("banner");
+            bannerLoaded = std::move(loaded);
+        };
+        s.InitializeEventAnalytics = [this](BootServices::Callback ready)
+        {
+            calls.push_back("events");
+            eventsReady = std::move(ready);
+        };
+        s.SendEventAnalyticsBootEvent = [this] { calls.push_back("events.boot in " + LoaderScene()); };
+        s.InitializeSocialSdk = [this](BootServices::Callback initialized)
+        {
+            calls.push_back("social");
+            initialized();
+        };
+        s.ReportAppActivation = [this] { calls.push_back("social.activation"); };
+        s.InitializeProgressionAnalytics = [this] { calls.push_back("progression"); };
+        s.SendProgressionBootEvent = [this] { calls.push_back("progression.boot in " + LoaderScene()); };
+        return s;
+    }
+};
+
+class BootTest : public Quorl::Testing::AppFixture
+{
+protected:
+    // The engine's start-up: the hook, then the first scene.
+    void StartApplication()
+    {
+        RuntimeInitializer::InitializeBeforeSceneLoad();
+        Engine::SceneManager::LoadScene("Boot");
+    }
+
+    void RunBoot(bool debugMode, const std::vector<std::string>& expected)
+    {
+        QN::BasicConfig::Instance()->SetIsDebugMode(debugMode);
+        ServiceRecorder recorder;
+        BootServices::Install(recorder.Services());
+        StartApplication();
+        ASSERT_TRUE(StepUntil([&] { return !recorder.calls.empty(); }));
+        EXPECT_EQ(ActiveScene(), "Boot");
+        EXPECT_EQ(Engine::Time::TargetFrameRate(), 30);
+        EXPECT_NE(GameManager::Instance()->UserSaveData(), nullptr); // the user record is open
+        Step(10); // consent not settled yet: nothing else starts
+        EXPECT_EQ(recorder.calls, std::vector<std::string>{"consent"});
+
+        recorder.consentDone();
+        EXPECT_EQ(recorder.calls, expected);
+        EXPECT_EQ(recorder.LoaderScene(), "MainGame");
+        ASSERT_TRUE(StepUntil([&] { return ActiveScene() == "MainGame"; }));
+
+        recorder.bannerLoaded();
+        EXPECT_EQ(log.Count("バナーロード成功"), 1);
+        recorder.eventsReady(); // readiness after the main game scene has loaded
+        EXPECT_EQ(recorder.calls.back(), "events.boot in MainGame");
+    }
+};
+
+TEST_F(BootTest, BootOrderWithTheDebugFlagOnLeavesOutTheSocialSdk)
+{
+    RunBoot(true, {"consent", "ads", "banner", "events", "progression", "progression.boot in Boot"});
+}
+
+TEST_F(BootTest, BootOrderWithTheDebugFlagOffStartsTheSocialSdk)
+{
+    RunBoot(false, {"consent", "ads", "banner", "events", "social", "social.activation", "progression",
+                    "progression.boot in Boot"});
+}
+
+TEST_F(BootTest, AbsentServicesAreSkippedWithOneLineEach)
+{
+    StartApplication();
+    ASSERT_TRUE(StepUntil([&] { return ActiveScene() == "MainGame"; }));
+    for (const char* service :
+         {"tracking-consent service", "ad network", "banner", "event analytics", "progression analytics"})
+        EXPECT_EQ(log.Count(std::string("Boot: no ") + service + " in this build"), 1) << service;
+    EXPECT_FALSE(StartupProblem::Current());
+}
+
+TEST_F(BootTest, SecondStartReleasesTheFirstPendingLoad)
+{
+    RuntimeInitializer::InitializeBeforeSceneLoad();
+    EXPECT_TRUE(RuntimeInitializer::IsLoading());
+    StartApplication();
+    ASSERT_TRUE(StepUntil([&] { return ActiveScene() == "MainGame"; }));
+    EXPECT_FALSE(RuntimeInitializer::IsLoading());
+    // One set of services: the first load's arrival was dropped.
+    EXPECT_EQ(Engine::FindObjectsOfType<SceneLoader>().size(), 1u);
+    EXPECT_EQ(Engine::FindObjectsOfType<SoundManager>().size(), 1u);
+    EXPECT_EQ(SceneLoader::Instance()->GetGameObject()->GetScene(),
+              Engine::SceneManager::DontDestroyOnLoadScene());
+}
+
+TEST_F(BootTest, UserRecordIsWrittenOnlyWhenNoneIsStored)
+{
+    const std::string key = QN::SaveRecordStore::StoreKey(UserSaveData::FullTypeName);
+    EXPECT_FALSE(UserSaveData::IsExist());
+    GameManager first;
+    EXPECT_EQ(first.UserSaveData(), nullptr);
+    first.Initialize();
+    ASSERT_TRUE(UserSaveData::IsExist());
+    EXPECT_NE(first.UserSaveData(), nullptr);
+    const std::string stored = store->GetString(key);
+
+    // Every write seals with a fresh IV, so an unchanged value means no write.
+    GameManager later;
+    later.Initialize();
+    later.Initialize();
+    EXPECT_EQ(store->GetString(key), stored);
+    later.DeleteUserSaveData();
+    EXPECT_FALSE(UserSaveData::IsExist());
+    EXPECT_NE(later.UserSaveData(), nullptr);
+}
+
+TEST(GameConfigTest, LoadsFromTheBuiltInResources)
+{
+    Engine::Resources::SetContentDirectory(Quorl::Testing::ContentDir);
+    EXPECT_NE(Quorl::Merrow::GameConfig::Instance(), nullptr);
+}
+
+struct BadStart
+{
+    const char* catalog;
+    const char* problem; // nullptr: no problem screen
+};
+
+class BadStartTest : public Quorl::Testing::AppFixture, public ::testing::WithParamInterface<BadStart>
+{
+protected:
+    std::filesystem::path CatalogFolder() const override
+    {
+        return Quorl::Testing::TestData / GetParam().catalog;
+    }
+};
+
+TEST_P(BadStartTest, StaysOnAScreenThatSaysWhatIsWrong)
+{
+    RuntimeInitializer::InitializeBeforeSceneLoad();
+    Engine::SceneManager::LoadScene("Boot");
+    Step(60);
+    for (int i = 0; i < 100 && RuntimeInitializer::IsLoading(); ++i)
+        StepUntil([] { return !RuntimeInitializer::IsLoading(); }, 10);
+    EXPECT_FALSE(RuntimeInitializer::IsLoading());
+    EXPECT_EQ(ActiveScene(), "Boot");
+    EXPECT_EQ(SceneLoader::Instance(), nullptr);
+    if (GetParam().problem)
+    {
+        ASSERT_TRUE(StartupProblem::Current());
+        EXPECT_NE(StartupProblem::Current()->find(GetParam().problem), std::string::npos)
+            << *StartupProblem::Current();
+        EXPECT_EQ(log.Count(GetParam().problem), 1);
+        EXPECT_NE(Engine::GameObject::Find("StartupProblem"), nullptr);
+    }
+    else
+    {
+        EXPECT_FALSE(StartupProblem::Current());
+        EXPECT_EQ(Engine::FindObjectsOfType<SoundManager>().size(), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadStartTest,
+    ::testing::Values(
+        BadStart{"missing-data",
+                 "The start-up data 'ScriptableObject/Common/Initialize Object Data' could not be loaded"},
+        BadStart{"no-loader", "lists no scene loader"}, BadStart{"is-load-off", nullptr}));
+
+} // namespace

@@ -1,0 +1,192 @@
+#include <SDL.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/Mixer.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/testing/FrameRunner.h"
+
+using namespace Engine;
+
+namespace
+{
+
+// A mono 16-bit PCM WAV of `seconds` of silence.
+std::vector<std::uint8_t> Wav(float seconds, int rate = 22050)
+{
+    auto samples = static_cast<std::uint32_t>(seconds * static_cast<float>(rate));
+    std::uint32_t dataBytes = samples * 2;
+    std::vector<std::uint8_t> out;
+    out.reserve(44 + dataBytes);
+    auto put32 = [&](std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto put16 = [&](std::uint16_t v)
+    {
+        out.push_back(static_cast<std::uint8_t>(v));
+        out.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    auto tag = [&](const char* t)
+    {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(t[i]));
+    };
+    tag("RIFF");
+    put32(36 + dataBytes);
+    tag("WAVE");
+    tag("fmt ");
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(static_cast<std::uint32_t>(rate));
+    put32(static_cast<std::uint32_t>(rate) * 2);
+    put16(2);
+    put16(16);
+    tag("data");
+    put32(dataBytes);
+    out.resize(out.size() + dataBytes, 0);
+    return out;
+}
+
+std::shared_ptr<AudioClip> Clip(float seconds, const char* name = "clip")
+{
+    std::string error;
+    auto clip = AudioClip::FromBytes(Wav(seconds), name, &error);
+    EXPECT_TRUE(clip) << error;
+    return clip;
+}
+
+} // namespace
+
+TEST(AudioClip, ReadsWavAndOggLengthsAndRejectsOtherBytes)
+{
+    auto wav = Clip(0.5f, "half.wav");
+    ASSERT_TRUE(wav);
+    EXPECT_NEAR(wav->Length(), 0.5f, 1e-3f);
+    EXPECT_EQ(wav->Frequency(), 22050);
+    EXPECT_EQ(wav->Channels(), 1);
+
+    std::string error;
+    auto ogg = AudioClip::FromFile(std::string(QUORL_TEST_DATA_DIR) + "/engine/audio/tone_250ms.ogg", &error);
+    ASSERT_TRUE(ogg) << error;
+    EXPECT_NEAR(ogg->Length(), 0.25f, 0.01f);
+
+    std::vector<std::uint8_t> junk(64, 'x');
+    EXPECT_FALSE(AudioClip::FromBytes(junk, "junk.wav", &error));
+    EXPECT_NE(error.find("junk.wav"), std::string::npos) << error;
+    auto truncated = Wav(0.1f);
+    truncated.resize(30);
+    EXPECT_FALSE(AudioClip::FromBytes(truncated, "cut.wav", &error));
+    EXPECT_FALSE(AudioClip::FromFile("/no/such/sound.ogg", &error));
+    EXPECT_NE(error.find("/no/such/sound.ogg"), std::string::npos);
+}
+
+TEST(NullMixer, ChannelStateFollowsTheClock)
+{
+    double now = 0.0;
+    auto mixer = MakeNullMixer([&] { return now; }, 2);
+    auto clip = Clip(1.f);
+    Voice a = mixer->Play(*clip, {});
+    EXPECT_TRUE(mixer->IsPlaying(a));
+    now = 0.99;
+    EXPECT_TRUE(mixer->IsPlaying(a));
+    now = 1.01;
+    EXPECT_FALSE(mixer->IsPlaying(a)) << "a one-shot ends after its length";
+
+    // Pitch 2 plays twice as fast; a loop never ends until stopped.
+    Voice fast = mixer->Play(*clip, {false, 1.f, 2.f});
+    Voice loop = mixer->Play(*clip, {true, 1.f, 1.f});
+    now = 1.6;
+    EXPECT_FALSE(mixer->IsPlaying(fast));
+    now = 100.0;
+    EXPECT_TRUE(mixer->IsPlaying(loop));
+    mixer->Stop(loop);
+    EXPECT_FALSE(mixer->IsPlaying(loop));
+
+    // Pausing holds the position.
+    Voice p = mixer->Play(*clip, {});
+    now = 100.5;
+    mixer->SetPaused(p, true);
+    now = 200.0;
+    EXPECT_TRUE(mixer->IsPlaying(p));
+    mixer->SetPaused(p, false);
+    now = 200.4;
+    EXPECT_TRUE(mixer->IsPlaying(p));
+    now = 200.6;
+    EXPECT_FALSE(mixer->IsPlaying(p));
+}
+
+TEST(NullMixer, ReusedChannelsLeaveOldVoicesStaleAndFullMixersRefuse)
+{
+    double now = 0.0;
+    auto mixer = MakeNullMixer([&] { return now; }, 1);
+    auto clip = Clip(1.f);
+    Voice first = mixer->Play(*clip, {});
+    EXPECT_FALSE(mixer->Play(*clip, {})) << "the only channel is busy";
+    now = 2.0;
+    Voice second = mixer->Play(*clip, {});
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second.Channel, first.Channel);
+    EXPECT_FALSE(mixer->IsPlaying(first));
+    mixer->Stop(first); // stale: must not stop the new sound
+    EXPECT_TRUE(mixer->IsPlaying(second));
+}
+
+TEST(SdlMixer, PlaysThroughTheDummyDriver)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error;
+    auto mixer = MakeSdlMixer(4, &error);
+    ASSERT_TRUE(mixer) << error;
+    auto clip = Clip(0.15f);
+    Voice v = mixer->Play(*clip, {false, 0.5f, 1.f});
+    ASSERT_TRUE(v);
+    EXPECT_TRUE(mixer->IsPlaying(v));
+    Voice pitched = mixer->Play(*clip, {false, 1.f, 1.5f});
+    EXPECT_TRUE(pitched);
+    Voice looped = mixer->Play(*clip, {true, 1.f, 1.f});
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((mixer->IsPlaying(v) || mixer->IsPlaying(pitched)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(mixer->IsPlaying(v)) << "playback state advances under the dummy driver";
+    EXPECT_FALSE(mixer->IsPlaying(pitched));
+    EXPECT_TRUE(mixer->IsPlaying(looped));
+    mixer->StopAll();
+    EXPECT_FALSE(mixer->IsPlaying(looped));
+}
+
+TEST(AudioSource, PlaysStopsAndAdvancesWithFrames)
+{
+    Testing::FrameRunner runner(0.1f);
+    Audio::SetMixer(nullptr); // the null mixer on the frame clock
+    auto* go = GameObject::Create("Speaker");
+    auto* source = go->AddComponent<AudioSource>();
+    source->Play(); // no clip: logged, nothing plays
+    EXPECT_FALSE(source->IsPlaying());
+    source->Clip = Clip(0.5f);
+    source->Play();
+    EXPECT_TRUE(source->IsPlaying());
+    runner.Step(3);
+    EXPECT_TRUE(source->IsPlaying());
+    runner.Step(3);
+    EXPECT_FALSE(source->IsPlaying());
+
+    source->Loop = true;
+    source->Play();
+    runner.Step(20);
+    EXPECT_TRUE(source->IsPlaying());
+    source->Pause();
+    EXPECT_FALSE(source->IsPlaying());
+    source->UnPause();
+    EXPECT_TRUE(source->IsPlaying());
+    go->SetActive(false); // disabling stops it
+    EXPECT_FALSE(source->IsPlaying());
+}

@@ -1,0 +1,74 @@
+// The developer GUI headless: overlay logic runs and reacts to scripted
+// mouse input with nothing drawn.
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "engine/gui/DevGui.h"
+
+using namespace Engine::Gui;
+
+class DevGuiHeadless : public ::testing::Test
+{
+protected:
+    void SetUp() override { DevGui::Start(); }
+    void TearDown() override
+    {
+        DevGui::SetScriptedMouse(std::nullopt);
+        DevGui::Stop();
+    }
+};
+
+TEST_F(DevGuiHeadless, CallbacksRunInOrderAndButtonsTakeScriptedClicks)
+{
+    ASSERT_TRUE(DevGui::IsActive());
+    EXPECT_FALSE(DevGui::IsDrawing());
+    std::vector<std::string> calls;
+    int presses = 0;
+    auto second = DevGui::AddDrawCallback([&] { calls.push_back("second"); }, 10);
+    auto first = DevGui::AddDrawCallback(
+        [&]
+        {
+            calls.push_back("first");
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(300, 200));
+            ImGui::Begin("Tools");
+            if (ImGui::Button("Reset", ImVec2(120, 40)))
+                ++presses;
+            ImGui::End();
+        },
+        0);
+    auto thrower = DevGui::AddDrawCallback([] { throw std::runtime_error("overlay bug"); }, 5);
+
+    DevGui::RunFrame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}))
+        << "a throwing overlay does not stop the others";
+
+    // Press and release over the button (window padding puts it near 8,27).
+    ImVec2 centre{8 + 60, 27 + 20};
+    DevGui::SetScriptedMouse(ScriptedMouse{{centre.x, centre.y}, false});
+    DevGui::RunFrame();
+    EXPECT_TRUE(DevGui::WantsPointer()) << "the pointer is over a GUI window";
+    DevGui::SetScriptedMouse(ScriptedMouse{{centre.x, centre.y}, true});
+    DevGui::RunFrame();
+    DevGui::SetScriptedMouse(ScriptedMouse{{centre.x, centre.y}, false});
+    DevGui::RunFrame();
+    EXPECT_EQ(presses, 1);
+
+    DevGui::RemoveDrawCallback(first);
+    DevGui::RemoveDrawCallback(second);
+    DevGui::RemoveDrawCallback(thrower);
+    calls.clear();
+    DevGui::RunFrame();
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(DevGuiHeadless, JapaneseGlyphsAreInTheAtlas)
+{
+    ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+    ASSERT_NE(font, nullptr);
+    EXPECT_NE(font->FindGlyphNoFallback(0x30C7), nullptr); // デ
+    EXPECT_NE(font->FindGlyphNoFallback(0x65E5), nullptr); // 日
+    EXPECT_NE(font->FindGlyphNoFallback('A'), nullptr);
+}

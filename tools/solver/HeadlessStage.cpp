@@ -1,0 +1,200 @@
+#include "tools/solver/HeadlessStage.h"
+
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <unistd.h>
+
+#include "engine/assets/Prefab.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/testing/FrameRunner.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/ui/UIPass.h"
+#include "game/GameComponents.h"
+#include "game/flow/InGameManager.h"
+#include "game/player/PlayerBall.h"
+#include "game/player/PlayerBallController.h"
+#include "game/shell/GameShell.h"
+#include "game/stage/StageManager.h"
+#include "persistence/SaveDataContext.h"
+#include "persistence/SaveDataManager.h"
+
+namespace Quorl::Tools::Solver
+{
+namespace
+{
+std::filesystem::path& SceneDirectory()
+{
+    static std::filesystem::path dir;
+    return dir;
+}
+
+std::map<std::string, std::shared_ptr<Engine::Prefab>>& ScenePrefabs()
+{
+    static std::map<std::string, std::shared_ptr<Engine::Prefab>> prefabs;
+    return prefabs;
+}
+
+void RegisterScene(const std::string& name)
+{
+    Engine::SceneManager::RegisterSceneBuilder(
+        name,
+        [name](Engine::Scene& scene)
+        {
+            auto& prefab = ScenePrefabs()[name];
+            if (!prefab)
+                prefab = Engine::Prefab::FromFile(SceneDirectory() / (name + ".scene.json"));
+            prefab->InstantiateAll(&scene);
+        });
+}
+
+bool reloadRequested = false;
+void NoteReload()
+{
+    reloadRequested = true;
+}
+} // namespace
+
+void RegisterComponents()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    Engine::RenderPipeline::Register();
+    Engine::UI::UIPass::Register();
+    Quorl::Game::RegisterComponents();
+}
+
+TemporarySaveStore::TemporarySaveStore()
+{
+    static std::atomic<int> serial{0};
+    folder = std::filesystem::temp_directory_path() /
+             ("quorl-solver-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+    std::filesystem::remove_all(folder);
+    store = std::make_unique<Engine::PreferenceStore>(Engine::PreferenceStore::FileInFolder(folder));
+    QN::SaveDataContext::SetStore(store.get());
+}
+
+TemporarySaveStore::~TemporarySaveStore()
+{
+    QN::SaveDataContext::SetStore(nullptr);
+    store.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
+void TemporarySaveStore::SetProgress(int stageId, bool isFirst)
+{
+    using Common::Save::SaveDataManager;
+    auto record = Common::Save::OmbrelJsonSaveData::Default();
+    record.CurrentStageID = stageId;
+    record.IsFirst = isFirst;
+    SaveDataManager::SetSaveData(record);
+    SaveDataManager::Save();
+}
+
+void UseSceneDirectory(const std::filesystem::path& sceneDir)
+{
+    SceneDirectory() = sceneDir;
+    ScenePrefabs().clear();
+    RegisterScene("MainGame");
+    RegisterScene("MainGameUi");
+}
+
+Engine::InputTimeline PullTimeline(glm::vec2 start, glm::vec2 pull, std::int64_t startFrame)
+{
+    Engine::InputTimeline timeline;
+    auto at = [&](std::int64_t frame, std::optional<glm::vec2> position)
+    {
+        Engine::TimelineFrame f;
+        f.Frame = frame;
+        if (position)
+            f.Touches.push_back({0, *position, false});
+        timeline.Frames.push_back(f);
+    };
+    constexpr int moveFrames = 6;
+    at(startFrame, start);
+    for (int i = 1; i <= moveFrames; ++i)
+        at(startFrame + i, start - pull * (static_cast<float>(i) / moveFrames));
+    at(startFrame + moveFrames + 4, std::nullopt);
+    return timeline;
+}
+
+ShotOutcome PlayStage(const Engine::InputTimeline& timeline, const ShotOptions& options)
+{
+    using Common::Save::SaveDataManager;
+    ShotOutcome outcome;
+    Engine::Testing::FrameRunner runner(options.FrameTime);
+    Engine::Input::Reset();
+    Engine::Input::UseTimeline(timeline);
+    reloadRequested = false;
+    Game::Shell::SetReloadHandler(&NoteReload);
+    Engine::SceneManager::LoadScene("MainGame");
+    runner.Step(1);
+
+    // What the MainGame scene's component does at load.
+    Game::Shell::Initialize();
+    SaveDataManager::Load();
+    Game::Shell::SetIsTutorial(SaveDataManager::SaveData().IsFirst);
+    Game::Shell::SetStageID(SaveDataManager::SaveData().CurrentStageID);
+    auto* manager = Engine::FindObjectOfType<Game::InGameManager>();
+    if (!manager)
+    {
+        outcome.Error = "the MainGame scene has no InGameManager";
+        return outcome;
+    }
+    manager->Initialize(nullptr);
+    if (!manager->IsStageBuilt())
+    {
+        outcome.Error = manager->GetStageManager()->LoadError();
+        Game::Shell::SetReloadHandler(nullptr);
+        return outcome;
+    }
+    Game::Player::PlayerBallController* controller = manager->GetPlayerBallController();
+    Game::Player::PlayerBall* ball = controller->GetPlayerBall();
+    auto* body = ball->BallRigidBody();
+
+    const int maxFrames = static_cast<int>(std::ceil(options.MaxSeconds / options.FrameTime));
+    const std::int64_t lastInputFrame = timeline.Frames.empty() ? 0 : timeline.Frames.back().Frame;
+    int restFrames = 0;
+    for (int frame = 0; frame < maxFrames; ++frame)
+    {
+        runner.Step(1);
+        ++outcome.Frames;
+        outcome.HighestNumber = Game::Player::BallNumberValue(ball->GetBallNumber());
+        if (options.OnFrame)
+            options.OnFrame(outcome.Frames, ball->GetTransform()->Position(), outcome.HighestNumber);
+        if (Game::Shell::State() == GameState::GameClear || Game::Shell::State() == GameState::EndInterstitial)
+        {
+            outcome.Cleared = true;
+            break;
+        }
+        if (reloadRequested)
+        {
+            outcome.Fell = true;
+            break;
+        }
+        if (Engine::Time::FrameCount() <= lastInputFrame + 1)
+            continue;
+        if (!controller->IsShooting())
+            break; // released without a shot: nothing more happens
+        const glm::vec3 v = body->Velocity();
+        restFrames = glm::dot(v, v) < 0.0004f ? restFrames + 1 : 0;
+        if (restFrames >= 20)
+            break;
+    }
+    outcome.Fired = controller->IsShooting();
+    outcome.SimulatedSeconds = outcome.Frames * static_cast<double>(options.FrameTime);
+    Game::Shell::SetReloadHandler(nullptr);
+    Engine::Input::Reset();
+    return outcome;
+}
+
+} // namespace Quorl::Tools::Solver

@@ -1,0 +1,76 @@
+#pragma once
+// Plays one stage headless, the way the MainGame scene does: the gameplay
+// scene built from its file, the stage for the stored stage number, the
+// in-game manager initialised, and one pull fired through the real touch
+// tracker and PlayerBallController (a scripted input timeline), until the
+// ball is in the hole, has fallen off, has come to rest or time is up.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/input/InputTimeline.h"
+
+namespace Engine
+{
+class PreferenceStore;
+}
+
+namespace Quorl::Tools::Solver
+{
+
+// Registers the engine's and the gameplay's components (idempotent).
+void RegisterComponents();
+
+// A save-record store in a fresh temporary folder, bound for the run.
+class TemporarySaveStore
+{
+public:
+    TemporarySaveStore();
+    ~TemporarySaveStore();
+    TemporarySaveStore(const TemporarySaveStore&) = delete;
+    TemporarySaveStore& operator=(const TemporarySaveStore&) = delete;
+
+    // Stores the progress record with this stage and first-run flag.
+    void SetProgress(int stageId, bool isFirst);
+
+private:
+    std::filesystem::path folder;
+    std::unique_ptr<Engine::PreferenceStore> store;
+};
+
+struct ShotOutcome
+{
+    bool Cleared = false;
+    bool Fell = false;
+    bool Fired = false;        // the pull passed the 20 % threshold
+    int HighestNumber = 2;     // 2 … 2048
+    int Frames = 0;            // frames simulated after the scene load
+    double SimulatedSeconds = 0;
+    std::string Error;         // the stage could not be built
+};
+
+struct ShotOptions
+{
+    float FrameTime = 1.f / 30.f;
+    float MaxSeconds = 25.f;
+    // Where the finger goes down, pixels from the bottom left.
+    glm::vec2 TouchStart{270.f, 640.f};
+    // Called after every frame with the ball's position and number (tracing).
+    std::function<void(int frame, glm::vec3 position, int number)> OnFrame;
+};
+
+// The timeline of one pull: down at `startFrame`, moved in steps to start − pull, held, lifted.
+Engine::InputTimeline PullTimeline(glm::vec2 start, glm::vec2 pull, std::int64_t startFrame = 4);
+
+// Builds the scenes of `sceneDir` (MainGame.scene.json, MainGameUi.scene.json) on demand.
+void UseSceneDirectory(const std::filesystem::path& sceneDir);
+
+// Plays the stored stage once with `timeline` as the touches. The world is
+// reset before and after.
+ShotOutcome PlayStage(const Engine::InputTimeline& timeline, const ShotOptions& options = {});
+
+} // namespace Quorl::Tools::Solver

@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""Writes the gameplay objects of the MainGame and MainGameUi scenes: the
+camera, the stage manager, the player ball with its controller, gauge, trail
+and effects, the in-game manager, and the in-game UI. Objects of the same
+name already in the target scene files are replaced, others are kept.
+
+    python3 tools/solver/make_scenes.py [SCENE_DIR]    (default tests/data/game/Scenes)
+"""
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from make_stages import (BALL_COLOURS, PRIMITIVES, SIZE_RATES, ball_material, label_size, material, obj,
+                         renderer)
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+
+
+def rect(anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "fields": {"anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
+                                                 "pivot": list(pivot), "anchoredPosition": list(pos),
+                                                 "sizeDelta": list(size)}}
+
+
+def image(rgba, **extra):
+    f = {"color": list(rgba)}
+    f.update(extra)
+    return {"type": "Image", "fields": f}
+
+
+def text(value, size, rgba=(1, 1, 1, 1), bold=True, align=4):
+    return {"type": "Text", "fields": {"color": list(rgba), "text": value, "fontSize": size, "alignment": align,
+                                       "bold": bold, "raycastTarget": False}}
+
+
+def canvas(order):
+    return [{"type": "Canvas", "fields": {"sortingOrder": order}},
+            {"type": "CanvasScaler", "fields": {"uiScaleMode": 1, "referenceResolution": [750, 1334],
+                                                "matchWidthOrHeight": 0.5}}]
+
+
+def effect(name, colours, count, speed, size, gravity, cone, lifetime, active=False):
+    return obj(name, components=[{"type": "ParticleSystem", "fields": {
+        "duration": 1.0, "loop": False, "playOnAwake": True, "startLifetime": lifetime, "startSpeed": speed,
+        "startSize": size, "palette": [list(c) + [1.0] for c in colours], "gravityModifier": gravity,
+        "bursts": [{"time": 0.0, "count": count}], "shapeRadius": 0.3, "coneAngle": cone, "maxParticles": 400}}],
+        active=active)
+
+
+CONFETTI = [(1, 0.3, 0.3), (1, 0.85, 0.2), (0.3, 0.75, 1), (0.5, 0.9, 0.4), (1, 0.55, 0.9), (1, 1, 1)]
+GOLD = [(1, 0.85, 0.2), (1, 0.95, 0.6), (1, 0.7, 0.1), (1, 1, 1)]
+
+
+def main_game_objects():
+    ball_r = 0.5 * SIZE_RATES[0] * 0.5
+    grow = {"name": "Grow", "keys": [{"time": 0.0, "scale": [1, 1, 1]}, {"time": 0.09, "scale": [1.35, 1.35, 1.35]},
+                                     {"time": 0.18, "scale": [0.92, 0.92, 0.92]}, {"time": 0.26, "scale": [1, 1, 1]}],
+            "loop": False, "speed": 1.0}
+    number = obj("Number", components=[{"type": "TextMesh", "fields": {
+        "text": "2", "fontSize": label_size(0), "color": list(BALL_COLOURS[0][1]) + [1.0], "bold": True,
+        "faceCamera": True, "cameraOffset": 0.5}}])
+    collider = obj("Collider", tag="Player", components=[{"type": "SphereCollider", "fields": {
+        "radius": 0.5, "material": {"dynamicFriction": 0.4, "staticFriction": 0.4, "bounciness": 0.3}}}])
+    model = obj("Model", scale=(0.5, 0.5, 0.5), components=[
+        renderer(PRIMITIVES["Sphere"], ball_material(0)),
+        {"type": "Animator", "fields": {"states": [grow]}}], children=[collider, number])
+    ball = obj("PlayerBall", (0, ball_r, 0), components=[
+        {"type": "Rigidbody", "fields": {"mass": 1.0, "drag": 0.55, "angularDrag": 0.55}},
+        {"type": "PlayerBall", "fields": {"ballDataList": "BallDataList", "meshRenderer": "PlayerBall/Model",
+                                          "modelTransform": "PlayerBall/Model", "numberTransform": "PlayerBall/Model/Number",
+                                          "numberText": "PlayerBall/Model/Number", "gameOverLineY": -10.0,
+                                          "playerAnimator": "PlayerBall/Model"}},
+        {"type": "BlobShadow", "fields": {"size": 0.6, "opacity": 0.4}}], children=[model])
+    gauge = obj("Gauge", active=False, components=[
+        rect((0.5, 0), (0.5, 0), (0, 260), (70, 260), pivot=(0.5, 0)),
+        {"type": "PowerGauge", "fields": {"powerGaugeImage": "GaugeCanvas/Gauge/Fill", "gaugeTransform": "GaugeCanvas/Gauge"}}],
+        children=[
+            obj("Back", components=[rect((0, 0), (1, 1)), image((0.1, 0.12, 0.1, 0.45))]),
+            obj("Fill", components=[rect((0, 0), (1, 1), size=(-14, -14)),
+                                    image((1, 0.55, 0.15, 1), type=1, fillMethod=1, fillOrigin=0, fillAmount=0)]),
+            obj("Tip", components=[rect((0.5, 1), (0.5, 1), (0, 24), (56, 56)), image((1, 1, 1, 0.9))]),
+        ])
+    return [
+        obj("Main Camera", (0, 6.0, -6.8), euler=(45, 0, 0), tag="MainCamera", components=[
+            {"type": "Camera", "fields": {"backgroundColor": [0.56, 0.83, 0.96, 1], "fieldOfView": 60}},
+            {"type": "CameraController", "fields": {"followSpeed": 5.0}}]),
+        obj("Directional Light", euler=(50, -30, 0), components=[{"type": "Light"}]),
+        obj("StageManager", components=[{"type": "StageManager", "fields": {
+            "stageDataList": "StageDataList", "stageSettings": "StageSettings", "cameraTransform": "Main Camera",
+            "clearEffectObj": "Effects/ClearEffect", "clearEffect2048Obj": "Effects/ClearEffect2048"}}]),
+        ball,
+        obj("Trail", components=[{"type": "PlayerTrail"}]),
+        obj("PlayerBallController", components=[
+            {"type": "PlayerBallController", "fields": {"playerBallSettings": "PlayerBallSettings",
+                                                        "playerBall": "PlayerBall", "powerGauge": "GaugeCanvas/Gauge",
+                                                        "playerTrail": "Trail", "growEffect": "Effects/GrowEffect"}},
+            {"type": "PlayerInput", "fields": {"inputSettings": "InputSettings"}}]),
+        obj("Effects", children=[
+            effect("GrowEffect", GOLD, 60, 3.0, 0.12, 0.3, 180, 0.9),
+            effect("ClearEffect", CONFETTI, 90, 6.0, 0.14, 1.0, 30, 1.6),
+            effect("ClearEffect2048", GOLD + CONFETTI, 180, 7.5, 0.17, 0.8, 40, 2.0),
+        ]),
+        obj("InGameManager", components=[{"type": "InGameManager", "fields": {
+            "playerBallController": "PlayerBallController", "stageManager": "StageManager",
+            "cameraController": "Main Camera"}}]),
+        obj("GaugeCanvas", components=canvas(5), children=[gauge]),
+    ]
+
+
+def ui_objects():
+    panel = obj("GameClear", active=False, components=[
+        rect((0.5, 0.5), (0.5, 0.5), (0, 40), (560, 420)), image((1, 1, 1, 0.94)),
+        {"type": "GameClearUI", "fields": {"nextButton": "UiCanvas/GameClear/NextButton"}}], children=[
+        obj("Title", components=[rect((0.5, 1), (0.5, 1), (0, -90), (520, 110)), text("CLEAR!", 92, (0.95, 0.5, 0.12, 1))]),
+        obj("NextButton", components=[rect((0.5, 0), (0.5, 0), (0, 100), (380, 130)), image((0.32, 0.72, 0.3, 1)),
+                                      {"type": "Button", "fields": {"targetGraphic": "UiCanvas/GameClear/NextButton"}}],
+            children=[obj("Label", components=[rect((0, 0), (1, 1)), text("NEXT", 64)])]),
+    ])
+    tutorial = obj("Tutorial", active=False, components=[rect((0, 0), (1, 1)), image((0, 0, 0, 0.28))], children=[
+        obj("Track", components=[rect((0.5, 0.5), (0.5, 0.5), (0, -40), (18, 360)), image((1, 1, 1, 0.7))]),
+        obj("Hand", components=[rect((0.5, 0.5), (0.5, 0.5), (0, -200), (110, 110)), image((1, 0.88, 0.7, 1)),
+                                {"type": "Animator", "fields": {"defaultState": "Drag", "states": [{
+                                    "name": "Drag", "loop": True, "speed": 1.0,
+                                    "keys": [{"time": 0.0, "scale": [1, 1, 1]}, {"time": 0.5, "scale": [0.8, 0.8, 0.8]},
+                                             {"time": 1.0, "scale": [1, 1, 1]}]}]}}]),
+        obj("Hint", components=[rect((0.5, 0.5), (0.5, 0.5), (0, -330), (700, 90)),
+                                text("PULL DOWN AND RELEASE", 46)]),
+    ])
+    ui = obj("UiCanvas", components=canvas(10) + [{"type": "MainGameUiScene", "fields": {
+        "restartButton": "UiCanvas/RestartButton", "levelText": "UiCanvas/LevelText",
+        "gameClearUI": "UiCanvas/GameClear", "titleText": "UiCanvas/Title", "tutorial": "UiCanvas/Tutorial",
+        "errorText": "UiCanvas/ErrorText"}}], children=[
+        obj("LevelText", components=[rect((0.5, 1), (0.5, 1), (0, -110), (700, 120)),
+                                     text("STAGE", 84, (1, 1, 1, 1))]),
+        obj("RestartButton", active=False, components=[
+            rect((1, 1), (1, 1), (-80, -110), (110, 110)), image((1, 1, 1, 0.85)),
+            {"type": "Button", "fields": {"targetGraphic": "UiCanvas/RestartButton"}}],
+            children=[obj("Label", components=[rect((0, 0), (1, 1)), text("R", 60, (0.3, 0.35, 0.3, 1))])]),
+        obj("Title", active=False, components=[rect((0.5, 0.5), (0.5, 0.5), (0, 300), (720, 160)),
+                                               text("QUORL", 140, (1, 0.9, 0.3, 1))]),
+        tutorial,
+        panel,
+        obj("ErrorText", active=False, components=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (720, 500)),
+                                                   text("", 30, (0.85, 0.1, 0.1, 1), bold=True)]),
+    ])
+    return [ui]
+
+
+def merge(path, objects):
+    doc = {"objects": []}
+    if os.path.exists(path):
+        with open(path) as f:
+            doc = json.load(f)
+    names = {o["name"] for o in objects}
+    kept = [o for o in doc.get("objects", []) if o["name"] not in names]
+    doc["objects"] = kept + objects
+    with open(path, "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "tests", "data", "game", "Scenes")
+    os.makedirs(out, exist_ok=True)
+    merge(os.path.join(out, "MainGame.scene.json"), main_game_objects())
+    merge(os.path.join(out, "MainGameUi.scene.json"), ui_objects())
+    print("scenes written to", out)
+
+
+if __name__ == "__main__":
+    main()
