@@ -84,7 +84,7 @@ BannerView HouseAdsView::BuildBanner(std::shared_ptr<Engine::Texture2D> creative
 {
     BannerView view;
     view.Root = Root("HouseAdsBanner", BannerSortOrder);
-    auto* strip = Child(view.Root, "BannerArea", {0.f, 0.f}, {1.f, 0.f}, {0.f, height / 2.f}, {0.f, height});
+    auto* strip = Child(view.Root, "BannerArea", {0.f, 0.f}, {1.f, 0.f}, {0.f, 0.f}, {0.f, height});
     strip->GetGameObject()->AddComponent<Engine::UI::Image>()->Color = {0.08f, 0.08f, 0.1f, 1.f};
     view.Creative = Creative(strip->GetGameObject(), std::move(creative), {ReferenceResolution.x, height},
                              {0.5f, 0.5f}, {0.f, 0.f});
