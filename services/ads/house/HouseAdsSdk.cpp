@@ -20,16 +20,6 @@
 namespace Quorl::Services
 {
 
-namespace
-{
-// The application's content folder (its --content), else the resources'.
-std::filesystem::path ContentFolder()
-{
-    const std::string& app = Engine::Application::ContentDir();
-    return app.empty() ? Engine::Resources::ContentDirectory() : std::filesystem::path(app);
-}
-} // namespace
-
 HouseAdsSdk::HouseAdsSdk(HouseAdsSettings settings, std::uint32_t seed)
     : settings(std::move(settings))
     , random(seed)
@@ -62,7 +52,7 @@ void HouseAdsSdk::Init(const std::string& appKey)
 
 void HouseAdsSdk::ValidateIntegration()
 {
-    const std::filesystem::path content = ContentFolder();
+    const std::filesystem::path content = Engine::Resources::ContentDirectory();
     for (const std::string* creative :
          {&settings.bannerCreative, &settings.interstitialCreative, &settings.rewardedCreative})
         if (!std::filesystem::exists(content / *creative))
@@ -121,7 +111,7 @@ void HouseAdsSdk::LoadCreative(
                 done(self, nullptr, &error);
                 return;
             }
-            const std::filesystem::path file = ContentFolder() / creative;
+            const std::filesystem::path file = Engine::Resources::ContentDirectory() / creative;
             std::string why;
             auto texture = Engine::Texture2D::FromFile(file.string(), &why);
             if (!texture)
