@@ -43,15 +43,15 @@ std::map<std::string, std::shared_ptr<Engine::Prefab>>& ScenePrefabs()
 
 void RegisterScene(const std::string& name)
 {
-    Engine::SceneManager::RegisterSceneBuilder(
-        name,
-        [name](Engine::Scene& scene)
-        {
-            auto& prefab = ScenePrefabs()[name];
-            if (!prefab)
-                prefab = Engine::Prefab::FromFile(SceneDirectory() / (name + ".scene.json"));
-            prefab->InstantiateAll(&scene);
-        });
+    Engine::SceneManager::RegisterSceneBuilder(name,
+                                               [name](Engine::Scene& scene)
+                                               {
+                                                   auto& prefab = ScenePrefabs()[name];
+                                                   if (!prefab)
+                                                       prefab = Engine::Prefab::FromFile(
+                                                           SceneDirectory() / (name + ".scene.json"));
+                                                   prefab->InstantiateAll(&scene);
+                                               });
 }
 
 bool reloadRequested = false;
@@ -171,7 +171,8 @@ ShotOutcome PlayStage(const Engine::InputTimeline& timeline, const ShotOptions& 
         outcome.HighestNumber = Game::Player::BallNumberValue(ball->GetBallNumber());
         if (options.OnFrame)
             options.OnFrame(outcome.Frames, ball->GetTransform()->Position(), outcome.HighestNumber);
-        if (Game::Shell::State() == GameState::GameClear || Game::Shell::State() == GameState::EndInterstitial)
+        if (Game::Shell::State() == GameState::GameClear ||
+            Game::Shell::State() == GameState::EndInterstitial)
         {
             outcome.Cleared = true;
             break;

@@ -66,7 +66,7 @@ def main_game_objects():
         renderer(PRIMITIVES["Sphere"], ball_material(0)),
         {"type": "Animator", "fields": {"states": [grow]}}], children=[collider, number])
     ball = obj("PlayerBall", (0, ball_r, 0), components=[
-        {"type": "Rigidbody", "fields": {"mass": 1.0, "drag": 0.55, "angularDrag": 0.55}},
+        {"type": "Rigidbody", "fields": {"mass": 1.0, "drag": 0.3, "angularDrag": 0.3}},
         {"type": "PlayerBall", "fields": {"ballDataList": "BallDataList", "meshRenderer": "PlayerBall/Model",
                                           "modelTransform": "PlayerBall/Model", "numberTransform": "PlayerBall/Model/Number",
                                           "numberText": "PlayerBall/Model/Number", "gameOverLineY": -10.0,
@@ -114,7 +114,7 @@ def ui_objects():
         {"type": "GameClearUI", "fields": {"nextButton": "UiCanvas/GameClear/NextButton"}}], children=[
         obj("Title", components=[rect((0.5, 1), (0.5, 1), (0, -90), (520, 110)), text("CLEAR!", 92, (0.95, 0.5, 0.12, 1))]),
         obj("NextButton", components=[rect((0.5, 0), (0.5, 0), (0, 100), (380, 130)), image((0.32, 0.72, 0.3, 1)),
-                                      {"type": "Button", "fields": {"targetGraphic": "UiCanvas/GameClear/NextButton"}}],
+                                      {"type": "Button", "fields": {"targetGraphic": {"path": "UiCanvas/GameClear/NextButton", "component": "Image"}}}],
             children=[obj("Label", components=[rect((0, 0), (1, 1)), text("NEXT", 64)])]),
     ])
     tutorial = obj("Tutorial", active=False, components=[rect((0, 0), (1, 1)), image((0, 0, 0, 0.28))], children=[
@@ -135,7 +135,7 @@ def ui_objects():
                                      text("STAGE", 84, (1, 1, 1, 1))]),
         obj("RestartButton", active=False, components=[
             rect((1, 1), (1, 1), (-80, -110), (110, 110)), image((1, 1, 1, 0.85)),
-            {"type": "Button", "fields": {"targetGraphic": "UiCanvas/RestartButton"}}],
+            {"type": "Button", "fields": {"targetGraphic": {"path": "UiCanvas/RestartButton", "component": "Image"}}}],
             children=[obj("Label", components=[rect((0, 0), (1, 1)), text("R", 60, (0.3, 0.35, 0.3, 1))])]),
         obj("Title", active=False, components=[rect((0.5, 0.5), (0.5, 0.5), (0, 300), (720, 160)),
                                                text("QUORL", 140, (1, 0.9, 0.3, 1))]),

@@ -13,7 +13,7 @@ import sys
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "Stages")
 
 # Shot and hole tuning (the player ball's mass and drag are in the MainGame scene).
-TUNING = {"AddPower": 9.0, "VelocityMax": 2.6, "GravityRadius": 1.4, "GravityForce": 7.0}
+TUNING = {"AddPower": 9.0, "VelocityMax": 2.6, "GravityRadius": 1.8, "GravityForce": 9.0}
 
 # --- looks ---------------------------------------------------------------
 
