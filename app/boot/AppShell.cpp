@@ -12,6 +12,8 @@
 #include "app/scene/SceneLoader.h"
 #include "audio/AudioRegistration.h"
 #include "engine/core/ComponentRegistry.h"
+#include "game/GameComponents.h"
+#include "game/shell/GameShell.h"
 
 namespace Quorl
 {
@@ -33,6 +35,10 @@ void RegisterAppShellTypes()
 void RegisterAppShell()
 {
     RegisterAppShellTypes();
+    Game::RegisterComponents();
+    // The gameplay's restarts and next stages are changes of the scene loader.
+    Game::Shell::SetReloadHandler(
+        [] { Common::SceneManage::SceneLoader::ChangeScene(Common::SceneManage::SceneName::MainGame); });
     Common::RuntimeInitializer::Register();
 }
 

@@ -7,7 +7,8 @@ namespace Quorl
 {
 
 void RegisterAppShellTypes();
-// RegisterAppShellTypes() and the start-up hook.
+// RegisterAppShellTypes(), the gameplay's components, its stage reloads
+// through the scene loader, and the start-up hook.
 void RegisterAppShell();
 
 } // namespace Quorl

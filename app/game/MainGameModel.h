@@ -1,8 +1,10 @@
 #pragma once
 // The game-wide state of the stage being played: its phase, its number and
-// whether the tutorial overlay is on. Nothing announces a change; observers
-// sample the properties once per frame (Engine::Rx::ObserveEveryValueChanged),
-// so two writes within one frame are seen as the last one.
+// whether the tutorial overlay is on. The gameplay reaches the same values
+// through its shell calls (game/shell), so there is one state. Nothing
+// announces a change; observers sample the properties once per frame
+// (Engine::Rx::ObserveEveryValueChanged), so two writes within one frame are
+// seen as the last one.
 #include "app/game/GameState.h"
 #include "core/SingletonClass.h"
 
@@ -16,24 +18,19 @@ public:
 
     MainGameModel() = default;
 
-    Quorl::GameState GameState() const { return gameState; }
-    void SetGameState(Quorl::GameState value) { gameState = value; }
+    Quorl::GameState GameState() const { return Game::Shell::State(); }
+    void SetGameState(Quorl::GameState value) { Game::Shell::SetState(value); }
     // 1-based, copied from the progress record at every stage load.
-    int StageID() const { return stageID; }
-    void SetStageID(int id) { stageID = id; }
-    bool IsTutorial() const { return isTutorial; }
-    void SetIsTutorial(bool value) { isTutorial = value; }
+    int StageID() const { return Game::Shell::StageID(); }
+    void SetStageID(int id) { Game::Shell::SetStageID(id); }
+    bool IsTutorial() const { return Game::Shell::IsTutorial(); }
+    void SetIsTutorial(bool value) { Game::Shell::SetIsTutorial(value); }
 
-    void Initialize() { gameState = GameState::Start; }
-    void StartGame() { gameState = GameState::Main; }
-    void GameOver() { gameState = GameState::GameOver; }
-    void GameClear() { gameState = GameState::GameClear; }
-    void EndInterStitial() { gameState = GameState::EndInterstitial; }
-
-private:
-    Quorl::GameState gameState = Quorl::GameState::Start;
-    int stageID = 0;
-    bool isTutorial = false;
+    void Initialize() { SetGameState(Quorl::GameState::Start); }
+    void StartGame() { SetGameState(Quorl::GameState::Main); }
+    void GameOver() { SetGameState(Quorl::GameState::GameOver); }
+    void GameClear() { SetGameState(Quorl::GameState::GameClear); }
+    void EndInterStitial() { SetGameState(Quorl::GameState::EndInterstitial); }
 };
 
 } // namespace Quorl

@@ -1,10 +1,10 @@
 #include "app/game/MainGameScene.h"
 
-#include <stdexcept>
 #include <string>
 
 #include "app/game/MainGameModel.h"
 #include "app/scene/SceneName.h"
+#include "app/scene/StartupProblem.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -13,20 +13,6 @@
 
 namespace Quorl
 {
-namespace
-{
-
-IMainGameUi* FindMainGameUi(Engine::Scene* scene)
-{
-    if (!scene)
-        return nullptr;
-    for (Engine::GameObject* root : scene->RootGameObjects())
-        if (auto* ui = root->GetComponentInChildren<IMainGameUi>(true))
-            return ui;
-    return nullptr;
-}
-
-} // namespace
 
 void MainGameScene::Visit(Engine::FieldVisitor& v)
 {
@@ -51,20 +37,29 @@ Engine::Async::Task<> MainGameScene::Load(std::function<void()> onCompleted)
     const std::string uiSceneName(Common::SceneManage::ToString(Common::SceneManage::SceneName::MainGameUi));
     auto operation = Engine::SceneManager::LoadSceneAsync(uiSceneName, Engine::LoadSceneMode::Additive);
     co_await operation;
+    // Scene content that lacks a part of the stage: said on screen, the stage stays as far as it got.
     if (!operation->Error().empty())
-        throw std::runtime_error("MainGameScene: the UI scene '" + uiSceneName +
-                                 "' could not be loaded: " + operation->Error());
-
-    IMainGameUi* ui = FindMainGameUi(operation->GetScene());
+    {
+        Common::StartupProblem::Report("The UI scene '" + uiSceneName +
+                                       "' could not be loaded: " + operation->Error());
+        co_return;
+    }
+    auto ui = FindMainGameUi(operation->GetScene());
     if (!ui)
-        throw std::runtime_error("MainGameScene: the UI scene '" + uiSceneName +
-                                 "' has no MainGameUiScene component");
+    {
+        Common::StartupProblem::Report("The UI scene '" + uiSceneName +
+                                       "' has no MainGameUiScene component.");
+        co_return;
+    }
     ui->Initialize(mainCamera);
 
-    auto* manager = dynamic_cast<IInGameManager*>(inGameManager);
+    auto manager = AsInGameManager(inGameManager);
     if (!manager)
-        throw std::runtime_error("MainGameScene on '" + Name() +
-                                 "': 'inGameManager' is not set to an in-game manager");
+    {
+        Common::StartupProblem::Report("The MainGame scene's 'inGameManager' (on '" + Name() +
+                                       "') is not set to an in-game manager.");
+        co_return;
+    }
     manager->Initialize(*ui);
 
     if (onCompleted)

@@ -26,8 +26,10 @@ public:
     Engine::Camera* mainCamera = nullptr;
     Engine::Component* inGameManager = nullptr;
 
-    // The routine; an error ends it (logged by the task library's handler
-    // for unobserved errors) without calling `onCompleted`.
+    // The routine. Scene content without a part of the stage (UI scene, its
+    // component, the in-game manager) is reported on the problem screen; an
+    // error thrown by a part ends the routine (logged by the task library's
+    // handler for unobserved errors). Either way `onCompleted` is not called.
     Engine::Async::Task<> Load(std::function<void()> onCompleted);
 
     void Visit(Engine::FieldVisitor& v) override;

@@ -8,13 +8,11 @@
 #include "engine/app/App.h"
 #include "engine/app/Application.h"
 #include "engine/assets/PrefabSceneSource.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/bundle/BundleModule.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetModule.h"
-#include "engine/render/RenderPipeline.h"
 #include "engine/storage/PreferenceStore.h"
-#include "engine/ui/UIPass.h"
+#include "engine/window/Platform.h"
 #include "persistence/SaveDataContext.h"
 
 int main(int argc, char** argv)
@@ -23,9 +21,7 @@ int main(int argc, char** argv)
     Engine::BundleModule::Register();
     Engine::AddressablesModule::Register();
     Engine::PrefabSceneSource::Install();
-    Engine::RenderPipeline::Register();
-    Engine::UI::UIPass::Register();
-    Engine::AudioSource::Register();
+    Engine::Platform::Register();
     Quorl::RegisterAppShell();
 
     std::unique_ptr<Engine::PreferenceStore> store;
@@ -33,6 +29,7 @@ int main(int argc, char** argv)
     options.ProductName = "quorl";
     options.FirstScene = "Boot";
     options.Window = {"Quorl", 540, 960};
+    options.AddFlags = [](CLI::App& cli) { Engine::Platform::AddFlags(cli); };
     options.OnStart = [&store]
     {
         store = std::make_unique<Engine::PreferenceStore>(

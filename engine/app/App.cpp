@@ -44,9 +44,10 @@ struct Flags
 // above the executable (build trees live inside the source tree).
 std::string FindContentDir(const std::string& preferred)
 {
-    if (!preferred.empty())
-        return preferred;
     std::error_code ec;
+    // Absolute, so file:// addresses and child processes see the same folder.
+    if (!preferred.empty())
+        return fs::absolute(preferred, ec).lexically_normal().string();
     if (fs::is_directory("content", ec))
         return fs::absolute("content", ec).string();
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
@@ -159,7 +160,7 @@ int Run(const std::vector<std::string>& args, const Options& options)
     info.ProductName = options.ProductName;
     info.Version = options.Version;
     info.ContentDir = FindContentDir(flags.ContentDir.empty() ? options.DefaultContentDir : flags.ContentDir);
-    info.PersistentDataPath = flags.DataDir;
+    info.PersistentDataPath = flags.DataDir.empty() ? std::string{} : fs::absolute(flags.DataDir).string();
     info.Headless = flags.Headless;
     Application::Configure(info);
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include <SDL.h>
@@ -190,19 +191,18 @@ bool OpenDevice(std::string& error)
 std::unique_ptr<Mixer> MakeSdlMixer(int channels, std::string* error)
 {
     std::string why;
+    // Without a sound card (no /dev/snd) go straight to the dummy driver
+    // rather than letting ALSA fail noisily.
+    std::error_code ec;
+    bool chosen = std::getenv("SDL_AUDIODRIVER") != nullptr;
+    if (!chosen && !std::filesystem::exists("/dev/snd", ec))
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     if (!OpenDevice(why))
     {
-        // No sound card: SDL's dummy driver still plays in real time.
+        // SDL's dummy driver still plays in real time, so playback state advances.
         Log::Warning("no sound device ({}); using the silent dummy audio driver", why);
-        const char* previous = std::getenv("SDL_AUDIODRIVER");
-        std::string saved = previous ? previous : "";
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        bool ok = OpenDevice(why);
-        if (previous)
-            setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-        else
-            unsetenv("SDL_AUDIODRIVER");
-        if (!ok)
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        if (!OpenDevice(why))
         {
             if (error)
                 *error = "cannot open audio, not even the dummy driver: " + why;

@@ -192,7 +192,8 @@ void DevGui::RunFrame()
         if (!touches.empty())
         {
             const Touch& t = touches.front();
-            m.Position = {t.Position.x / scale.x, (static_cast<float>(Graphics::Height()) - t.Position.y) / scale.y};
+            m.Position = {t.Position.x / scale.x,
+                          (static_cast<float>(Graphics::Height()) - t.Position.y) / scale.y};
             m.Down = t.Phase != TouchPhase::Ended && t.Phase != TouchPhase::Canceled;
             s.LastScriptedPosition = m.Position;
         }

@@ -9,6 +9,7 @@
 
 #include <stb_truetype.h>
 
+#include "engine/core/Log.h"
 #include "engine/render/Utf8.h"
 
 namespace Engine
@@ -121,8 +122,11 @@ const Glyph& Font::Rasterise(char32_t codePoint)
             shelfY += shelfHeight + 1;
             shelfHeight = 0;
         }
-        if (shelfY + h + 1 > AtlasSize)
+        if (shelfY + h + 1 > AtlasSize && !full)
+        {
             full = true;
+            Log::Warning("font '{}': glyph atlas full; further new characters are not drawn", name);
+        }
         if (!full)
         {
             for (int y = 0; y < h; ++y)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -29,12 +30,16 @@ struct ReturnEvent
 };
 using QueuedEvent = std::variant<PointerEvent, TextEvent, BackspaceEvent, ReturnEvent>;
 
-// A handler with the component that owns it, dropped when that is destroyed.
+// A handler with the component that owns it. A handler may destroy objects
+// (even at once), so every call checks the owner is still alive.
 struct HandlerRef
 {
     PointerHandler* Handler = nullptr;
     Component* Owner = nullptr;
     Object::ListenerId Listener = 0;
+    std::shared_ptr<bool> Alive;
+
+    PointerHandler* Get() const { return Alive && *Alive ? Handler : nullptr; }
 };
 
 struct Press
@@ -62,25 +67,21 @@ State& S()
     return s;
 }
 
-void Track(HandlerRef& ref, PointerHandler* handler, Component* owner, int pointerId, bool drag)
+HandlerRef Track(PointerHandler* handler, Component* owner)
 {
+    HandlerRef ref;
+    if (!handler || !owner)
+        return ref;
     ref.Handler = handler;
     ref.Owner = owner;
-    if (owner)
-        ref.Listener = owner->AddDestroyListener(
-            [pointerId, drag]
-            {
-                auto it = S().Presses.find(pointerId);
-                if (it == S().Presses.end())
-                    return;
-                HandlerRef& r = drag ? it->second.DragTarget : it->second.PressTarget;
-                r = {};
-            });
+    ref.Alive = std::make_shared<bool>(true);
+    ref.Listener = owner->AddDestroyListener([alive = ref.Alive] { *alive = false; });
+    return ref;
 }
 
 void Untrack(HandlerRef& ref)
 {
-    if (ref.Owner && ref.Listener && !ref.Owner->IsDestroyed())
+    if (ref.Alive && *ref.Alive)
         ref.Owner->RemoveDestroyListener(ref.Listener);
     ref = {};
 }
@@ -137,12 +138,15 @@ void HandlePointer(const PointerEvent& e)
         if (s.Focused && dynamic_cast<TextInputHandler*>(pressHandler) != s.Focused)
             EventSystem::SetFocused(nullptr, nullptr);
         Press& p = s.Presses[e.PointerId];
-        p.Data = {e.PointerId, e.Position, e.Position,
-                  {0.f, 0.f},  false,      pressOwner ? pressOwner->GetGameObject() : nullptr};
-        Track(p.PressTarget, pressHandler, pressOwner, e.PointerId, false);
-        Track(p.DragTarget, dragHandler, dragOwner, e.PointerId, true);
-        if (p.PressTarget.Handler)
-            p.PressTarget.Handler->OnPointerDown(p.Data);
+        p.Data.PointerId = e.PointerId;
+        p.Data.Position = p.Data.PressPosition = e.Position;
+        p.Data.PointerPress = pressOwner ? pressOwner->GetGameObject() : nullptr;
+        p.PressTarget = Track(pressHandler, pressOwner);
+        p.DragTarget = Track(dragHandler, dragOwner);
+        PointerEventData data = p.Data;
+        HandlerRef press = p.PressTarget; // the handler may start other presses
+        if (auto* h = press.Get())
+            h->OnPointerDown(data);
         break;
     }
     case PointerPhase::Move:
@@ -153,20 +157,24 @@ void HandlePointer(const PointerEvent& e)
         Press& p = it->second;
         p.Data.Delta = e.Position - p.Data.Position;
         p.Data.Position = e.Position;
-        if (!p.Data.Dragging && p.DragTarget.Handler &&
-            glm::distance(e.Position, p.Data.PressPosition) >= EventSystem::DragThreshold)
+        // Handlers get copies: they may start new presses that change the map.
+        HandlerRef press = p.PressTarget, drag = p.DragTarget;
+        PointerEventData data = p.Data;
+        if (!data.Dragging && drag.Get() &&
+            glm::distance(e.Position, data.PressPosition) >= EventSystem::DragThreshold)
         {
-            p.Data.Dragging = true;
-            if (p.PressTarget.Handler && p.PressTarget.Handler != p.DragTarget.Handler)
+            p.Data.Dragging = data.Dragging = true;
+            if (press.Get() && press.Handler != drag.Handler)
             {
-                p.PressTarget.Handler->OnPointerUp(p.Data);
                 p.PressCancelled = true;
+                press.Get()->OnPointerUp(data);
             }
-            if (p.DragTarget.Handler)
-                p.DragTarget.Handler->OnBeginDrag(p.Data);
+            if (auto* h = drag.Get())
+                h->OnBeginDrag(data);
         }
-        if (p.Data.Dragging && p.DragTarget.Handler)
-            p.DragTarget.Handler->OnDrag(p.Data);
+        if (data.Dragging)
+            if (auto* h = drag.Get())
+                h->OnDrag(data);
         break;
     }
     case PointerPhase::Up:
@@ -179,19 +187,20 @@ void HandlePointer(const PointerEvent& e)
         s.Presses.erase(it);
         p.Data.Delta = e.Position - p.Data.Position;
         p.Data.Position = e.Position;
-        if (p.Data.Dragging && p.DragTarget.Handler)
-            p.DragTarget.Handler->OnEndDrag(p.Data);
-        if (p.PressTarget.Handler && !p.PressCancelled)
+        if (p.Data.Dragging)
+            if (auto* h = p.DragTarget.Get())
+                h->OnEndDrag(p.Data);
+        if (p.PressTarget.Get() && !p.PressCancelled)
         {
-            p.PressTarget.Handler->OnPointerUp(p.Data);
-            if (e.Phase == PointerPhase::Up && !p.Data.Dragging)
+            p.PressTarget.Get()->OnPointerUp(p.Data);
+            if (e.Phase == PointerPhase::Up && !p.Data.Dragging && p.PressTarget.Get())
             {
                 // A click needs the release over the pressed widget.
                 Graphic* hit = EventSystem::RaycastTopmost(e.Position);
                 auto [releaseHandler, owner] = FindHandler(hit ? hit->GetGameObject() : nullptr, false);
                 (void)owner;
-                if (releaseHandler == p.PressTarget.Handler && p.PressTarget.Handler)
-                    p.PressTarget.Handler->OnPointerClick(p.Data);
+                if (releaseHandler == p.PressTarget.Handler)
+                    p.PressTarget.Get()->OnPointerClick(p.Data);
             }
         }
         Untrack(p.PressTarget);

@@ -17,7 +17,4 @@ void Graphic::Visit(FieldVisitor& v)
     v.Field("raycastTarget", RaycastTarget);
 }
 
-void Graphic::OnEnable() {}
-void Graphic::OnDisable() {}
-
 } // namespace Engine::UI

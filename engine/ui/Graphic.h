@@ -42,10 +42,6 @@ public:
 
     void Visit(FieldVisitor& v) override;
 
-protected:
-    void OnEnable() override;
-    void OnDisable() override;
-
 private:
     glm::vec4 tint{1.f};
 };

@@ -126,7 +126,7 @@ TEST_F(MainGameSceneTest, EveryStageLoadReadsTheStoredStageAgain)
     EXPECT_EQ(Engine::SceneManager::SceneCount(), 2u); // the stage and one UI scene, the old ones replaced
 }
 
-TEST_F(MainGameSceneTest, AnErrorEndsTheRoutineWithoutCompletion)
+TEST_F(MainGameSceneTest, AMissingPartEndsTheRoutineOnTheProblemScreenWithoutCompletion)
 {
     withManager = false;
     Store(3, false);
@@ -135,7 +135,8 @@ TEST_F(MainGameSceneTest, AnErrorEndsTheRoutineWithoutCompletion)
     mainGame->Load([] { events.push_back("completed"); }).Forget();
     Step(10);
     EXPECT_EQ(events, (std::vector<std::string>{"ui scene loaded", "ui stage 3 Start camera"}));
-    EXPECT_EQ(log.Count("'inGameManager' is not set"), 1);
+    EXPECT_EQ(log.Count("'inGameManager' (on 'MainGameScene') is not set"), 1);
+    ASSERT_TRUE(Quorl::Common::StartupProblem::Current());
 }
 
 TEST_F(MainGameSceneTest, ObserversSeeOnlyTheLastStateOfAFrame)

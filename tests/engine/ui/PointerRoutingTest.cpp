@@ -322,3 +322,35 @@ TEST_F(PointerRouting, RotatedAndScaledRectanglesAreHitWhereTheyAreDrawn)
 }
 
 } // namespace
+
+namespace
+{
+
+// Destroys its own object at once when pressed.
+class SelfDestroying : public Component, public PointerHandler
+{
+public:
+    void OnPointerDown(PointerEventData&) override { DestroyImmediate(GetGameObject()); }
+    void OnPointerClick(PointerEventData&) override { ADD_FAILURE() << "clicked after being destroyed"; }
+};
+
+TEST_F(PointerRouting, HandlersDestroyedDuringAPressGetNoFurtherEvents)
+{
+    auto* go = Box("Doomed", root, {0, 0}, {200, 200})->GetGameObject();
+    go->AddComponent<SelfDestroying>();
+    EventSystem::Dispatch({0, Px({0, 0}), PointerPhase::Down});
+    EventSystem::Dispatch({0, Px({0, 20}), PointerPhase::Move});
+    EventSystem::Dispatch({0, Px({0, 0}), PointerPhase::Up});
+
+    auto* view = Box<ScrollRect>("View", root, {0, 0}, {400, 400});
+    auto* content = Box("Content", view->GetTransform(), {0, 0}, {400, 1000})->GetComponent<RectTransform>();
+    view->Content = content;
+    EventSystem::Dispatch({0, Px({0, 0}), PointerPhase::Down});
+    EventSystem::Dispatch({0, Px({0, 40}), PointerPhase::Move});
+    DestroyImmediate(view->GetGameObject());
+    EventSystem::Dispatch({0, Px({0, 80}), PointerPhase::Move});
+    EventSystem::Dispatch({0, Px({0, 80}), PointerPhase::Up});
+    runner.Step();
+}
+
+} // namespace

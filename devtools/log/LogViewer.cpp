@@ -1,0 +1,77 @@
+#include "devtools/log/LogViewer.h"
+
+#include <algorithm>
+
+#include "devtools/log/QNDebug.h"
+#include "engine/input/Input.h"
+
+namespace QN
+{
+
+void LogViewer::Add(QNDebug* debug)
+{
+    if (debug == nullptr)
+        return;
+    debugList.push_back(debug);
+    if (debug->LogName() == QNDebug::BasicLogName)
+        showLog = debug;
+}
+
+void LogViewer::Remove(const QNDebug* debug)
+{
+    std::erase(debugList, debug);
+    if (showLog == debug)
+        showLog = nullptr;
+}
+
+void LogViewer::ResetState()
+{
+    isLeftOver = false;
+    isShowLog = false;
+}
+
+void LogViewer::StepSwipe(bool releasedThisFrame, bool held, float pointerX, float screenWidth)
+{
+    if (isShowLog)
+        return;
+    if (releasedThisFrame)
+    {
+        ResetState();
+        return;
+    }
+    if (isLeftOver && held && pointerX > screenWidth - EdgeWidth)
+        isShowLog = true;
+    if (!isLeftOver && held && pointerX < EdgeWidth)
+        isLeftOver = true;
+}
+
+void LogViewer::SelectLog(QNDebug* debug)
+{
+    if (std::find(debugList.begin(), debugList.end(), debug) != debugList.end())
+        showLog = debug;
+}
+
+void LogViewer::ResetLogs()
+{
+    for (QNDebug* debug : debugList)
+        debug->Clear();
+}
+
+void LogViewer::CloseLog()
+{
+    ResetState();
+}
+
+void LogViewer::Update()
+{
+    const float width = static_cast<float>(Engine::Input::ScreenSize().x);
+    StepSwipe(Engine::Input::GetMouseButtonUp(0), Engine::Input::GetMouseButton(0),
+              Engine::Input::MousePosition().x, width);
+}
+
+void LogViewer::OnDestroy()
+{
+    SingletonComponent::OnDestroy();
+}
+
+} // namespace QN

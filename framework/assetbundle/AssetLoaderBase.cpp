@@ -1,0 +1,558 @@
+#include "framework/assetbundle/AssetLoaderBase.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "engine/assets/Prefab.h"
+#include "engine/bundle/AssetBundle.h"
+#include "engine/bundle/BundleCache.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "framework/assetbundle/AssetBundleConfig.h"
+#include "framework/assetbundle/AssetBundleLog.h"
+#include "framework/assetbundle/AssetBundleUtil.h"
+#include "framework/assetbundle/AssetLoader.h"
+#include "framework/assetbundle/NameUtil.h"
+#include "framework/assetbundle/StringExtensions.h"
+
+namespace QN::AssetBundle
+{
+namespace
+{
+
+// Waiters' callbacks must not stop the queue: their errors are logged and dropped.
+template <class F> void CallGuarded(const char* what, const std::string& bundle, F&& f)
+{
+    try
+    {
+        f();
+    }
+    catch (const std::exception& e)
+    {
+        Engine::Log::Error("asset bundle \"{}\": a {} callback threw: {}", bundle, what, e.what());
+    }
+    catch (...)
+    {
+        Engine::Log::Error("asset bundle \"{}\": a {} callback threw an unknown exception", bundle, what);
+    }
+}
+
+} // namespace
+
+std::vector<ManifestLoadedDelegate>& AssetLoaderBase::ManifestLoadedEvent()
+{
+    static std::vector<ManifestLoadedDelegate> actions;
+    return actions;
+}
+
+bool AssetLoaderBase::IsLoading() const
+{
+    if (!ManifestLoadedEvent().empty())
+        return true;
+    return std::any_of(cachedAssetList.begin(), cachedAssetList.end(),
+                       [](const CachedAssetBundleData::Ptr& r) { return !r->IsLoadCompleted(); });
+}
+
+void AssetLoaderBase::Initialize(Action completedEvent, ErrorEvent errorEvent)
+{
+    if (assetBundleManifest)
+    {
+        if (completedEvent)
+            completedEvent();
+        return;
+    }
+    initializeWaiters.emplace_back(std::move(completedEvent), std::move(errorEvent));
+    // A second Initialize while the manifest is on its way waits for the same request.
+    if (manifestRequestInFlight)
+        return;
+    manifestRequestInFlight = true;
+
+    const std::string url = StringExtensions::UrlCombine(
+        AssetBundleUtil::PlatformBaseUrl().value_or(""),
+        "Custom" + AssetBundleUtil::PlatformFolderForAssetBundles().value_or("") + "Manifest" +
+            AssetBundleConfig::CustomManifestExtension());
+    AssetBundleLog::Format("LoadManifest: {0}", url);
+
+    auto finish =
+        [this](std::shared_ptr<CustomAssetBundleManifest> manifest, std::optional<AssetBundleException> error)
+    {
+        manifestRequestInFlight = false;
+        auto waiters = std::move(initializeWaiters);
+        initializeWaiters.clear();
+        if (manifest)
+        {
+            assetBundleManifest = std::move(manifest);
+            StartRequest();
+        }
+        const AssetBundleException failure = error.value_or(AssetBundleException(ErrorType::Null));
+        for (auto& [completed, failed] : waiters)
+        {
+            if (assetBundleManifest && completed)
+                completed();
+            else if (!assetBundleManifest && failed)
+                failed(failure);
+        }
+    };
+    LoadCustomManifest(
+        url,
+        [finish](std::shared_ptr<CustomAssetBundleManifest> manifest)
+        {
+            const bool present = manifest != nullptr;
+            finish(std::move(manifest),
+                   present ? std::nullopt : std::optional(AssetBundleException(ErrorType::Null)));
+        },
+        [finish](const AssetBundleException& e) { finish(nullptr, e); });
+}
+
+void AssetLoaderBase::StartRequest()
+{
+    queueStarted = true;
+}
+
+void AssetLoaderBase::SetManifestLoadedDelegate(ManifestLoadedDelegate action)
+{
+    ManifestLoadedEvent().push_back(std::move(action));
+}
+
+void AssetLoaderBase::Update()
+{
+    if (queueStarted && assetBundleManifest)
+        StepQueue();
+    const std::int64_t frame = Engine::Time::FrameCount();
+    const std::size_t count = watches.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count && i < watches.size(); ++i)
+    {
+        Watch watch = std::move(watches[i]);
+        bool keep = true;
+        if (watch.AddedInFrame < frame)
+        {
+            try
+            {
+                keep = watch.Tick();
+            }
+            catch (const std::exception& e)
+            {
+                Engine::Log::Error("asset loader: a transfer watch threw: {}", e.what());
+                keep = false;
+            }
+        }
+        if (keep)
+            watches[kept++] = std::move(watch);
+    }
+    // Watches added while ticking sit behind the ticked ones.
+    watches.erase(watches.begin() + static_cast<std::ptrdiff_t>(kept),
+                  watches.begin() + static_cast<std::ptrdiff_t>(std::min(count, watches.size())));
+}
+
+void AssetLoaderBase::OnDestroy()
+{
+    // Deferred actions belong to this loader; a later loader starts afresh.
+    ManifestLoadedEvent().clear();
+    watches.clear();
+}
+
+void AssetLoaderBase::WatchEveryFrame(std::function<bool()> tick)
+{
+    watches.push_back({std::move(tick), Engine::Time::FrameCount()});
+}
+
+void AssetLoaderBase::StepQueue()
+{
+    StepDeferredActions();
+    StepLoadQueue();
+}
+
+void AssetLoaderBase::StepDeferredActions()
+{
+    auto& pending = ManifestLoadedEvent();
+    if (pending.empty())
+        return;
+    auto actions = std::move(pending);
+    pending.clear();
+    for (auto& action : actions)
+        CallGuarded("deferred load", "", action);
+}
+
+void AssetLoaderBase::StepLoadQueue()
+{
+    previousAsset = loadingAsset;
+    if (loadingAsset || exception)
+        return;
+    const auto next = std::find_if(cachedAssetList.begin(), cachedAssetList.end(),
+                                   [](const CachedAssetBundleData::Ptr& r) { return !r->IsLoadCompleted(); });
+    if (next == cachedAssetList.end())
+        return;
+    CachedAssetBundleData::Ptr record = *next;
+    loadingAsset = record;
+    record->SetIsStartLoading(true);
+    const bool wasCached = IsAlreadyDownloaded(record->AssetBundleName(), false);
+    LoadBundle(
+        record,
+        [this, record, wasCached](const BundlePtr& bundle) { OnBundleLoaded(record, wasCached, bundle); },
+        [this, record](const AssetBundleException& e) { OnBundleError(record, e); });
+}
+
+void AssetLoaderBase::OnBundleLoaded(const CachedAssetBundleData::Ptr& record, bool wasCached,
+                                     const BundlePtr& bundle)
+{
+    AssetBundleLog::Succeeded(record->AssetBundleName(), nullptr, wasCached);
+    if (record->IsReleased())
+    {
+        if (bundle)
+            bundle->Unload(true);
+    }
+    else
+    {
+        CallGuarded("completion", record->AssetBundleName(), [&] { record->LoadCompleted(bundle); });
+    }
+    loadingAsset.reset();
+}
+
+void AssetLoaderBase::OnBundleError(const CachedAssetBundleData::Ptr& record,
+                                    const AssetBundleException& error)
+{
+    exception = error;
+    AssetBundleLog::Error(error.Message(), record->AssetBundleName(), nullptr);
+    AssetLoader::RetryHandling(
+        error,
+        [this]
+        {
+            loadingAsset.reset();
+            previousAsset.reset();
+            exception.reset();
+        },
+        [this, record, error]
+        {
+            FinishFailedRecord(record, error, "Error");
+            AssetLoader::Release();
+        },
+        [this, record, error]
+        {
+            FinishFailedRecord(record, error, "Ignore");
+            cachedAssetList.remove(record);
+        },
+        record->RetryHandlingEvent());
+}
+
+void AssetLoaderBase::FinishFailedRecord(const CachedAssetBundleData::Ptr& record,
+                                         const AssetBundleException& error, const char* decision)
+{
+    CallGuarded("error", record->AssetBundleName(), [&] { record->Error(error); });
+    AssetBundleLog::Error(decision, record->AssetBundleName(), nullptr);
+    loadingAsset.reset();
+    previousAsset.reset();
+    exception.reset();
+}
+
+CachedAssetBundleData::Ptr AssetLoaderBase::FindRecord(const std::string& assetBundleName) const
+{
+    const std::string key = NameUtil::ToLower(assetBundleName);
+    for (const auto& record : cachedAssetList)
+        if (NameUtil::ToLower(record->AssetBundleName()) == key)
+            return record;
+    return nullptr;
+}
+
+CachedAssetBundleData::Ptr AssetLoaderBase::Request(const std::string& assetBundleName,
+                                                    BundleCompletedEvent completedEvent,
+                                                    ErrorEvent errorEvent,
+                                                    RetryHandlingDelegate retryHandlingEvent)
+{
+    if (auto record = FindRecord(assetBundleName))
+    {
+        record->Register(std::move(completedEvent), std::move(errorEvent));
+        return record;
+    }
+    std::vector<CachedAssetBundleData::Ptr> dependencies;
+    if (assetBundleManifest)
+        for (const std::string& dependency : assetBundleManifest->GetAllDependencies(assetBundleName))
+            dependencies.push_back(Request(
+                dependency, [](const BundlePtr&) {}, errorEvent, retryHandlingEvent));
+    auto record = std::make_shared<CachedAssetBundleData>(assetBundleName, std::move(dependencies),
+                                                          std::move(completedEvent), std::move(errorEvent),
+                                                          std::move(retryHandlingEvent));
+    cachedAssetList.push_back(record);
+    return record;
+}
+
+void AssetLoaderBase::LoadFile(const std::string& typeName, const std::string& assetBundleName,
+                               const std::string& assetName, bool isAutoUnload,
+                               AssetCompletedEvent completedEvent, ErrorEvent errorEvent,
+                               RetryHandlingDelegate retryHandlingEvent)
+{
+    Request(
+        assetBundleName,
+        [this, typeName, assetBundleName, assetName, isAutoUnload, completedEvent,
+         errorEvent](const BundlePtr& bundle)
+        {
+            const Engine::LoadedAsset* asset =
+                bundle ? bundle->LoadAssetOfType(assetName, typeName) : nullptr;
+            if (asset != nullptr)
+            {
+                if (completedEvent)
+                    completedEvent(*asset);
+            }
+            else
+            {
+                if (errorEvent)
+                    errorEvent(AssetBundleException(ErrorType::Null));
+                AssetBundleLog::Error("Null", assetBundleName, &assetName);
+            }
+            if (isAutoUnload)
+                Unload(assetBundleName, false, false);
+        },
+        [this, assetBundleName, errorEvent](const AssetBundleException& e)
+        {
+            Unload(assetBundleName, false, false);
+            if (errorEvent)
+                errorEvent(e);
+        },
+        std::move(retryHandlingEvent));
+}
+
+void AssetLoaderBase::LoadFiles(const std::string& typeName, const std::string& assetBundleName,
+                                const std::vector<std::string>& assetNames, bool isAutoUnload,
+                                AssetsCompletedEvent completedEvent, ErrorEvent errorEvent,
+                                RetryHandlingDelegate retryHandlingEvent)
+{
+    Request(
+        assetBundleName,
+        [this, typeName, assetBundleName, assetNames, isAutoUnload, completedEvent,
+         errorEvent](const BundlePtr& bundle)
+        {
+            std::vector<std::optional<Engine::LoadedAsset>> assets;
+            assets.reserve(assetNames.size());
+            bool anyFound = false;
+            for (const std::string& name : assetNames)
+            {
+                const Engine::LoadedAsset* asset = bundle ? bundle->LoadAssetOfType(name, typeName) : nullptr;
+                anyFound = anyFound || asset != nullptr;
+                assets.push_back(asset ? std::optional(*asset) : std::nullopt);
+            }
+            if (anyFound)
+            {
+                if (completedEvent)
+                    completedEvent(assets);
+            }
+            else
+            {
+                if (errorEvent)
+                    errorEvent(AssetBundleException(ErrorType::Null));
+                AssetBundleLog::Error("Null", assetBundleName, nullptr);
+            }
+            if (isAutoUnload)
+                Unload(assetBundleName, false, false);
+        },
+        [this, assetBundleName, errorEvent](const AssetBundleException& e)
+        {
+            Unload(assetBundleName, false, false);
+            if (errorEvent)
+                errorEvent(e);
+        },
+        std::move(retryHandlingEvent));
+}
+
+void AssetLoaderBase::LoadSceneFile(const std::string& assetBundleName, const std::string& sceneName,
+                                    Engine::LoadSceneMode sceneMode, SceneCompletedEvent completedEvent,
+                                    ErrorEvent errorEvent)
+{
+    Request(
+        assetBundleName,
+        [sceneName, sceneMode, completedEvent, errorEvent](const BundlePtr& bundle)
+        {
+            LoadSceneFromBundle(bundle, sceneName, sceneMode,
+                                [completedEvent, errorEvent](Engine::Scene* scene)
+                                {
+                                    if (scene == nullptr)
+                                    {
+                                        if (errorEvent)
+                                            errorEvent(AssetBundleException(ErrorType::Null));
+                                    }
+                                    else if (completedEvent)
+                                        completedEvent(scene);
+                                });
+        },
+        [this, assetBundleName, errorEvent](const AssetBundleException& e)
+        {
+            Unload(assetBundleName, false, false);
+            if (errorEvent)
+                errorEvent(e);
+        },
+        {});
+}
+
+void AssetLoaderBase::LoadSceneFromBundle(const BundlePtr& bundle, const std::string& sceneName,
+                                          Engine::LoadSceneMode sceneMode, SceneCompletedEvent completedEvent)
+{
+    if (!bundle || !bundle->HasScene(sceneName))
+    {
+        AssetBundleLog::Error("Null", bundle ? bundle->Name() : std::string(), &sceneName);
+        if (completedEvent)
+            completedEvent(nullptr);
+        return;
+    }
+    // The scene manager builds scenes by name: a builder for this name reads
+    // the scene document out of the bundle while the load runs.
+    std::weak_ptr<Engine::AssetBundle> weak = bundle;
+    Engine::SceneManager::RegisterSceneBuilder(
+        sceneName,
+        [weak, sceneName](Engine::Scene& scene)
+        {
+            auto source = weak.lock();
+            if (!source)
+                throw std::runtime_error("the bundle holding scene \"" + sceneName + "\" was unloaded");
+            const auto document = source->LoadSceneData(sceneName);
+            if (!document)
+                throw std::runtime_error(source->LastError());
+            Engine::Prefab::FromText(*document, source->Origin() + ":" + sceneName)->InstantiateAll(&scene);
+        });
+    StartSceneLoad(sceneName, sceneMode,
+                   [sceneName, completedEvent](Engine::Scene* scene)
+                   {
+                       Engine::SceneManager::UnregisterSceneBuilder(sceneName);
+                       if (completedEvent)
+                           completedEvent(scene);
+                   });
+}
+
+void AssetLoaderBase::StartSceneLoad(const std::string& sceneName, Engine::LoadSceneMode sceneMode,
+                                     SceneCompletedEvent completedEvent)
+{
+    auto operation = Engine::SceneManager::LoadSceneAsync(sceneName, sceneMode);
+    std::weak_ptr<Engine::AsyncOperation> weak = operation;
+    operation->OnCompleted(
+        [weak, sceneName, completedEvent]
+        {
+            auto done = weak.lock();
+            Engine::Scene* scene =
+                done && done->Error().empty() ? Engine::SceneManager::GetSceneByName(sceneName) : nullptr;
+            if (done && !done->Error().empty())
+                Engine::Log::Error("scene \"{}\" could not be loaded: {}", sceneName, done->Error());
+            if (completedEvent)
+                completedEvent(scene);
+        });
+}
+
+void AssetLoaderBase::UnloadScene(const std::string& assetBundleName, const std::string& sceneName,
+                                  bool isUnloadScene, Action completedEvent)
+{
+    if (!isUnloadScene)
+    {
+        Unload(assetBundleName, false, false);
+        return;
+    }
+    Engine::Scene* scene = Engine::SceneManager::GetSceneByName(sceneName);
+    auto finish = [this, assetBundleName, completedEvent]
+    {
+        Unload(assetBundleName, false, false);
+        if (completedEvent)
+            completedEvent();
+    };
+    if (scene == nullptr)
+    {
+        finish();
+        return;
+    }
+    Engine::SceneManager::UnloadSceneAsync(scene)->OnCompleted(finish);
+}
+
+CachedAssetBundleData::Ptr AssetLoaderBase::Download(const std::string& assetBundleName,
+                                                     Action completedEvent, ErrorEvent errorEvent,
+                                                     RetryHandlingDelegate retryHandlingEvent)
+{
+    return Request(
+        assetBundleName,
+        [this, assetBundleName, completedEvent](const BundlePtr&)
+        {
+            Unload(assetBundleName, false, false);
+            if (completedEvent)
+                completedEvent();
+        },
+        std::move(errorEvent), std::move(retryHandlingEvent));
+}
+
+void AssetLoaderBase::Unload(const std::string& mainAssetBundle, bool isForceRelease, bool unloadFlag)
+{
+    auto record = FindRecord(mainAssetBundle);
+    if (!record)
+        return;
+    for (const auto& released : record->Release(unloadFlag, isForceRelease))
+        cachedAssetList.remove(released);
+}
+
+float AssetLoaderBase::DownloadProgress() const
+{
+    if (loadingAsset != previousAsset)
+        return 1.f;
+    if (previousAsset)
+        return DownloadProgress(previousAsset->AssetBundleName());
+    return 0.f;
+}
+
+float AssetLoaderBase::DownloadProgress(const std::string& assetBundleName) const
+{
+    auto record = FindRecord(assetBundleName);
+    return record ? record->TotalProgress() : 0.f;
+}
+
+bool AssetLoaderBase::IsAlreadyDownloaded(const std::string& assetBundleName, bool isDependencies) const
+{
+    if (!assetBundleManifest)
+        return false;
+    auto cached = [this](const std::string& name)
+    {
+        return Engine::BundleCache::Default().IsCached(GetAssetBundleUrl(name),
+                                                       assetBundleManifest->GetAssetBundleHash(name));
+    };
+    if (!cached(assetBundleName))
+        return false;
+    if (!isDependencies)
+        return true;
+    const auto dependencies = GetDependenciesBundleName(assetBundleName);
+    return std::all_of(dependencies.begin(), dependencies.end(), cached);
+}
+
+std::vector<std::string>
+AssetLoaderBase::GetDependenciesBundleName(const std::string& mainAssetBundleName) const
+{
+    std::vector<std::string> result;
+    if (!assetBundleManifest)
+        return result;
+    std::unordered_set<std::string> seen;
+    auto add = [&](const std::string& name)
+    {
+        if (seen.insert(name).second)
+            result.push_back(name);
+    };
+    const auto direct = assetBundleManifest->GetAllDependencies(mainAssetBundleName);
+    for (const std::string& dependency : direct)
+        for (const std::string& inner : assetBundleManifest->GetAllDependencies(dependency))
+            add(inner);
+    for (const std::string& dependency : direct)
+        add(dependency);
+    return result;
+}
+
+std::string AssetLoaderBase::GetAssetBundleUrl(const std::string& assetBundleName) const
+{
+    return StringExtensions::UrlCombine(AssetBundleUtil::PlatformBaseUrl().value_or(""),
+                                        NameUtil::ToLower(assetBundleName));
+}
+
+void AssetLoaderBase::Release()
+{
+    auto records = std::move(cachedAssetList);
+    cachedAssetList.clear();
+    for (const auto& record : records)
+        record->Release(true, false);
+    assetBundleManifest.reset();
+    queueStarted = false;
+    loadingAsset.reset();
+    previousAsset.reset();
+    exception.reset();
+    ManifestLoadedEvent().clear();
+}
+
+} // namespace QN::AssetBundle

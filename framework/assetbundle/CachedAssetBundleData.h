@@ -1,0 +1,69 @@
+#pragma once
+// The loader's record of one requested bundle: the loaded bundle, the waiting
+// callbacks, the records of every bundle it needs, the number of holders and
+// the download progress. Requests for a bundle that has a record share it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/assetbundle/AssetBundleTypes.h"
+
+namespace QN::AssetBundle
+{
+
+class CustomAssetBundleManifest;
+
+class CachedAssetBundleData : public std::enable_shared_from_this<CachedAssetBundleData>
+{
+public:
+    using Ptr = std::shared_ptr<CachedAssetBundleData>;
+
+    CachedAssetBundleData(std::string assetBundleName, BundleCompletedEvent completedEvent,
+                          ErrorEvent errorEvent, RetryHandlingDelegate retryHandlingEvent);
+    CachedAssetBundleData(std::string assetBundleName, std::vector<Ptr> dependenciesAssets,
+                          BundleCompletedEvent completedEvent, ErrorEvent errorEvent,
+                          RetryHandlingDelegate retryHandlingEvent);
+
+    const std::string& AssetBundleName() const { return assetBundleName; }
+    int ReferenceCount() const { return referenceCount; }
+    const RetryHandlingDelegate& RetryHandlingEvent() const { return retryHandlingEvent; }
+    bool IsStartLoading() const { return isStartLoading; }
+    void SetIsStartLoading(bool value) { isStartLoading = value; }
+    float Progress() const { return progress; }
+    void SetProgress(float value) { progress = value; }
+    const std::vector<Ptr>& DependenciesAssets() const { return dependenciesAssets; }
+    const BundlePtr& Bundle() const { return assetBundle; }
+
+    bool IsLoadCompleted() const;
+    bool IsError() const { return isError; }
+    bool IsReleased() const { return referenceCount <= 0; }
+    float TotalProgress() const;
+
+    // Adds a holder; a loaded record calls completedEvent before returning.
+    void Register(BundleCompletedEvent completedEvent, ErrorEvent errorEvent);
+    // Stores the bundle and calls every waiter in registration order.
+    void LoadCompleted(BundlePtr bundle);
+    // Marks the failure and tells the waiters. An exception thrown by a waiter
+    // propagates after the waiter lists are emptied.
+    void Error(const AssetBundleException& exception);
+    // Drops a holder (all of this record's with isForceRelease) and returns the
+    // records that reached zero, dependencies first, this record last.
+    std::vector<Ptr> Release(bool unloadFlag, bool isForceRelease);
+
+    // The bundle name in lower case with the configured file-name extension.
+    std::string GetFilename(const CustomAssetBundleManifest* manifest = nullptr) const;
+
+private:
+    BundlePtr assetBundle;
+    std::vector<BundleCompletedEvent> completedEvents;
+    std::vector<ErrorEvent> errorEvents;
+    bool isError = false;
+    std::vector<Ptr> dependenciesAssets;
+    std::string assetBundleName;
+    int referenceCount = 1;
+    RetryHandlingDelegate retryHandlingEvent;
+    bool isStartLoading = false;
+    float progress = 0.f;
+};
+
+} // namespace QN::AssetBundle

@@ -1,0 +1,112 @@
+#pragma once
+// The framework's own catalogue of the bundles of one platform: per bundle its
+// direct dependencies, content hash (its cache version), file size and a
+// platform flag.
+//
+// File: one gzip stream whose content is written column by column, integers
+// little-endian: N (int32); N names; N dependency counts (int32); every
+// dependency as the int32 position of its name; N hash texts (32 hex digits);
+// N file sizes (int64); N by-platform bytes. A string is its UTF-8 byte count
+// as a 7-bit-encoded integer followed by the bytes. Nothing else is stored;
+// FileNameHash is recomputed when reading.
+//
+// Names are kept in lower case by the writer; lookups lower-case the name they
+// are given and compare exactly.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "framework/assetbundle/BundleHash.h"
+
+namespace QN::AssetBundle
+{
+
+// Reading bytes that are not a well-formed manifest; the message says what and where.
+class ManifestFormatError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class CustomAssetBundleManifest
+{
+public:
+    struct Info
+    {
+        std::vector<std::string> Dependencies;
+        BundleHash Hash;
+        BundleHash FileNameHash;
+        std::int64_t FileSize = 0;
+        bool ByPlatform = false;
+        friend bool operator==(const Info&, const Info&) = default;
+    };
+
+    // Entries in insertion order, found by exact name.
+    class InfoMap
+    {
+    public:
+        using Entry = std::pair<std::string, Info>;
+        const Info* Find(std::string_view name) const;
+        bool Contains(std::string_view name) const { return Find(name) != nullptr; }
+        std::size_t size() const { return entries.size(); }
+        bool empty() const { return entries.empty(); }
+        auto begin() const { return entries.begin(); }
+        auto end() const { return entries.end(); }
+        const Entry& at(std::size_t i) const { return entries.at(i); }
+
+    private:
+        friend class CustomAssetBundleManifest;
+        bool Insert(std::string name, Info info);
+        void Clear();
+        std::vector<Entry> entries;
+        std::unordered_map<std::string, std::size_t> index;
+    };
+
+    CustomAssetBundleManifest() = default;
+    // Reads a manifest file's bytes; throws ManifestFormatError.
+    explicit CustomAssetBundleManifest(std::span<const std::uint8_t> data);
+
+    const InfoMap& InfoDic() const { return infoDic; }
+
+    // Reads bytes into this manifest; on failure returns false with `error`
+    // set and leaves the manifest empty.
+    bool TryLoad(std::span<const std::uint8_t> data, std::string& error);
+
+    // The entry's direct dependencies; throws std::out_of_range for an absent name.
+    const std::vector<std::string>& GetDirectDependencies(std::string_view bundleName) const;
+    // Every bundle the named one needs, each once, dependencies before their
+    // dependents, without the bundle itself; empty for an absent name. A
+    // dependency cycle ends the walk: the cycle is written to `cycle` (names in
+    // walk order, the repeated name last) and logged.
+    std::vector<std::string> GetAllDependencies(std::string_view bundleName,
+                                                std::vector<std::string>* cycle = nullptr) const;
+    BundleHash GetAssetBundleHash(std::string_view bundleName) const;
+    BundleHash GetAssetBundleFileNameHash(std::string_view bundleName) const;
+    std::int64_t GetAssetBundleFileSize(std::string_view bundleName) const;
+    bool GetAssetBundleByPlayformFlag(std::string_view bundleName) const;
+    std::vector<std::string> GetAllAssetBundles() const;
+
+    // Adds an entry (FileNameHash stays zero); throws std::invalid_argument for a name already held.
+    void Add(std::string bundleName, std::vector<std::string> dependencies, BundleHash hash,
+             std::int64_t fileSize, bool byPlatform);
+    // The file's bytes (gzip).
+    std::vector<std::uint8_t> Serialize() const;
+    // Creates or overwrites the file; throws std::runtime_error naming it.
+    void Save(const std::string& filePath) const;
+
+    // The hash of "_{" + name + "}_" (the name as given).
+    static BundleHash GetAssetBunldeFileNameHash(std::string_view assetBundleName);
+
+private:
+    void Load(std::span<const std::uint8_t> data);
+    const Info* GetInfo(std::string_view bundleName) const;
+    InfoMap infoDic;
+};
+
+} // namespace QN::AssetBundle
