@@ -25,11 +25,6 @@ bool InGameManager::IsInterstitialStage(int stageId)
     return stageId >= 3 && stageId % 2 == 1;
 }
 
-void InGameManager::Initialize(IMainGameUi& mainGameUi)
-{
-    Initialize(dynamic_cast<MainGameUiScene*>(&mainGameUi));
-}
-
 void InGameManager::Initialize(MainGameUiScene* uiScene)
 {
     playerBallController->Initialize();

@@ -2,7 +2,6 @@
 // Runs one stage: wires the ball, the stage and the camera, holds aiming
 // back while the first-run tutorial shows, plays the post-clear interstitial
 // on stages 3, 5, 7 … and advances the stored stage on the next button.
-#include "app/game/MainGameParts.h"
 #include "engine/async/Task.h"
 #include "engine/core/Component.h"
 
@@ -25,12 +24,10 @@ namespace Stage
 class StageManager;
 }
 
-class InGameManager : public Engine::Component, public IInGameManager
+class InGameManager : public Engine::Component
 {
 public:
     void Initialize(MainGameUiScene* uiScene);
-    // From the MainGame scene's component, with the UI scene's MainGameUiScene.
-    void Initialize(IMainGameUi& mainGameUi) override;
     Engine::Async::Task<> ShowInterStetial();
 
     // Whether the post-clear interstitial runs for this stage number.

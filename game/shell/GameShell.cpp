@@ -1,8 +1,7 @@
 #include "game/shell/GameShell.h"
 
-#include "app/game/MainGameModel.h"
-#include "app/scene/SceneLoader.h"
 #include "audio/UniVibration.h"
+#include "engine/core/SceneManager.h"
 
 namespace Quorl
 {
@@ -33,6 +32,9 @@ namespace
 {
 struct Model
 {
+    GameState state = GameState::Start;
+    int stageId = 1;
+    bool isTutorial = false;
     std::int64_t vibrations = 0;
     std::int64_t reloads = 0;
     void (*reloadHandler)() = nullptr;
@@ -43,56 +45,51 @@ Model& TheModel()
     static Model model;
     return model;
 }
-
-MainGameModel& Game()
-{
-    return *MainGameModel::Instance();
-}
 } // namespace
 
 GameState State()
 {
-    return Game().GameState();
+    return TheModel().state;
 }
 
 void SetState(GameState state)
 {
-    Game().SetGameState(state);
+    TheModel().state = state;
 }
 
 void Initialize()
 {
-    Game().Initialize();
+    SetState(GameState::Start);
 }
 
 void GameClear()
 {
-    Game().GameClear();
+    SetState(GameState::GameClear);
 }
 
 void EndInterStitial()
 {
-    Game().EndInterStitial();
+    SetState(GameState::EndInterstitial);
 }
 
 int StageID()
 {
-    return Game().StageID();
+    return TheModel().stageId;
 }
 
 void SetStageID(int id)
 {
-    Game().SetStageID(id);
+    TheModel().stageId = id;
 }
 
 bool IsTutorial()
 {
-    return Game().IsTutorial();
+    return TheModel().isTutorial;
 }
 
 void SetIsTutorial(bool value)
 {
-    Game().SetIsTutorial(value);
+    TheModel().isTutorial = value;
 }
 
 void Vibrate()
@@ -114,7 +111,7 @@ void ReloadMainGame()
         TheModel().reloadHandler();
         return;
     }
-    Common::SceneManage::SceneLoader::ChangeScene(Common::SceneManage::SceneName::MainGame);
+    Engine::SceneManager::LoadScene("MainGame");
 }
 
 std::int64_t ReloadCount()

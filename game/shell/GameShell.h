@@ -2,14 +2,22 @@
 // What the gameplay needs of the app shell: the game-wide state of the
 // current stage (MainGameModel), the haptic pulse (UniVibration with
 // VibrationType.Short) and the reload of the MainGame scene through the scene
-// loader (SceneLoader.ChangeScene). Every gameplay call to the shell goes
-// through here; tools and tests can take the reload over.
+// loader. Every gameplay call to the shell goes through here, so the
+// gameplay builds and is tested on its own.
 #include <cstdint>
-
-#include "app/game/GameState.h"
 
 namespace Quorl
 {
+
+// The phases of one stage.
+enum class GameState
+{
+    Start = 0,
+    Main = 1,
+    GameOver = 2,
+    GameClear = 3,
+    EndInterstitial = 4,
+};
 
 const char* ToString(GameState state);
 

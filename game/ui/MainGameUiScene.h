@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/game/MainGameParts.h"
 #include "core/SingletonComponent.h"
 #include "engine/rx/Observable.h"
 #include "game/shell/GameShell.h"
@@ -29,12 +28,12 @@ namespace Game::UI
 class GameClearUI;
 }
 
-class MainGameUiScene : public QN::SingletonComponent<MainGameUiScene>, public IMainGameUi
+class MainGameUiScene : public QN::SingletonComponent<MainGameUiScene>
 {
 public:
     static constexpr std::string_view QualifiedTypeName = "Quorl::MainGameUiScene";
 
-    void Initialize(Engine::Camera* mainCamera) override;
+    void Initialize(Engine::Camera* mainCamera);
     void SetTutorialUI(bool isActive);
     Engine::Rx::Observable<Engine::Rx::Unit> OnNextButtonAsObservable() const;
 
