@@ -10,6 +10,7 @@
 #include "engine/assets/PrefabSceneSource.h"
 #include "engine/bundle/BundleModule.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/net/NetModule.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/window/Platform.h"
@@ -29,9 +30,23 @@ int main(int argc, char** argv)
     options.ProductName = "quorl";
     options.FirstScene = "Boot";
     options.Window = {"Quorl", 540, 960};
-    options.AddFlags = [](CLI::App& cli) { Engine::Platform::AddFlags(cli); };
-    options.OnStart = [&store]
+    // Scripted touches (--input FILE); taken by the engine's own flag where the build has one.
+    std::string inputFile;
+    options.AddFlags = [&inputFile](CLI::App& cli)
     {
+        Engine::Platform::AddFlags(cli);
+        if (!cli.get_option_no_throw("--input"))
+            cli.add_option("--input", inputFile,
+                           "Play the touches of a timeline file (JSON) instead of the device's");
+    };
+    options.OnStart = [&store, &inputFile]
+    {
+        std::string error;
+        if (!inputFile.empty() && !Engine::Input::LoadTimeline(inputFile, error))
+        {
+            Engine::Log::Error("--input: {}", error);
+            Engine::Application::Quit(2);
+        }
         store = std::make_unique<Engine::PreferenceStore>(
             Engine::PreferenceStore::FileInFolder(Engine::Application::PersistentDataPath()));
         QN::SaveDataContext::SetStore(store.get());

@@ -1,5 +1,6 @@
 #include "game/shell/GameShell.h"
 
+#include "audio/SoundManager.h"
 #include "audio/UniVibration.h"
 #include "engine/core/SceneManager.h"
 
@@ -37,6 +38,7 @@ struct Model
     bool isTutorial = false;
     std::int64_t vibrations = 0;
     std::int64_t reloads = 0;
+    std::vector<std::string> sounds;
     void (*reloadHandler)() = nullptr;
 };
 
@@ -101,6 +103,27 @@ void Vibrate()
 std::int64_t VibrationCount()
 {
     return TheModel().vibrations;
+}
+
+void PlaySE(const char* name)
+{
+    // Kept short: a long session must not grow the list without bound.
+    auto& sounds = TheModel().sounds;
+    if (sounds.size() >= 256)
+        sounds.erase(sounds.begin());
+    sounds.emplace_back(name);
+    if (SoundManager* manager = SoundManager::Instance())
+        manager->PlaySE(name);
+}
+
+const std::vector<std::string>& PlayedSounds()
+{
+    return TheModel().sounds;
+}
+
+void ClearPlayedSounds()
+{
+    TheModel().sounds.clear();
 }
 
 void ReloadMainGame()

@@ -101,6 +101,7 @@ protected:
                               std::make_shared<FakeProgressionAnalytics>(log), ads);
         reloads = Shell::ReloadCount();
         Shell::SetReloadHandler([] {});
+        Shell::ClearPlayedSounds();
     }
 
     void TearDown() override

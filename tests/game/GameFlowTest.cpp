@@ -24,6 +24,7 @@ TEST_F(GameFlowTest, FullStraightPullClearsStageOneAndNextAdvances)
     EXPECT_TRUE(Controller()->IsShooting());
     EXPECT_NEAR(Controller()->PreviousShotData().Power(), 1.f, 1e-5f);
     EXPECT_EQ(log->Lines, (Lines{"Event.Not2048:1", "Progression.Not2048:1"}));
+    EXPECT_EQ(Shell::PlayedSounds(), (Lines{Shell::TouchSound, Shell::ShotSound, Shell::GoalSound}));
     Step(1);
     EXPECT_TRUE(Active(ui->GetGameClearUI())); // the clear panel after EndInterstitial
     EXPECT_TRUE(Active(ui->RestartButton()));
@@ -164,6 +165,7 @@ TEST_F(GameFlowTest, MergeDoublesTheBallOnStageThree)
     const auto pulses = Shell::VibrationCount(); // touch and shot pulses are behind us
     ASSERT_TRUE(StepUntil([&] { return Ball()->GetBallNumber() == Player::BallNumber::Number4; }, 300));
     EXPECT_EQ(Shell::VibrationCount(), pulses + 1);
+    EXPECT_EQ(Shell::PlayedSounds(), (Lines{Shell::TouchSound, Shell::ShotSound, Shell::MergeSound}));
     Step(15); // after the "Grow" pop the model rests at half the list's SizeRate
     EXPECT_NEAR(Ball()->GetTransform()->Find("Model")->LocalScale().x, 1.08f * 0.5f, 1e-4f);
     EXPECT_EQ(Engine::FindObjectsOfType<Stage::StageBall>().size(), 0u);
