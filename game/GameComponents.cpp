@@ -21,6 +21,7 @@
 #include "game/ui/GameSprites.h"
 #include "game/ui/MainGameUiScene.h"
 #include "game/ui/ScreenAnchor.h"
+#include "game/ui/TouchPointers.h"
 
 namespace Quorl::Game
 {
@@ -54,6 +55,7 @@ void RegisterComponents()
     ComponentRegistry::Register<UI::ScreenAnchor>("ScreenAnchor");
     ComponentRegistry::Register<UI::DragHint>("DragHint");
     UI::RegisterGameSprites();
+    UI::RegisterTouchPointers();
 }
 
 } // namespace Quorl::Game
