@@ -102,9 +102,9 @@ def main_game_objects():
                                                         "playerTrail": "Trail", "growEffect": "Effects/GrowEffect"}},
             {"type": "PlayerInput", "fields": {"inputSettings": "InputSettings"}}]),
         obj("Effects", children=[
-            effect("GrowEffect", GOLD, 60, 3.0, 0.12, 0.3, 180, 0.9),
-            effect("ClearEffect", CONFETTI, 90, 6.0, 0.14, 1.0, 30, 1.6),
-            effect("ClearEffect2048", GOLD + CONFETTI, 180, 7.5, 0.17, 0.8, 40, 2.0),
+            effect("GrowEffect", GOLD, 80, 3.5, 0.2, 0.3, 180, 1.0),
+            effect("ClearEffect", CONFETTI, 160, 7.0, 0.3, 1.0, 35, 2.2),
+            effect("ClearEffect2048", GOLD + CONFETTI, 240, 8.0, 0.32, 0.8, 40, 2.4),
         ]),
         obj("InGameManager", components=[{"type": "InGameManager", "fields": {
             "playerBallController": "PlayerBallController", "stageManager": "StageManager",
