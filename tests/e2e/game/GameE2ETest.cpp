@@ -98,7 +98,7 @@ public:
             "cd '" + fs::path(QUORL_CONTENT_DIR).parent_path().string() +
             "' && SDL_VIDEODRIVER=" + (driver ? driver : "offscreen") + " SDL_AUDIODRIVER=dummy '" +
             QUORL_BINARY_DIR + "/app/main/quorl' --content content --data-dir '" + (dir / "data").string() +
-            "' --frames 720 --input '" + QUORL_TEST_DATA_DIR + "/game/e2e/play-stages-1-to-3.json'" + shots +
+            "' --frames 920 --input '" + QUORL_TEST_DATA_DIR + "/game/e2e/play-stages-1-to-3.json'" + shots +
             " > '" + (dir / "out.log").string() + "' 2>&1";
         const int status = std::system(cmd.c_str());
         exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -112,11 +112,12 @@ public:
     }
 
     // Aiming on stage 1 (the finger is down from frame 100 to 130), the clear
-    // panel before NEXT at 260, stage 3 from its shot on.
+    // panel before NEXT at 330, stage 3 from its shot (740) on. The game runs
+    // on real time at up to 30 frames a second, so the taps leave room.
     static std::vector<int> ShotFrames()
     {
-        std::vector<int> frames{112, 250};
-        for (int f = 600; f <= 710; f += 10)
+        std::vector<int> frames{112, 320};
+        for (int f = 740; f <= 910; f += 10)
             frames.push_back(f);
         return frames;
     }
@@ -165,7 +166,7 @@ void AimingShowsTheGaugeOnTheBallUnderTheStageLabel()
 
 void ClearShowsThePanelWithTheNextButton()
 {
-    Shot shot(GameEndToEnd::File(250));
+    Shot shot(GameEndToEnd::File(320));
     ASSERT_TRUE(shot.Loaded()) << GameEndToEnd::output;
     EXPECT_GT(shot.Share(140, 650, 400, 720, NextGreen), 0.6) << "no NEXT button";
     EXPECT_GT(shot.Share(90, 480, 450, 510, White), 0.8) << "no panel";
@@ -183,12 +184,12 @@ void StageThreeMergesTheBallIntoAFour()
 {
     // Before the stage-3 shot there is no 4 anywhere; after the merge the
     // yellow 4 is on screen in at least one frame.
-    Shot before(GameEndToEnd::File(600));
+    Shot before(GameEndToEnd::File(740));
     ASSERT_TRUE(before.Loaded()) << GameEndToEnd::output;
     EXPECT_LT(before.Share(0, 140, 540, 960, FourYellow), 0.0005);
     double best = 0.0;
     for (int f : GameEndToEnd::ShotFrames())
-        if (f > 600)
+        if (f > 740)
         {
             Shot shot(GameEndToEnd::File(f));
             ASSERT_TRUE(shot.Loaded()) << f;
