@@ -16,8 +16,11 @@
 #include "game/stage/StageBall.h"
 #include "game/stage/StageManager.h"
 #include "game/stage/StageParent.h"
+#include "game/ui/DragHint.h"
 #include "game/ui/GameClearUI.h"
+#include "game/ui/GameSprites.h"
 #include "game/ui/MainGameUiScene.h"
+#include "game/ui/ScreenAnchor.h"
 
 namespace Quorl::Game
 {
@@ -48,6 +51,9 @@ void RegisterComponents()
     ComponentRegistry::Register<InGameManager>("InGameManager");
     ComponentRegistry::Register<UI::GameClearUI>("GameClearUI");
     ComponentRegistry::Register<MainGameUiScene>("MainGameUiScene");
+    ComponentRegistry::Register<UI::ScreenAnchor>("ScreenAnchor");
+    ComponentRegistry::Register<UI::DragHint>("DragHint");
+    UI::RegisterGameSprites();
 }
 
 } // namespace Quorl::Game

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/boot/AppShell.h"
+#include "devtools/setup/DevTools.h"
 #include "engine/addressables/AddressablesModule.h"
 #include "engine/app/App.h"
 #include "engine/app/Application.h"
@@ -24,13 +25,14 @@ int main(int argc, char** argv)
     Engine::PrefabSceneSource::Install();
     Engine::Platform::Register();
     Quorl::RegisterAppShell();
+    QN::DevTools::Register();
 
     std::unique_ptr<Engine::PreferenceStore> store;
     Engine::App::Options options;
     options.ProductName = "quorl";
     options.FirstScene = "Boot";
     options.Window = {"Quorl", 540, 960};
-    options.AddFlags = [](CLI::App& cli) { Engine::Platform::AddFlags(cli); };
+    options.AddFlags = [](CLI::App& cli) { QN::DevTools::AddFlags(cli); };
     options.OnStart = [&store]
     {
         // Templates, configuration assets and scene files come from --content.

@@ -124,9 +124,16 @@ void UIPass::Register()
     Modules::Register({"ui",
                        []
                        {
-                           // After the input module's polling (order 0) in the same phase.
+                           // After the input module's polling (order 0) in the same phase: this
+                           // frame's touches become pointer events and are routed.
                            pointer = FrameHooks::Add(
-                               FramePhase::BeforeUpdate, [] { EventSystem::Flush(); }, 50);
+                               FramePhase::BeforeUpdate,
+                               []
+                               {
+                                   EventSystem::SubmitTouches();
+                                   EventSystem::Flush();
+                               },
+                               50);
                            pass = FrameHooks::Add(
                                FramePhase::Render, [] { Render(); }, RenderOrder::UI);
                        },

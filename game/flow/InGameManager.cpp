@@ -68,6 +68,24 @@ void InGameManager::Next()
     Shell::ReloadMainGame();
 }
 
+namespace
+{
+// Starts the interstitial; the flag drops when either callback arrives. Kept
+// out of the coroutine body: callbacks built inside a co_await-ing body are
+// miscompiled by the compiler in use (their captures released twice).
+std::shared_ptr<bool> StartInterstitial(IInterstitialAds& ads)
+{
+    auto playing = std::make_shared<bool>(true);
+    ads.ShowInterstitial([playing] { *playing = false; }, [playing] { *playing = false; });
+    return playing;
+}
+
+Engine::Async::FrameWait UntilFalse(std::shared_ptr<bool> flag)
+{
+    return Engine::Async::WaitUntil([flag] { return !*flag; });
+}
+} // namespace
+
 Engine::Async::Task<> InGameManager::ShowInterStetial()
 {
     const int id = Shell::StageID();
@@ -75,9 +93,8 @@ Engine::Async::Task<> InGameManager::ShowInterStetial()
     if (IsInterstitialStage(id) && ads.CanAdShowMode())
     {
         Engine::Log::Info("リザルト突入時のインステ広告 再生");
-        auto playing = std::make_shared<bool>(true);
-        ads.ShowInterstitial([playing] { *playing = false; }, [playing] { *playing = false; });
-        co_await Engine::Async::WaitUntil([playing] { return !*playing; });
+        const std::shared_ptr<bool> playing = StartInterstitial(ads);
+        co_await UntilFalse(playing);
         Engine::Log::Info("リザルト突入時のインステ広告 完了");
         Shell::EndInterStitial();
         co_return;

@@ -78,7 +78,12 @@ void PlayerBallController::Activate()
     activated = true;
     playerInput->OnTouchStartAsObservable()
         .Where([this](Engine::Rx::Unit) { return !isShooting; })
-        .Subscribe([](Engine::Rx::Unit) { Shell::Vibrate(); })
+        .Subscribe(
+            [](Engine::Rx::Unit)
+            {
+                Shell::Vibrate();
+                Shell::PlaySE(Shell::TouchSound);
+            })
         .AddTo(this);
     Engine::Rx::EveryUpdate()
         .Where([this](std::int64_t) { return playerInput->IsTouching() && !isShooting; })
@@ -109,6 +114,7 @@ void PlayerBallController::Release()
         playerBall->AddForce(previousShotData);
         Shell::SetState(GameState::Main);
         Shell::Vibrate();
+        Shell::PlaySE(Shell::ShotSound);
     }
     if (powerGauge)
         powerGauge->SetActive(false);

@@ -1,6 +1,7 @@
 #include "game/shell/GameShell.h"
 
-#include "engine/core/Log.h"
+#include "audio/SoundManager.h"
+#include "audio/UniVibration.h"
 #include "engine/core/SceneManager.h"
 
 namespace Quorl
@@ -37,6 +38,7 @@ struct Model
     bool isTutorial = false;
     std::int64_t vibrations = 0;
     std::int64_t reloads = 0;
+    std::vector<std::string> sounds;
     void (*reloadHandler)() = nullptr;
 };
 
@@ -95,11 +97,33 @@ void SetIsTutorial(bool value)
 void Vibrate()
 {
     ++TheModel().vibrations;
+    UniVibration::Vibrate(VibrationType::Short);
 }
 
 std::int64_t VibrationCount()
 {
     return TheModel().vibrations;
+}
+
+void PlaySE(const char* name)
+{
+    // Kept short: a long session must not grow the list without bound.
+    auto& sounds = TheModel().sounds;
+    if (sounds.size() >= 256)
+        sounds.erase(sounds.begin());
+    sounds.emplace_back(name);
+    if (SoundManager* manager = SoundManager::Instance())
+        manager->PlaySE(name);
+}
+
+const std::vector<std::string>& PlayedSounds()
+{
+    return TheModel().sounds;
+}
+
+void ClearPlayedSounds()
+{
+    TheModel().sounds.clear();
 }
 
 void ReloadMainGame()

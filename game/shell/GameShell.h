@@ -5,6 +5,8 @@
 // loader. Every gameplay call to the shell goes through here, so the
 // gameplay builds and is tested on its own.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Quorl
 {
@@ -43,6 +45,17 @@ void SetIsTutorial(bool value);
 void Vibrate();
 // Pulses asked for so far (tests, the debug overlay).
 std::int64_t VibrationCount();
+
+// The gameplay's sound effects, played through the sound manager when the
+// run has one (the shell's clips "Sound/SE/<name>").
+inline constexpr const char* TouchSound = "click";
+inline constexpr const char* ShotSound = "shot";
+inline constexpr const char* MergeSound = "merge";
+inline constexpr const char* GoalSound = "goal";
+void PlaySE(const char* name);
+// Effects asked for so far, by name, in order (tests).
+const std::vector<std::string>& PlayedSounds();
+void ClearPlayedSounds();
 
 // SceneLoader.ChangeScene(SceneName.MainGame, none, none): the same stored
 // stage starts again from a fresh load.

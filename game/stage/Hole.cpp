@@ -64,6 +64,7 @@ void Hole::OnTriggerEnter(Engine::Collider& other)
     {
         ++clearCount;
         Shell::Vibrate();
+        Shell::PlaySE(Shell::GoalSound);
         Shell::GameClear();
         is2048 = ball->GetBallNumber() == Player::BallNumber::Number2048;
         Common::Save::SaveDataManager::Load();

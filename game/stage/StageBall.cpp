@@ -5,6 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/player/PlayerBall.h"
+#include "game/shell/GameShell.h"
 
 namespace Quorl::Game::Stage
 {
@@ -40,6 +41,7 @@ void StageBall::OnTriggerEnter(Engine::Collider& other)
             Engine::Destroy(GetGameObject());
             if (player->GetBallNumber() != Player::BallNumber::Number2048)
                 player->SetNumber(Player::NextBallNumber(player->GetBallNumber()));
+            Shell::PlaySE(Shell::MergeSound);
             return;
         }
         WakeUp();

@@ -16,8 +16,16 @@ LocalEventAnalyticsSdk::~LocalEventAnalyticsSdk()
 {
     std::lock_guard lock(checksMutex);
     for (auto& check : checks)
-        if (check.joinable())
+    {
+        if (!check.joinable())
+            continue;
+        // The last reference may be dropped by a continuation on the check's
+        // own thread, which cannot wait for itself.
+        if (check.get_id() == std::this_thread::get_id())
+            check.detach();
+        else
             check.join();
+    }
 }
 
 void LocalEventAnalyticsSdk::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> continuation)

@@ -20,7 +20,7 @@ public:
     static constexpr const char* ServiceName = "event-analytics";
 
     explicit LocalEventAnalyticsSdk(std::shared_ptr<AnalyticsEventStore> store);
-    ~LocalEventAnalyticsSdk() override; // waits for a check still running
+    ~LocalEventAnalyticsSdk() override; // waits for a check still running on another thread
 
     std::string Name() const override { return "LocalEventAnalytics"; }
     void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> continuation) override;

@@ -21,6 +21,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/ui/UIPass.h"
+#include "game/GameComponents.h"
 #include "tests/assets/AddressableFrames.h"
 #include "tests/persistence/SaveDataFixture.h"
 
@@ -73,6 +74,8 @@ protected:
             Engine::RenderPipeline::Register();
             Engine::UI::UIPass::Register();
             Quorl::RegisterAppShellTypes();
+            // The shipped MainGame scenes carry the gameplay objects.
+            Quorl::Game::RegisterComponents();
             return true;
         }();
         (void)registered;

@@ -5,6 +5,7 @@
 #include <map>
 #include <unistd.h>
 
+#include "app/game/MainGameScene.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -43,15 +44,15 @@ std::map<std::string, std::shared_ptr<Engine::Prefab>>& ScenePrefabs()
 
 void RegisterScene(const std::string& name)
 {
-    Engine::SceneManager::RegisterSceneBuilder(
-        name,
-        [name](Engine::Scene& scene)
-        {
-            auto& prefab = ScenePrefabs()[name];
-            if (!prefab)
-                prefab = Engine::Prefab::FromFile(SceneDirectory() / (name + ".scene.json"));
-            prefab->InstantiateAll(&scene);
-        });
+    Engine::SceneManager::RegisterSceneBuilder(name,
+                                               [name](Engine::Scene& scene)
+                                               {
+                                                   auto& prefab = ScenePrefabs()[name];
+                                                   if (!prefab)
+                                                       prefab = Engine::Prefab::FromFile(
+                                                           SceneDirectory() / (name + ".scene.json"));
+                                                   prefab->InstantiateAll(&scene);
+                                               });
 }
 
 bool reloadRequested = false;
@@ -70,6 +71,9 @@ void RegisterComponents()
     Engine::RenderPipeline::Register();
     Engine::UI::UIPass::Register();
     Quorl::Game::RegisterComponents();
+    // The scene's own component; with no scene loader around it stays idle
+    // and this harness does its loading steps itself.
+    Engine::ComponentRegistry::Register<Quorl::MainGameScene>("MainGameScene");
 }
 
 TemporarySaveStore::TemporarySaveStore()
@@ -171,7 +175,8 @@ ShotOutcome PlayStage(const Engine::InputTimeline& timeline, const ShotOptions& 
         outcome.HighestNumber = Game::Player::BallNumberValue(ball->GetBallNumber());
         if (options.OnFrame)
             options.OnFrame(outcome.Frames, ball->GetTransform()->Position(), outcome.HighestNumber);
-        if (Game::Shell::State() == GameState::GameClear || Game::Shell::State() == GameState::EndInterstitial)
+        if (Game::Shell::State() == GameState::GameClear ||
+            Game::Shell::State() == GameState::EndInterstitial)
         {
             outcome.Cleared = true;
             break;

@@ -46,11 +46,11 @@ struct ShotOutcome
 {
     bool Cleared = false;
     bool Fell = false;
-    bool Fired = false;        // the pull passed the 20 % threshold
-    int HighestNumber = 2;     // 2 … 2048
-    int Frames = 0;            // frames simulated after the scene load
+    bool Fired = false;    // the pull passed the 20 % threshold
+    int HighestNumber = 2; // 2 … 2048
+    int Frames = 0;        // frames simulated after the scene load
     double SimulatedSeconds = 0;
-    std::string Error;         // the stage could not be built
+    std::string Error; // the stage could not be built
 };
 
 struct ShotOptions

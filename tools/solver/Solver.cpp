@@ -28,8 +28,9 @@ StageReport SolveStage(TemporarySaveStore& store, int stage, const GridOptions& 
             grid.Directions == 1 ? 0.f : -grid.MaxAngle + 2.f * grid.MaxAngle * d / (grid.Directions - 1);
         for (int p = 0; p < grid.Powers; ++p)
         {
-            const float length =
-                grid.Powers == 1 ? grid.MaxPull : grid.MinPull + (grid.MaxPull - grid.MinPull) * p / (grid.Powers - 1);
+            const float length = grid.Powers == 1
+                                     ? grid.MaxPull
+                                     : grid.MinPull + (grid.MaxPull - grid.MinPull) * p / (grid.Powers - 1);
             // The finger moves from the start by −pull: down for a forward shot.
             const glm::vec2 pull = PullFor(angle, length);
             const auto timeline = PullTimeline(grid.Shot.TouchStart, {pull.x, pull.y});
@@ -61,14 +62,15 @@ StageReport SolveStage(TemporarySaveStore& store, int stage, const GridOptions& 
 
 void WriteCsv(std::ostream& out, const std::vector<StageReport>& reports)
 {
-    out << "stage,shots,clears,clear_rate,highest_number,reaches_2048,best_angle,best_pull,simulated_seconds,error\n";
+    out << "stage,shots,clears,clear_rate,highest_number,reaches_2048,best_angle,best_pull,simulated_seconds,"
+           "error\n";
     for (const auto& r : reports)
     {
         std::string error = r.Error;
         std::replace(error.begin(), error.end(), '"', '\'');
         out << fmt::format("{},{},{},{:.4f},{},{},{:.1f},{:.0f},{:.1f},\"{}\"\n", r.Stage, r.Shots, r.Clears,
-                           r.ClearRate(), r.HighestNumber, r.Reaches2048 ? "yes" : "no", r.BestAngle, r.BestPull,
-                           r.SimulatedSeconds, error);
+                           r.ClearRate(), r.HighestNumber, r.Reaches2048 ? "yes" : "no", r.BestAngle,
+                           r.BestPull, r.SimulatedSeconds, error);
     }
 }
 
@@ -90,7 +92,8 @@ void WriteSvg(std::ostream& out, const std::vector<StageReport>& reports)
         const int y = top + h - h * i / 4;
         out << fmt::format("<line x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\" stroke=\"#ccd\"/>\n", left, y,
                            width - 20, y);
-        out << fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"end\">{}%</text>\n", left - 6, y + 4, i * 25);
+        out << fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"end\">{}%</text>\n", left - 6, y + 4,
+                           i * 25);
     }
     for (int i = 0; i < n; ++i)
     {

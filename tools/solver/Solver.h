@@ -15,11 +15,11 @@ namespace Quorl::Tools::Solver
 
 struct GridOptions
 {
-    int Directions = 41;      // pull angles, evenly from −MaxAngle to +MaxAngle
-    int Powers = 11;          // pull lengths, evenly from MinPull to MaxPull
-    float MaxAngle = 50.f;    // degrees from straight down
-    float MinPull = 100.f;    // pixels (the 20 % threshold)
-    float MaxPull = 500.f;    // pixels (full power)
+    int Directions = 41;   // pull angles, evenly from −MaxAngle to +MaxAngle
+    int Powers = 11;       // pull lengths, evenly from MinPull to MaxPull
+    float MaxAngle = 50.f; // degrees from straight down
+    float MinPull = 100.f; // pixels (the 20 % threshold)
+    float MaxPull = 500.f; // pixels (full power)
     ShotOptions Shot;
 };
 

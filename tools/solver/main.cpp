@@ -42,7 +42,8 @@ int main(int argc, char** argv)
     Engine::Log::SetLevel(Engine::Log::Level::Warning);
     Engine::Resources::SetContentDirectory(content);
     Quorl::Game::StageContent::ClearCache();
-    UseSceneDirectory(scenes.empty() ? std::filesystem::path(content) / "Scenes" : std::filesystem::path(scenes));
+    UseSceneDirectory(scenes.empty() ? std::filesystem::path(content) / "Scenes"
+                                     : std::filesystem::path(scenes));
     RegisterComponents();
 
     std::string error;
@@ -81,19 +82,20 @@ int main(int argc, char** argv)
             std::cout << fmt::format("stage {:3}: {:4}/{:4} clear ({:5.1f} %), highest {:4}{}{}\n", r.Stage,
                                      r.Clears, r.Shots, 100 * r.ClearRate(), r.HighestNumber,
                                      r.Reaches2048 ? ", 2048 reachable" : "",
-                                     r.Error.empty() ? (r.Clears ? "" : "  NOT CLEARABLE") : "  ERROR: " + r.Error)
+                                     r.Error.empty() ? (r.Clears ? "" : "  NOT CLEARABLE")
+                                                     : "  ERROR: " + r.Error)
                       << std::flush;
         reports.push_back(std::move(r));
     }
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::ofstream csv(csvFile);
     WriteCsv(csv, reports);
     std::ofstream svg(svgFile);
     WriteSvg(svg, reports);
     std::cout << fmt::format("{} stages, {:.1f} s wall, {:.0f} simulated s, {:.0f} simulated s per wall s; "
                              "report {} and {}\n",
-                             reports.size(), wall, simulated, wall > 0 ? simulated / wall : 0.0, csvFile, svgFile);
+                             reports.size(), wall, simulated, wall > 0 ? simulated / wall : 0.0, csvFile,
+                             svgFile);
     if (!allClearable)
     {
         std::cerr << "solver: some stages cannot be cleared (see the report)\n";

@@ -4,7 +4,7 @@ camera, the stage manager, the player ball with its controller, gauge, trail
 and effects, the in-game manager, and the in-game UI. Objects of the same
 name already in the target scene files are replaced, others are kept.
 
-    python3 tools/solver/make_scenes.py [SCENE_DIR]    (default tests/data/game/Scenes)
+    python3 tools/solver/make_scenes.py [SCENE_DIR]    (default content/Scenes; the tests use tests/data/game/Scenes)
 """
 import json
 import os
@@ -66,21 +66,26 @@ def main_game_objects():
         renderer(PRIMITIVES["Sphere"], ball_material(0)),
         {"type": "Animator", "fields": {"states": [grow]}}], children=[collider, number])
     ball = obj("PlayerBall", (0, ball_r, 0), components=[
-        {"type": "Rigidbody", "fields": {"mass": 1.0, "drag": 0.55, "angularDrag": 0.55}},
+        {"type": "Rigidbody", "fields": {"mass": 1.0, "drag": 0.3, "angularDrag": 0.3}},
         {"type": "PlayerBall", "fields": {"ballDataList": "BallDataList", "meshRenderer": "PlayerBall/Model",
                                           "modelTransform": "PlayerBall/Model", "numberTransform": "PlayerBall/Model/Number",
                                           "numberText": "PlayerBall/Model/Number", "gameOverLineY": -10.0,
                                           "playerAnimator": "PlayerBall/Model"}},
         {"type": "BlobShadow", "fields": {"size": 0.6, "opacity": 0.4}}], children=[model])
+    # The gauge rides on the ball and turns about it: an arrow pointing the
+    # way the shot goes, filling with the power.
     gauge = obj("Gauge", active=False, components=[
-        rect((0.5, 0), (0.5, 0), (0, 260), (70, 260), pivot=(0.5, 0)),
-        {"type": "PowerGauge", "fields": {"powerGaugeImage": "GaugeCanvas/Gauge/Fill", "gaugeTransform": "GaugeCanvas/Gauge"}}],
+        rect((0.5, 0.5), (0.5, 0.5), (0, 0), (86, 230), pivot=(0.5, -0.28)),
+        {"type": "PowerGauge", "fields": {"powerGaugeImage": "GaugeCanvas/GaugeAnchor/Gauge/Fill",
+                                          "gaugeTransform": "GaugeCanvas/GaugeAnchor/Gauge"}}],
         children=[
-            obj("Back", components=[rect((0, 0), (1, 1)), image((0.1, 0.12, 0.1, 0.45))]),
-            obj("Fill", components=[rect((0, 0), (1, 1), size=(-14, -14)),
-                                    image((1, 0.55, 0.15, 1), type=1, fillMethod=1, fillOrigin=0, fillAmount=0)]),
-            obj("Tip", components=[rect((0.5, 1), (0.5, 1), (0, 24), (56, 56)), image((1, 1, 1, 0.9))]),
+            obj("Back", components=[rect((0, 0), (1, 1)), image((0.12, 0.16, 0.12, 0.35), sprite="Game/Arrow")]),
+            obj("Fill", components=[rect((0, 0), (1, 1), size=(-16, -16)),
+                                    image((1, 0.55, 0.12, 1), sprite="Game/Arrow", type=1, fillMethod=1,
+                                          fillOrigin=0, fillAmount=0)]),
         ])
+    anchor = obj("GaugeAnchor", components=[rect((0, 0), (0, 0)), {"type": "ScreenAnchor", "fields": {
+        "target": "PlayerBall"}}], children=[gauge])
     return [
         obj("Main Camera", (0, 6.0, -6.8), euler=(45, 0, 0), tag="MainCamera", components=[
             {"type": "Camera", "fields": {"backgroundColor": [0.56, 0.83, 0.96, 1], "fieldOfView": 60}},
@@ -93,52 +98,56 @@ def main_game_objects():
         obj("Trail", components=[{"type": "PlayerTrail"}]),
         obj("PlayerBallController", components=[
             {"type": "PlayerBallController", "fields": {"playerBallSettings": "PlayerBallSettings",
-                                                        "playerBall": "PlayerBall", "powerGauge": "GaugeCanvas/Gauge",
+                                                        "playerBall": "PlayerBall", "powerGauge": "GaugeCanvas/GaugeAnchor/Gauge",
                                                         "playerTrail": "Trail", "growEffect": "Effects/GrowEffect"}},
             {"type": "PlayerInput", "fields": {"inputSettings": "InputSettings"}}]),
         obj("Effects", children=[
-            effect("GrowEffect", GOLD, 60, 3.0, 0.12, 0.3, 180, 0.9),
-            effect("ClearEffect", CONFETTI, 90, 6.0, 0.14, 1.0, 30, 1.6),
-            effect("ClearEffect2048", GOLD + CONFETTI, 180, 7.5, 0.17, 0.8, 40, 2.0),
+            effect("GrowEffect", GOLD, 80, 3.5, 0.2, 0.3, 180, 1.0),
+            effect("ClearEffect", CONFETTI, 160, 7.0, 0.3, 1.0, 35, 2.2),
+            effect("ClearEffect2048", GOLD + CONFETTI, 240, 8.0, 0.32, 0.8, 40, 2.4),
         ]),
         obj("InGameManager", components=[{"type": "InGameManager", "fields": {
             "playerBallController": "PlayerBallController", "stageManager": "StageManager",
             "cameraController": "Main Camera"}}]),
-        obj("GaugeCanvas", components=canvas(5), children=[gauge]),
+        obj("GaugeCanvas", components=canvas(5), children=[anchor]),
+        obj("MainGameScene", components=[{"type": "MainGameScene", "fields": {
+            "mainCamera": "Main Camera", "inGameManager": {"path": "InGameManager", "component": "InGameManager"}}}]),
     ]
 
 
 def ui_objects():
+    # The clear panel sits below the middle so the hole and its confetti stay in view.
     panel = obj("GameClear", active=False, components=[
-        rect((0.5, 0.5), (0.5, 0.5), (0, 40), (560, 420)), image((1, 1, 1, 0.94)),
-        {"type": "GameClearUI", "fields": {"nextButton": "UiCanvas/GameClear/NextButton"}}], children=[
-        obj("Title", components=[rect((0.5, 1), (0.5, 1), (0, -90), (520, 110)), text("CLEAR!", 92, (0.95, 0.5, 0.12, 1))]),
-        obj("NextButton", components=[rect((0.5, 0), (0.5, 0), (0, 100), (380, 130)), image((0.32, 0.72, 0.3, 1)),
-                                      {"type": "Button", "fields": {"targetGraphic": "UiCanvas/GameClear/NextButton"}}],
-            children=[obj("Label", components=[rect((0, 0), (1, 1)), text("NEXT", 64)])]),
+        rect((0.5, 0.5), (0.5, 0.5), (0, -190), (560, 400)), image((1, 1, 1, 0.96), sprite="UI/RoundedPanel"),
+        {"type": "GameClearUI", "fields": {"nextButton": "MainGameUi/GameClear/NextButton"}}], children=[
+        obj("Title", components=[rect((0.5, 1), (0.5, 1), (0, -95), (520, 120)), text("CLEAR!", 100, (1, 0.55, 0.1, 1))]),
+        obj("NextButton", components=[rect((0.5, 0), (0.5, 0), (0, 105), (420, 140)),
+                                      image((0.25, 0.74, 0.33, 1), sprite="UI/RoundedButton"),
+                                      {"type": "Button", "fields": {"targetGraphic": {"path": "MainGameUi/GameClear/NextButton", "component": "Image"}}}],
+            children=[obj("Label", components=[rect((0, 0), (1, 1)), text("NEXT", 72)])]),
     ])
-    tutorial = obj("Tutorial", active=False, components=[rect((0, 0), (1, 1)), image((0, 0, 0, 0.28))], children=[
-        obj("Track", components=[rect((0.5, 0.5), (0.5, 0.5), (0, -40), (18, 360)), image((1, 1, 1, 0.7))]),
-        obj("Hand", components=[rect((0.5, 0.5), (0.5, 0.5), (0, -200), (110, 110)), image((1, 0.88, 0.7, 1)),
-                                {"type": "Animator", "fields": {"defaultState": "Drag", "states": [{
-                                    "name": "Drag", "loop": True, "speed": 1.0,
-                                    "keys": [{"time": 0.0, "scale": [1, 1, 1]}, {"time": 0.5, "scale": [0.8, 0.8, 0.8]},
-                                             {"time": 1.0, "scale": [1, 1, 1]}]}]}}]),
-        obj("Hint", components=[rect((0.5, 0.5), (0.5, 0.5), (0, -330), (700, 90)),
-                                text("PULL DOWN AND RELEASE", 46)]),
+    tutorial = obj("Tutorial", active=False, components=[rect((0, 0), (1, 1)), image((0, 0, 0, 0.22))], children=[
+        obj("Track", components=[rect((0.5, 0.5), (0.5, 0.5), (0, -150), (90, 260), pivot=(0.5, 0.5)),
+                                 image((1, 1, 1, 0.75), sprite="Game/Arrow")], euler=(0, 0, 180)),
+        obj("Hand", components=[rect((0.5, 0.5), (0.5, 0.5), (40, -40), (150, 188), pivot=(0.27, 0.92)),
+                                image((1, 0.86, 0.72, 1), sprite="Game/Hand"),
+                                {"type": "DragHint", "fields": {"from": [40, -40], "to": [40, -300], "period": 1.6}}]),
+        obj("Hint", components=[rect((0.5, 0.5), (0.5, 0.5), (0, -400), (720, 90)),
+                                text("PULL DOWN AND RELEASE", 48)]),
     ])
-    ui = obj("UiCanvas", components=canvas(10) + [{"type": "MainGameUiScene", "fields": {
-        "restartButton": "UiCanvas/RestartButton", "levelText": "UiCanvas/LevelText",
-        "gameClearUI": "UiCanvas/GameClear", "titleText": "UiCanvas/Title", "tutorial": "UiCanvas/Tutorial",
-        "errorText": "UiCanvas/ErrorText"}}], children=[
-        obj("LevelText", components=[rect((0.5, 1), (0.5, 1), (0, -110), (700, 120)),
-                                     text("STAGE", 84, (1, 1, 1, 1))]),
+    ui = obj("MainGameUi", components=canvas(10) + [{"type": "MainGameUiScene", "fields": {
+        "restartButton": "MainGameUi/RestartButton", "levelText": "MainGameUi/LevelText",
+        "gameClearUI": "MainGameUi/GameClear", "titleText": "MainGameUi/Title", "tutorial": "MainGameUi/Tutorial",
+        "errorText": "MainGameUi/ErrorText"}}], children=[
+        obj("LevelText", components=[rect((0.5, 1), (0.5, 1), (0, -110), (700, 130)),
+                                     text("STAGE", 96, (1, 1, 1, 1))]),
         obj("RestartButton", active=False, components=[
-            rect((1, 1), (1, 1), (-80, -110), (110, 110)), image((1, 1, 1, 0.85)),
-            {"type": "Button", "fields": {"targetGraphic": "UiCanvas/RestartButton"}}],
-            children=[obj("Label", components=[rect((0, 0), (1, 1)), text("R", 60, (0.3, 0.35, 0.3, 1))])]),
-        obj("Title", active=False, components=[rect((0.5, 0.5), (0.5, 0.5), (0, 300), (720, 160)),
-                                               text("QUORL", 140, (1, 0.9, 0.3, 1))]),
+            rect((1, 1), (1, 1), (-78, -110), (104, 104)), image((1, 1, 1, 0.92), sprite="Game/Disc"),
+            {"type": "Button", "fields": {"targetGraphic": {"path": "MainGameUi/RestartButton", "component": "Image"}}}],
+            children=[obj("Icon", components=[rect((0, 0), (1, 1), size=(-14, -14)),
+                                              image((0.2, 0.45, 0.6, 1), sprite="Game/Restart", raycastTarget=False)])]),
+        obj("Title", active=False, components=[rect((0.5, 0.5), (0.5, 0.5), (0, 330), (720, 170)),
+                                               text("QUORL", 150, (1, 0.85, 0.2, 1))]),
         tutorial,
         panel,
         obj("ErrorText", active=False, components=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (720, 500)),
@@ -153,7 +162,7 @@ def merge(path, objects):
         with open(path) as f:
             doc = json.load(f)
     names = {o["name"] for o in objects}
-    kept = [o for o in doc.get("objects", []) if o["name"] not in names]
+    kept = [o for o in doc.get("objects", []) if o["name"] not in names and o["name"] != "Stage"]
     doc["objects"] = kept + objects
     with open(path, "w") as f:
         json.dump(doc, f, indent=1)
@@ -161,7 +170,7 @@ def merge(path, objects):
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "tests", "data", "game", "Scenes")
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "content", "Scenes")
     os.makedirs(out, exist_ok=True)
     merge(os.path.join(out, "MainGame.scene.json"), main_game_objects())
     merge(os.path.join(out, "MainGameUi.scene.json"), ui_objects())

@@ -13,7 +13,7 @@ import sys
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "Stages")
 
 # Shot and hole tuning (the player ball's mass and drag are in the MainGame scene).
-TUNING = {"AddPower": 9.0, "VelocityMax": 2.6, "GravityRadius": 1.4, "GravityForce": 7.0}
+TUNING = {"AddPower": 9.0, "VelocityMax": 2.6, "GravityRadius": 1.8, "GravityForce": 9.0}
 
 # --- looks ---------------------------------------------------------------
 
@@ -296,11 +296,27 @@ class Stage:
         return obj(self.name, components=[{"type": "StageParent", "fields": fields}], children=self.children)
 
     def camera(self):
+        """The start view: the camera at 45 degrees (the scene's pitch, 60 degree
+        vertical view, 9:16 screen) placed so the course's far end sits just
+        below the stage label and its near end in the lower third, leaving room
+        below to pull."""
         gx, gz = self.goal
-        cx = (self.lo[0] + self.hi[0]) * 0.5 * 0.6
+        pitch, half_fov, aspect = math.radians(45), math.radians(30), 9 / 16
+        far_px, near_px = 160, 720  # on a 960 pixel tall screen, from the top
+
+        def depression(px):
+            return pitch + math.atan((px - 480) / 480 * math.tan(half_fov))
+
+        far_k, near_k = 1 / math.tan(depression(far_px)), 1 / math.tan(depression(near_px))
         depth = self.hi[1] - self.lo[1]
-        height = 6.0 + max(0.0, depth - 14) * 0.3
-        cam = [round(cx, 2), round(height, 2), round(self.lo[1] - 4.8 - max(0.0, depth - 14) * 0.25, 2)]
+        height = depth / (far_k - near_k)
+        # Wide greens: high enough that the near end's width fits the screen.
+        half_width = (self.hi[0] - self.lo[0]) * 0.5 + 0.4
+        half_hfov = math.atan(math.tan(half_fov) * aspect)
+        view_depth = math.hypot(height, height * near_k) * math.cos(depression(near_px) - pitch)
+        height *= max(1.0, half_width / (view_depth * math.tan(half_hfov) * 0.95))
+        cx = (self.lo[0] + self.hi[0]) * 0.5
+        cam = [round(cx, 2), round(height, 2), round(self.lo[1] - height * near_k, 2)]
         focus = [round(gx * 0.8, 2), 5.2, round(gz - 5.6, 2)]
         return cam, focus
 
@@ -357,7 +373,7 @@ def stages():
     def ell(s):
         s.rect("Start", -2, 2, -2, 6, rails="FRL")
         s.rect("Corner", -2, 2, 6, 10, rails="BL")
-        s.rect("Goal", 2, 8, 6, 10, (5.0, 8.0), tile="hole", rails="FBR")
+        s.rect("Goal", 2, 7, 6, 10, (3.6, 7.6), tile="hole", rails="FBR")
     add(1, ell)
     # 15: dent before a 2.
     def dent_merge(s):
@@ -389,7 +405,7 @@ def stages():
     def ell_left(s):
         s.rect("Start", -2, 2, -2, 6, rails="FRL")
         s.rect("Corner", -2, 2, 6, 10, rails="BR")
-        s.rect("Goal", -8, -2, 6, 10, (-5.0, 8.0), tile="hole", rails="FBL")
+        s.rect("Goal", -7, -2, 6, 10, (-3.6, 7.6), tile="hole", rails="FBL")
         s.ball(N2, 0, 5.0)
     add(2, ell_left)
     # 24: slalom of cones.

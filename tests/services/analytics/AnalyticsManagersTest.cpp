@@ -291,5 +291,19 @@ TEST(EventAnalyticsReplaceTest, ACheckOfAReplacedSdkIsIgnored)
     EventAnalyticsManager::Use(nullptr);
 }
 
+TEST(LocalEventAnalyticsTest, TheLastReferenceDroppedByTheCheckThreadEndsCleanly)
+{
+    TempFolder folder;
+    auto store = std::make_shared<AnalyticsEventStore>(folder.Path() / "last.sqlite");
+    EventAnalyticsManager::Use(std::make_shared<Services::LocalEventAnalyticsSdk>(store));
+    std::atomic<bool> done{false};
+    EventAnalyticsManager::Initialize([&done] { done = true; });
+    // The continuation now holds the only reference to the SDK.
+    EventAnalyticsManager::Use(nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    store->Close();
+    EXPECT_FALSE(EventAnalyticsManager::IsInitialized());
+}
+
 } // namespace
 } // namespace Quorl
