@@ -66,9 +66,6 @@ std::shared_ptr<Font> Font::Load(const std::vector<std::string>& paths, std::str
             *error = "no font files given";
         return nullptr;
     }
-    font->atlas.assign(static_cast<std::size_t>(AtlasSize) * AtlasSize * 4, 0);
-    for (std::size_t i = 0; i < font->atlas.size(); i += 4)
-        font->atlas[i] = font->atlas[i + 1] = font->atlas[i + 2] = 255;
     return font;
 }
 
@@ -83,10 +80,10 @@ const Glyph& Font::GetGlyph(char32_t codePoint)
     auto it = glyphs.find(codePoint);
     if (it != glyphs.end())
         return it->second;
-    return Rasterise(codePoint);
+    return Place(codePoint);
 }
 
-const Glyph& Font::Rasterise(char32_t codePoint)
+const Glyph& Font::Place(char32_t codePoint)
 {
     Glyph glyph;
     Face* face = nullptr;
@@ -110,12 +107,15 @@ const Glyph& Font::Rasterise(char32_t codePoint)
     stbtt_GetGlyphHMetrics(&face->Info, index, &advance, &lsb);
     glyph.Advance = static_cast<float>(advance) * face->Scale;
 
+    // The distance field's box: the glyph's pixel box grown by the padding,
+    // exactly as stbtt_GetGlyphSDF sizes it (an empty box has no field).
     float pixelScale = face->Scale * RasterPixels;
-    int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&face->Info, pixelScale, index, Padding, 128,
-                                           128.f / static_cast<float>(Padding), &w, &h, &xoff, &yoff);
-    if (sdf && w > 0 && h > 0)
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBoxSubpixel(&face->Info, index, pixelScale, pixelScale, 0.f, 0.f, &x0, &y0, &x1, &y1);
+    if (x0 != x1 && y0 != y1)
     {
+        int w = x1 - x0 + 2 * Padding, h = y1 - y0 + 2 * Padding;
+        int xoff = x0 - Padding, yoff = y0 - Padding;
         if (shelfX + w + 1 > AtlasSize)
         {
             shelfX = 1;
@@ -129,12 +129,7 @@ const Glyph& Font::Rasterise(char32_t codePoint)
         }
         if (!full)
         {
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    atlas[(static_cast<std::size_t>(shelfY + y) * AtlasSize +
-                           static_cast<std::size_t>(shelfX + x)) *
-                              4 +
-                          3] = sdf[y * w + x];
+            pending.push_back({face, index, shelfX, shelfY, w, h});
             float inv = 1.f / static_cast<float>(AtlasSize);
             glyph.UvMin = {static_cast<float>(shelfX) * inv, static_cast<float>(shelfY) * inv};
             glyph.UvMax = {static_cast<float>(shelfX + w) * inv, static_cast<float>(shelfY + h) * inv};
@@ -144,12 +139,47 @@ const Glyph& Font::Rasterise(char32_t codePoint)
             glyph.Visible = true;
             shelfX += w + 1;
             shelfHeight = std::max(shelfHeight, h);
-            dirty = true;
         }
     }
-    if (sdf)
-        stbtt_FreeSDF(sdf, nullptr);
     return glyphs.emplace(codePoint, glyph).first->second;
+}
+
+void Font::RasterisePending()
+{
+    if (atlas.empty())
+    {
+        // White everywhere, coverage in alpha: bilinear sampling at a glyph's
+        // edge blends with transparent white, not black.
+        atlas.assign(static_cast<std::size_t>(AtlasSize) * AtlasSize * 4, 0);
+        for (std::size_t i = 0; i < atlas.size(); i += 4)
+            atlas[i] = atlas[i + 1] = atlas[i + 2] = 255;
+        dirtyTop = 0;
+        dirtyBottom = AtlasSize;
+    }
+    for (const PendingGlyph& p : pending)
+    {
+        float pixelScale = p.GlyphFace->Scale * RasterPixels;
+        int w = 0, h = 0, xoff = 0, yoff = 0;
+        unsigned char* sdf = stbtt_GetGlyphSDF(&p.GlyphFace->Info, pixelScale, p.Index, Padding, 128,
+                                               128.f / static_cast<float>(Padding), &w, &h, &xoff, &yoff);
+        if (sdf && w == p.Width && h == p.Height)
+        {
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    atlas.at(
+                        (static_cast<std::size_t>(p.Y + y) * AtlasSize + static_cast<std::size_t>(p.X + x)) *
+                            4 +
+                        3) = sdf[y * w + x];
+            dirtyTop = std::min(dirtyTop, p.Y);
+            dirtyBottom = std::max(dirtyBottom, p.Y + h);
+        }
+        else if (sdf)
+            Log::Error("font '{}': glyph {} rasterised at {}x{}, placed at {}x{}; left blank", name, p.Index,
+                       w, h, p.Width, p.Height);
+        if (sdf)
+            stbtt_FreeSDF(sdf, nullptr);
+    }
+    pending.clear();
 }
 
 float Font::Kerning(char32_t left, char32_t right) const
@@ -165,17 +195,32 @@ float Font::Kerning(char32_t left, char32_t right) const
 TextureHandle Font::AtlasHandle()
 {
     auto& device = Graphics::Device();
-    if (handle == 0 || generation != Graphics::DeviceGeneration())
+    bool fresh = handle == 0 || generation != Graphics::DeviceGeneration();
+    if (!device.DrawsPixels())
+    {
+        // Nothing is drawn: the texture is a name only, the glyphs stay undrawn.
+        if (fresh)
+        {
+            handle = device.CreateTexture(AtlasSize, AtlasSize, nullptr, true, false);
+            generation = Graphics::DeviceGeneration();
+        }
+        return handle;
+    }
+    if (!pending.empty() || atlas.empty())
+        RasterisePending();
+    if (fresh)
     {
         handle = device.CreateTexture(AtlasSize, AtlasSize, atlas.data(), true, false);
         generation = Graphics::DeviceGeneration();
-        dirty = false;
     }
-    else if (dirty)
+    else if (dirtyBottom > dirtyTop)
     {
-        device.UpdateTexture(handle, 0, 0, AtlasSize, AtlasSize, atlas.data());
-        dirty = false;
+        // Whole rows are contiguous in the atlas: upload only the rows that changed.
+        device.UpdateTexture(handle, 0, dirtyTop, AtlasSize, dirtyBottom - dirtyTop,
+                             atlas.data() + static_cast<std::size_t>(dirtyTop) * AtlasSize * 4);
     }
+    dirtyTop = AtlasSize;
+    dirtyBottom = 0;
     return handle;
 }
 
