@@ -27,32 +27,63 @@ struct Font::Face
     float Scale = 1.f; // font units → em
 };
 
+namespace
+{
+
+// Opened faces by file: read-only once set up, so fonts that share a file
+// (every font's Japanese fallback) share one copy of its bytes.
+std::map<std::string, std::weak_ptr<const Font::Face>, std::less<>>& OpenFaces()
+{
+    static std::map<std::string, std::weak_ptr<const Font::Face>, std::less<>> faces;
+    return faces;
+}
+
+} // namespace
+
+std::shared_ptr<const Font::Face> Font::OpenFace(const std::string& path, std::string* error)
+{
+    auto& open = OpenFaces();
+    if (auto it = open.find(path); it != open.end())
+        if (auto face = it->second.lock())
+            return face;
+    auto face = std::make_shared<Face>();
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+    {
+        if (error)
+            *error = "cannot open font file '" + path + "'";
+        return nullptr;
+    }
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    face->Data.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    in.read(reinterpret_cast<char*>(face->Data.data()), static_cast<std::streamsize>(face->Data.size()));
+    int offset = in && !face->Data.empty() ? stbtt_GetFontOffsetForIndex(face->Data.data(), 0) : -1;
+    if (offset < 0 || !stbtt_InitFont(&face->Info, face->Data.data(), offset))
+    {
+        if (error)
+            *error = "'" + path + "' is not a TrueType font";
+        return nullptr;
+    }
+    int a = 0, d = 0, g = 0;
+    stbtt_GetFontVMetrics(&face->Info, &a, &d, &g);
+    face->Scale = 1.f / static_cast<float>(a - d);
+    open[path] = face;
+    return face;
+}
+
 std::shared_ptr<Font> Font::Load(const std::vector<std::string>& paths, std::string* error)
 {
     std::shared_ptr<Font> font(new Font());
     for (const auto& path : paths)
     {
-        auto face = std::make_unique<Face>();
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
-        {
-            if (error)
-                *error = "cannot open font file '" + path + "'";
+        auto face = OpenFace(path, error);
+        if (!face)
             return nullptr;
-        }
-        face->Data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        int offset = stbtt_GetFontOffsetForIndex(face->Data.data(), 0);
-        if (offset < 0 || !stbtt_InitFont(&face->Info, face->Data.data(), offset))
-        {
-            if (error)
-                *error = "'" + path + "' is not a TrueType font";
-            return nullptr;
-        }
-        int a = 0, d = 0, g = 0;
-        stbtt_GetFontVMetrics(&face->Info, &a, &d, &g);
-        face->Scale = 1.f / static_cast<float>(a - d);
         if (font->faces.empty())
         {
+            int a = 0, d = 0, g = 0;
+            stbtt_GetFontVMetrics(&face->Info, &a, &d, &g);
             font->ascent = static_cast<float>(a) * face->Scale;
             font->descent = static_cast<float>(d) * face->Scale;
             font->lineGap = static_cast<float>(g) * face->Scale;
@@ -86,9 +117,9 @@ const Glyph& Font::GetGlyph(char32_t codePoint)
 const Glyph& Font::Place(char32_t codePoint)
 {
     Glyph glyph;
-    Face* face = nullptr;
+    const Face* face = nullptr;
     int index = 0;
-    for (auto& f : faces)
+    for (const auto& f : faces)
     {
         index = stbtt_FindGlyphIndex(&f->Info, static_cast<int>(codePoint));
         if (index != 0)

@@ -54,8 +54,9 @@ public:
     // Distance-field glyphs: the shader's edge is at 0.5.
     static constexpr float EdgeValue = 0.5f;
 
+    struct Face; // an opened font file, shared by the fonts that use it
+
 private:
-    struct Face;
     // A glyph with an atlas place whose distance field is still to be drawn.
     struct PendingGlyph
     {
@@ -64,11 +65,12 @@ private:
         int X, Y, Width, Height;
     };
     Font() = default;
+    static std::shared_ptr<const Face> OpenFace(const std::string& path, std::string* error);
     const Glyph& Place(char32_t codePoint);
     void RasterisePending();
 
     std::string name;
-    std::vector<std::unique_ptr<Face>> faces;
+    std::vector<std::shared_ptr<const Face>> faces;
     float ascent = 0.8f, descent = -0.2f, lineGap = 0.f;
     std::unordered_map<char32_t, Glyph> glyphs;
     std::vector<PendingGlyph> pending;
