@@ -194,19 +194,21 @@ private:
         return nullptr;
     }
 
-    void ResolveReferences(BuiltComponent& built)
+    // Reads only the references of a built component's fields, each through `read`.
+    void VisitReferences(BuiltComponent& built, const JsonReadVisitor::ReferenceReader& read)
     {
-        const auto& node = prefab.Nodes()[built.node];
-        Guard(node, *built.spec,
+        Guard(prefab.Nodes()[built.node], *built.spec,
               [&]
               {
-                  JsonReadVisitor reader(
-                      built.spec->Fields,
-                      [&](const Json& value, Object*& target, const std::type_info& type,
-                          const std::string& path) { target = Resolve(built, value, type, path); },
-                      JsonReadVisitor::Pass::ReferencesOnly);
+                  JsonReadVisitor reader(built.spec->Fields, read, JsonReadVisitor::Pass::ReferencesOnly);
                   built.instance->Visit(reader);
               });
+    }
+
+    void ResolveReferences(BuiltComponent& built)
+    {
+        VisitReferences(built, [&](const Json& value, Object*& target, const std::type_info& type,
+                                   const std::string& path) { target = Resolve(built, value, type, path); });
     }
 
     Object* Resolve(BuiltComponent& built, const Json& value, const std::type_info& type,
@@ -260,49 +262,37 @@ private:
     // A named component whose type does not fit the field reads back as null.
     void VerifyReferences(BuiltComponent& built)
     {
-        const auto& node = prefab.Nodes()[built.node];
-        Guard(node, *built.spec,
-              [&]
-              {
-                  JsonReadVisitor reader(
-                      built.spec->Fields,
-                      [&](const Json& value, Object*& target, const std::type_info& type,
-                          const std::string& path)
-                      {
-                          auto it = built.references.find(path);
-                          if (it != built.references.end() && it->second.kind == TargetKind::Component &&
-                              target == nullptr)
-                              throw JsonError(path,
-                                              (value.is_object() ? "'" + value.value("path", std::string()) +
-                                                                       "' component " +
-                                                                       value.value("component", std::string())
-                                                                 : value.dump()) +
-                                                  " is not a " + ComponentRegistry::DisplayName(type));
-                      },
-                      JsonReadVisitor::Pass::ReferencesOnly);
-                  built.instance->Visit(reader);
-              });
+        VisitReferences(
+            built,
+            [&](const Json& value, Object*& target, const std::type_info& type, const std::string& path)
+            {
+                auto it = built.references.find(path);
+                if (it != built.references.end() && it->second.kind == TargetKind::Component &&
+                    target == nullptr)
+                    throw JsonError(path, (value.is_object()
+                                               ? "'" + value.value("path", std::string()) + "' component " +
+                                                     value.value("component", std::string())
+                                               : value.dump()) +
+                                              " is not a " + ComponentRegistry::DisplayName(type));
+            });
     }
 
     void FillObjectReferences(BuiltComponent& built)
     {
         if (built.references.empty())
             return;
-        JsonReadVisitor reader(
-            built.spec->Fields,
-            [&](const Json&, Object*& target, const std::type_info&, const std::string& path)
-            {
-                auto it = built.references.find(path);
-                if (it == built.references.end())
-                    return;
-                GameObject* object = objects.at(it->second.node);
-                if (it->second.kind == TargetKind::GameObject)
-                    target = object;
-                else if (it->second.kind == TargetKind::Transform)
-                    target = object->GetTransform();
-            },
-            JsonReadVisitor::Pass::ReferencesOnly);
-        built.instance->Visit(reader);
+        VisitReferences(built,
+                        [&](const Json&, Object*& target, const std::type_info&, const std::string& path)
+                        {
+                            auto it = built.references.find(path);
+                            if (it == built.references.end())
+                                return;
+                            GameObject* object = objects.at(it->second.node);
+                            if (it->second.kind == TargetKind::GameObject)
+                                target = object;
+                            else if (it->second.kind == TargetKind::Transform)
+                                target = object->GetTransform();
+                        });
     }
 
     GameObject* BuildNode(std::size_t index, Scene* scene, Transform* parent)

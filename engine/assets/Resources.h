@@ -3,14 +3,19 @@
 //   Resources::Load<TextAsset>("Texts/Credits")     <name>.txt, .json, .csv or .bytes
 //   Resources::Load<GameConfig>("GameConfig")       a record (Visit field list) from <name>.json
 //   Resources::Load<Prefab>("PopupManager")         a template from <name>.prefab.json
-// Names use "/" between folders and stay inside the resources folder. Loads
-// are cached for the run: the same name gives the same object. A missing or
-// bad resource gives nullptr and logs the error naming the file; the
-// overloads with `error` report it there instead.
+// and, the same way, from another folder of the content directory:
+//   Resources::LoadFrom<Prefab>("Stages", "Stage001")   content/Stages/Stage001.prefab.json
+// Names and folders use "/" between folders and stay inside their folder. Loads
+// are cached for the run: the same folder and name give the same object. A
+// record with `std::string Validate() const` is checked after reading; a
+// complaint fails the load. A missing or bad resource gives nullptr and logs
+// the error naming the file; the overloads with `error` report it there instead.
 #include "engine/assets/AssetLoadError.h"
+#include "engine/assets/TextAsset.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/json/JsonUtility.h"
 
+#include <concepts>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -25,35 +30,54 @@ namespace Engine
 
 class Prefab;
 
-struct TextAsset
+// A record that checks itself after reading: empty when fine, else what is wrong.
+template <class T>
+concept SelfValidating = requires(const T& t)
 {
-    std::string Name;
-    std::string Text;
+    {
+        t.Validate()
+        } -> std::convertible_to<std::string>;
 };
 
 struct Resources
 {
+    // The folder Load reads from.
+    static constexpr std::string_view DefaultFolder = "Resources";
+
     // The content folder (holding Resources/ and Scenes/). Default: the
     // QUORL_CONTENT_DIR environment variable, else "content" in the working
     // directory. The application sets it from its data path.
     static void SetContentDirectory(std::filesystem::path directory);
     static std::filesystem::path ContentDirectory();
     static std::filesystem::path ResourcesDirectory();
+    // <content directory>/<folder> (checked folder name, e.g. "Stages").
+    static std::filesystem::path FolderDirectory(std::string_view folder);
 
     template <class T> static std::shared_ptr<T> Load(std::string_view name)
     {
+        return LoadFrom<T>(DefaultFolder, name);
+    }
+    template <class T> static std::shared_ptr<T> Load(std::string_view name, std::string& error)
+    {
+        return LoadFrom<T>(DefaultFolder, name, error);
+    }
+
+    template <class T> static std::shared_ptr<T> LoadFrom(std::string_view folder, std::string_view name)
+    {
         std::string error;
-        auto asset = Load<T>(name, error);
+        auto asset = LoadFrom<T>(folder, name, error);
         if (!asset)
             LogError(error);
         return asset;
     }
+    template <class T>
+    static std::shared_ptr<T> LoadFrom(std::string_view folder, std::string_view name, std::string& error);
 
-    template <class T> static std::shared_ptr<T> Load(std::string_view name, std::string& error);
-
-    // The file a resource of that kind would be read from (checked name).
-    static std::filesystem::path RecordFile(std::string_view name);
-    static std::filesystem::path PrefabFile(std::string_view name);
+    // The file a resource of that kind would be read from (checked names).
+    static std::filesystem::path RecordFile(std::string_view name) { return RecordFile(DefaultFolder, name); }
+    static std::filesystem::path PrefabFile(std::string_view name) { return PrefabFile(DefaultFolder, name); }
+    static std::filesystem::path RecordFile(std::string_view folder, std::string_view name);
+    static std::filesystem::path PrefabFile(std::string_view folder, std::string_view name);
 
     // Forgets every cached resource (tests, content reload).
     static void ClearCache();
@@ -62,16 +86,17 @@ struct Resources
     static std::string ReadFile(const std::filesystem::path& file);
 
 private:
-    static void CheckName(std::string_view name);
-    static std::shared_ptr<void> Cached(std::type_index type, std::string_view name);
-    static void Store(std::type_index type, std::string_view name, std::shared_ptr<void> asset);
-    static std::shared_ptr<TextAsset> LoadTextAsset(std::string_view name);
-    static std::shared_ptr<Prefab> LoadPrefab(std::string_view name);
+    static std::shared_ptr<void> Cached(std::type_index type, std::string_view folder, std::string_view name);
+    static void Store(std::type_index type, std::string_view folder, std::string_view name,
+                      std::shared_ptr<void> asset);
+    static std::shared_ptr<TextAsset> LoadTextAsset(std::string_view folder, std::string_view name);
+    static std::shared_ptr<Prefab> LoadPrefab(std::string_view folder, std::string_view name);
     static void LogError(const std::string& error);
 
-    template <Visitable T> static std::shared_ptr<T> LoadRecord(std::string_view name)
+    template <Visitable T>
+    static std::shared_ptr<T> LoadRecord(std::string_view folder, std::string_view name)
     {
-        auto file = RecordFile(name);
+        auto file = RecordFile(folder, name);
         auto record = std::make_shared<T>();
         try
         {
@@ -81,29 +106,34 @@ private:
         {
             throw AssetLoadError(file.string() + ": " + e.what());
         }
+        if constexpr (SelfValidating<T>)
+        {
+            if (std::string complaint = record->Validate(); !complaint.empty())
+                throw AssetLoadError(file.string() + ": " + complaint);
+        }
         return record;
     }
 };
 
-template <class T> std::shared_ptr<T> Resources::Load(std::string_view name, std::string& error)
+template <class T>
+std::shared_ptr<T> Resources::LoadFrom(std::string_view folder, std::string_view name, std::string& error)
 {
     try
     {
         std::type_index type(typeid(T));
-        if (auto cached = Cached(type, name))
+        if (auto cached = Cached(type, folder, name))
             return std::static_pointer_cast<T>(cached);
         std::shared_ptr<T> asset;
         if constexpr (std::is_same_v<T, TextAsset>)
-            asset = LoadTextAsset(name);
+            asset = LoadTextAsset(folder, name);
         else if constexpr (std::is_same_v<T, Prefab>)
-            asset = LoadPrefab(name);
+            asset = LoadPrefab(folder, name);
         else
         {
             static_assert(Visitable<T>, "Resources::Load: a TextAsset, a Prefab or a record with Visit");
-            CheckName(name);
-            asset = LoadRecord<T>(name);
+            asset = LoadRecord<T>(folder, name);
         }
-        Store(type, name, asset);
+        Store(type, folder, name, asset);
         return asset;
     }
     catch (const AssetLoadError& e)

@@ -131,7 +131,7 @@ void AudioSource::Register()
                  return;
              }
              std::string error;
-             auto mixer = MakeSdlMixer(32, &error);
+             auto mixer = MakeSdlMixer(DefaultChannelCount, &error);
              if (!mixer)
              {
                  Log::Warning("{}; sounds are silent and timed by the frame clock", error);

@@ -42,12 +42,16 @@ public:
     virtual void SetPaused(Voice voice, bool paused) = 0;
 };
 
+// Channels the audio module opens: room for a pool of 32 effect sources
+// plus music and ambient, with headroom for one-shots and UI sounds.
+inline constexpr int DefaultChannelCount = 64;
+
 // Clock in seconds for the null mixer.
 using MixerClock = std::function<double()>;
-std::unique_ptr<Mixer> MakeNullMixer(MixerClock clock, int channels = 32);
+std::unique_ptr<Mixer> MakeNullMixer(MixerClock clock, int channels = DefaultChannelCount);
 // Opens the sound device, falling back to SDL's dummy driver; nullptr and
 // `error` when even that fails.
-std::unique_ptr<Mixer> MakeSdlMixer(int channels, std::string* error);
+std::unique_ptr<Mixer> MakeSdlMixer(int channels = DefaultChannelCount, std::string* error = nullptr);
 
 // The mixer AudioSource components play on; a null mixer on the frame clock
 // until the audio module installs another.

@@ -1,5 +1,6 @@
 #include "engine/bundle/BundleRequest.h"
 
+#include "engine/core/CompletionCallback.h"
 #include "engine/core/Log.h"
 #include "engine/net/WebRequest.h"
 
@@ -123,18 +124,8 @@ void BundleRequest::OnTransferDone(bool readingCache)
 void BundleRequest::Complete()
 {
     done = true;
-    if (!completed)
-        return;
-    auto callback = std::move(completed);
-    completed = nullptr;
-    try
-    {
-        callback(*this);
-    }
-    catch (const std::exception& e)
-    {
-        Log::Error("bundle request {}: completion callback failed: {}", url, e.what());
-    }
+    if (completed)
+        RunCompletionCallback(completed, *this, "bundle request " + url);
 }
 
 float BundleRequest::DownloadProgress() const

@@ -42,6 +42,9 @@ struct State
     glm::vec2 LastScriptedPosition{-1.f, -1.f};
     Window::ListenerId EventListener = 0;
     FrameHooks::HookId Hook = 0;
+    // The Japanese glyphs (thousands of them) are rasterised only once a
+    // frame shows something; until then a Latin atlas lets frames run.
+    bool JapaneseLoaded = false;
 };
 
 State& S()
@@ -50,28 +53,52 @@ State& S()
     return s;
 }
 
-void LoadFonts()
+// (Re)builds the font atlas: DejaVu Sans, with the Japanese common range
+// merged in when `japanese`.
+void LoadFonts(bool japanese)
 {
     ImGuiIO& io = ImGui::GetIO();
+    io.Fonts->Clear();
     auto regular = FontLibrary::FindFontFile(FontLibrary::DefaultFont);
     if (!regular)
     {
         Log::Error("developer GUI: font '{}' not found (install fonts-dejavu-core); using the built-in font",
                    FontLibrary::DefaultFont);
         io.Fonts->AddFontDefault();
-        return;
-    }
-    io.Fonts->AddFontFromFileTTF(regular->c_str(), 16.f);
-    if (auto jp = FontLibrary::FindFontFile(FontLibrary::JapaneseFont))
-    {
-        ImFontConfig merge;
-        merge.MergeMode = true;
-        io.Fonts->AddFontFromFileTTF(jp->c_str(), 16.f, &merge, io.Fonts->GetGlyphRangesJapanese());
     }
     else
-        Log::Error(
-            "developer GUI: Japanese font '{}' not found (install fonts-vlgothic); Japanese shows as boxes",
-            FontLibrary::JapaneseFont);
+        io.Fonts->AddFontFromFileTTF(regular->c_str(), 16.f);
+    if (regular && japanese)
+    {
+        if (auto jp = FontLibrary::FindFontFile(FontLibrary::JapaneseFont))
+        {
+            ImFontConfig merge;
+            merge.MergeMode = true;
+            merge.OversampleH = 1; // ideographs need no horizontal subpixel positioning
+            io.Fonts->AddFontFromFileTTF(jp->c_str(), 16.f, &merge, io.Fonts->GetGlyphRangesJapanese());
+        }
+        else
+            Log::Error("developer GUI: Japanese font '{}' not found (install fonts-vlgothic); Japanese shows "
+                       "as boxes",
+                       FontLibrary::JapaneseFont);
+    }
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h); // builds the atlas NewFrame needs
+}
+
+// Adds the Japanese glyphs between frames; the drawing backend's font
+// texture is made again from the new atlas.
+void LoadJapaneseGlyphs()
+{
+    auto& s = S();
+    LoadFonts(true);
+    if (s.Drawing)
+    {
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui_ImplOpenGL3_CreateFontsTexture();
+    }
+    s.JapaneseLoaded = true;
 }
 
 } // namespace
@@ -94,6 +121,11 @@ void DevGui::RemoveDrawCallback(CallbackId id)
 bool DevGui::IsActive()
 {
     return S().Active;
+}
+
+bool DevGui::HasJapaneseGlyphs()
+{
+    return S().Active && S().JapaneseLoaded;
 }
 
 bool DevGui::IsDrawing()
@@ -126,7 +158,8 @@ void DevGui::Start()
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr; // no imgui.ini next to the game
     ImGui::StyleColorsDark();
-    LoadFonts();
+    LoadFonts(false);
+    s.JapaneseLoaded = false;
     Window* window = Window::Current();
     if (window && Graphics::Device().DrawsPixels())
     {
@@ -137,12 +170,7 @@ void DevGui::Start()
         s.Drawing = true;
     }
     else
-    {
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h); // builds the atlas NewFrame needs
         s.Drawing = false;
-    }
     s.Active = true;
 }
 
@@ -225,6 +253,14 @@ void DevGui::RunFrame()
         }
     }
     ImGui::Render();
+    const ImDrawData* drawn = ImGui::GetDrawData();
+    if (!s.JapaneseLoaded && drawn != nullptr && drawn->TotalVtxCount > 0)
+    {
+        // The first frame that shows anything: its text was laid out without
+        // the Japanese glyphs, so it is not drawn; the next frame has them.
+        LoadJapaneseGlyphs();
+        return;
+    }
     if (s.Drawing)
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

@@ -3,7 +3,10 @@
 // drawn over the game. Overlays register a draw callback that runs every
 // frame between NewFrame and Render and calls ImGui directly. Headless, the
 // same callbacks run on a context with no drawing, so overlay logic stays
-// testable. The Japanese glyph range is loaded beside DejaVu Sans.
+// testable. Frames start on a DejaVu Sans atlas; the Japanese glyph range is
+// merged in on the first frame that shows anything (that one frame is not
+// drawn, so no text appears as boxes), which keeps start-up free of
+// rasterising thousands of ideographs nobody looks at.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -28,6 +31,8 @@ struct DevGui
 
     // True while an ImGui context exists (after the module started).
     static bool IsActive();
+    // True once the Japanese glyphs are in the atlas.
+    static bool HasJapaneseGlyphs();
     // True when the frames are drawn to a window (false headless).
     static bool IsDrawing();
     // ImGui wants the mouse (a pointer over one of its windows): game input should ignore it.

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/core/CompletionCallback.h"
 #include "engine/core/Log.h"
 #include <curl/curl.h>
 
@@ -414,22 +415,8 @@ void WebRequest::Finish(int curlCode)
 
 void WebRequest::RunCompleted()
 {
-    if (!completed)
-        return;
-    auto callback = std::move(completed);
-    completed = nullptr;
-    try
-    {
-        callback(*this);
-    }
-    catch (const std::exception& e)
-    {
-        Log::Error("WebRequest {}: completion callback failed: {}", url, e.what());
-    }
-    catch (...)
-    {
-        Log::Error("WebRequest {}: completion callback failed", url);
-    }
+    if (completed)
+        RunCompletionCallback(completed, *this, "WebRequest " + url);
 }
 
 float WebRequest::DownloadProgress() const

@@ -55,6 +55,16 @@ protected:
     void ShapeChanged();
     // Throws std::invalid_argument naming the collider when `desc` is refused.
     void CheckShape(const Physics::ShapeDesc& desc) const;
+    // Sets one size field: the shape with the new value is checked first (a
+    // refused value throws and leaves the collider as it was).
+    template <class V> void SetShapeField(V& field, V value, V Physics::ShapeDesc::*member)
+    {
+        Physics::ShapeDesc desc = Shape();
+        desc.*member = value;
+        CheckShape(desc);
+        field = value;
+        ShapeChanged();
+    }
 
 private:
     friend class Physics::Simulation;

@@ -20,11 +20,7 @@ using Physics::ShapeKind;
 
 void SphereCollider::SetRadius(float value)
 {
-    ShapeDesc d = Shape();
-    d.Radius = value;
-    CheckShape(d);
-    radius = value;
-    ShapeChanged();
+    SetShapeField(radius, value, &ShapeDesc::Radius);
 }
 
 ShapeDesc SphereCollider::Shape() const
@@ -40,11 +36,7 @@ void SphereCollider::Visit(FieldVisitor& v)
 
 void BoxCollider::SetSize(glm::vec3 value)
 {
-    ShapeDesc d = Shape();
-    d.Size = value;
-    CheckShape(d);
-    size = value;
-    ShapeChanged();
+    SetShapeField(size, value, &ShapeDesc::Size);
 }
 
 ShapeDesc BoxCollider::Shape() const
@@ -60,29 +52,17 @@ void BoxCollider::Visit(FieldVisitor& v)
 
 void CapsuleCollider::SetRadius(float value)
 {
-    ShapeDesc d = Shape();
-    d.Radius = value;
-    CheckShape(d);
-    radius = value;
-    ShapeChanged();
+    SetShapeField(radius, value, &ShapeDesc::Radius);
 }
 
 void CapsuleCollider::SetHeight(float value)
 {
-    ShapeDesc d = Shape();
-    d.Height = value;
-    CheckShape(d);
-    height = value;
-    ShapeChanged();
+    SetShapeField(height, value, &ShapeDesc::Height);
 }
 
 void CapsuleCollider::SetDirection(int value)
 {
-    ShapeDesc d = Shape();
-    d.Direction = value;
-    CheckShape(d);
-    direction = value;
-    ShapeChanged();
+    SetShapeField(direction, value, &ShapeDesc::Direction);
 }
 
 ShapeDesc CapsuleCollider::Shape() const

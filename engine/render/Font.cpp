@@ -27,32 +27,63 @@ struct Font::Face
     float Scale = 1.f; // font units → em
 };
 
+namespace
+{
+
+// Opened faces by file: read-only once set up, so fonts that share a file
+// (every font's Japanese fallback) share one copy of its bytes.
+std::map<std::string, std::weak_ptr<const Font::Face>, std::less<>>& OpenFaces()
+{
+    static std::map<std::string, std::weak_ptr<const Font::Face>, std::less<>> faces;
+    return faces;
+}
+
+} // namespace
+
+std::shared_ptr<const Font::Face> Font::OpenFace(const std::string& path, std::string* error)
+{
+    auto& open = OpenFaces();
+    if (auto it = open.find(path); it != open.end())
+        if (auto face = it->second.lock())
+            return face;
+    auto face = std::make_shared<Face>();
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+    {
+        if (error)
+            *error = "cannot open font file '" + path + "'";
+        return nullptr;
+    }
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    face->Data.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    in.read(reinterpret_cast<char*>(face->Data.data()), static_cast<std::streamsize>(face->Data.size()));
+    int offset = in && !face->Data.empty() ? stbtt_GetFontOffsetForIndex(face->Data.data(), 0) : -1;
+    if (offset < 0 || !stbtt_InitFont(&face->Info, face->Data.data(), offset))
+    {
+        if (error)
+            *error = "'" + path + "' is not a TrueType font";
+        return nullptr;
+    }
+    int a = 0, d = 0, g = 0;
+    stbtt_GetFontVMetrics(&face->Info, &a, &d, &g);
+    face->Scale = 1.f / static_cast<float>(a - d);
+    open[path] = face;
+    return face;
+}
+
 std::shared_ptr<Font> Font::Load(const std::vector<std::string>& paths, std::string* error)
 {
     std::shared_ptr<Font> font(new Font());
     for (const auto& path : paths)
     {
-        auto face = std::make_unique<Face>();
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
-        {
-            if (error)
-                *error = "cannot open font file '" + path + "'";
+        auto face = OpenFace(path, error);
+        if (!face)
             return nullptr;
-        }
-        face->Data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        int offset = stbtt_GetFontOffsetForIndex(face->Data.data(), 0);
-        if (offset < 0 || !stbtt_InitFont(&face->Info, face->Data.data(), offset))
-        {
-            if (error)
-                *error = "'" + path + "' is not a TrueType font";
-            return nullptr;
-        }
-        int a = 0, d = 0, g = 0;
-        stbtt_GetFontVMetrics(&face->Info, &a, &d, &g);
-        face->Scale = 1.f / static_cast<float>(a - d);
         if (font->faces.empty())
         {
+            int a = 0, d = 0, g = 0;
+            stbtt_GetFontVMetrics(&face->Info, &a, &d, &g);
             font->ascent = static_cast<float>(a) * face->Scale;
             font->descent = static_cast<float>(d) * face->Scale;
             font->lineGap = static_cast<float>(g) * face->Scale;
@@ -66,9 +97,6 @@ std::shared_ptr<Font> Font::Load(const std::vector<std::string>& paths, std::str
             *error = "no font files given";
         return nullptr;
     }
-    font->atlas.assign(static_cast<std::size_t>(AtlasSize) * AtlasSize * 4, 0);
-    for (std::size_t i = 0; i < font->atlas.size(); i += 4)
-        font->atlas[i] = font->atlas[i + 1] = font->atlas[i + 2] = 255;
     return font;
 }
 
@@ -83,15 +111,15 @@ const Glyph& Font::GetGlyph(char32_t codePoint)
     auto it = glyphs.find(codePoint);
     if (it != glyphs.end())
         return it->second;
-    return Rasterise(codePoint);
+    return Place(codePoint);
 }
 
-const Glyph& Font::Rasterise(char32_t codePoint)
+const Glyph& Font::Place(char32_t codePoint)
 {
     Glyph glyph;
-    Face* face = nullptr;
+    const Face* face = nullptr;
     int index = 0;
-    for (auto& f : faces)
+    for (const auto& f : faces)
     {
         index = stbtt_FindGlyphIndex(&f->Info, static_cast<int>(codePoint));
         if (index != 0)
@@ -110,12 +138,15 @@ const Glyph& Font::Rasterise(char32_t codePoint)
     stbtt_GetGlyphHMetrics(&face->Info, index, &advance, &lsb);
     glyph.Advance = static_cast<float>(advance) * face->Scale;
 
+    // The distance field's box: the glyph's pixel box grown by the padding,
+    // exactly as stbtt_GetGlyphSDF sizes it (an empty box has no field).
     float pixelScale = face->Scale * RasterPixels;
-    int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&face->Info, pixelScale, index, Padding, 128,
-                                           128.f / static_cast<float>(Padding), &w, &h, &xoff, &yoff);
-    if (sdf && w > 0 && h > 0)
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBoxSubpixel(&face->Info, index, pixelScale, pixelScale, 0.f, 0.f, &x0, &y0, &x1, &y1);
+    if (x0 != x1 && y0 != y1)
     {
+        int w = x1 - x0 + 2 * Padding, h = y1 - y0 + 2 * Padding;
+        int xoff = x0 - Padding, yoff = y0 - Padding;
         if (shelfX + w + 1 > AtlasSize)
         {
             shelfX = 1;
@@ -129,12 +160,7 @@ const Glyph& Font::Rasterise(char32_t codePoint)
         }
         if (!full)
         {
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    atlas[(static_cast<std::size_t>(shelfY + y) * AtlasSize +
-                           static_cast<std::size_t>(shelfX + x)) *
-                              4 +
-                          3] = sdf[y * w + x];
+            pending.push_back({face, index, shelfX, shelfY, w, h});
             float inv = 1.f / static_cast<float>(AtlasSize);
             glyph.UvMin = {static_cast<float>(shelfX) * inv, static_cast<float>(shelfY) * inv};
             glyph.UvMax = {static_cast<float>(shelfX + w) * inv, static_cast<float>(shelfY + h) * inv};
@@ -144,12 +170,47 @@ const Glyph& Font::Rasterise(char32_t codePoint)
             glyph.Visible = true;
             shelfX += w + 1;
             shelfHeight = std::max(shelfHeight, h);
-            dirty = true;
         }
     }
-    if (sdf)
-        stbtt_FreeSDF(sdf, nullptr);
     return glyphs.emplace(codePoint, glyph).first->second;
+}
+
+void Font::RasterisePending()
+{
+    if (atlas.empty())
+    {
+        // White everywhere, coverage in alpha: bilinear sampling at a glyph's
+        // edge blends with transparent white, not black.
+        atlas.assign(static_cast<std::size_t>(AtlasSize) * AtlasSize * 4, 0);
+        for (std::size_t i = 0; i < atlas.size(); i += 4)
+            atlas[i] = atlas[i + 1] = atlas[i + 2] = 255;
+        dirtyTop = 0;
+        dirtyBottom = AtlasSize;
+    }
+    for (const PendingGlyph& p : pending)
+    {
+        float pixelScale = p.GlyphFace->Scale * RasterPixels;
+        int w = 0, h = 0, xoff = 0, yoff = 0;
+        unsigned char* sdf = stbtt_GetGlyphSDF(&p.GlyphFace->Info, pixelScale, p.Index, Padding, 128,
+                                               128.f / static_cast<float>(Padding), &w, &h, &xoff, &yoff);
+        if (sdf && w == p.Width && h == p.Height)
+        {
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    atlas.at(
+                        (static_cast<std::size_t>(p.Y + y) * AtlasSize + static_cast<std::size_t>(p.X + x)) *
+                            4 +
+                        3) = sdf[y * w + x];
+            dirtyTop = std::min(dirtyTop, p.Y);
+            dirtyBottom = std::max(dirtyBottom, p.Y + h);
+        }
+        else if (sdf)
+            Log::Error("font '{}': glyph {} rasterised at {}x{}, placed at {}x{}; left blank", name, p.Index,
+                       w, h, p.Width, p.Height);
+        if (sdf)
+            stbtt_FreeSDF(sdf, nullptr);
+    }
+    pending.clear();
 }
 
 float Font::Kerning(char32_t left, char32_t right) const
@@ -165,17 +226,32 @@ float Font::Kerning(char32_t left, char32_t right) const
 TextureHandle Font::AtlasHandle()
 {
     auto& device = Graphics::Device();
-    if (handle == 0 || generation != Graphics::DeviceGeneration())
+    bool fresh = handle == 0 || generation != Graphics::DeviceGeneration();
+    if (!device.DrawsPixels())
+    {
+        // Nothing is drawn: the texture is a name only, the glyphs stay undrawn.
+        if (fresh)
+        {
+            handle = device.CreateTexture(AtlasSize, AtlasSize, nullptr, true, false);
+            generation = Graphics::DeviceGeneration();
+        }
+        return handle;
+    }
+    if (!pending.empty() || atlas.empty())
+        RasterisePending();
+    if (fresh)
     {
         handle = device.CreateTexture(AtlasSize, AtlasSize, atlas.data(), true, false);
         generation = Graphics::DeviceGeneration();
-        dirty = false;
     }
-    else if (dirty)
+    else if (dirtyBottom > dirtyTop)
     {
-        device.UpdateTexture(handle, 0, 0, AtlasSize, AtlasSize, atlas.data());
-        dirty = false;
+        // Whole rows are contiguous in the atlas: upload only the rows that changed.
+        device.UpdateTexture(handle, 0, dirtyTop, AtlasSize, dirtyBottom - dirtyTop,
+                             atlas.data() + static_cast<std::size_t>(dirtyTop) * AtlasSize * 4);
     }
+    dirtyTop = AtlasSize;
+    dirtyBottom = 0;
     return handle;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // Fonts for UI text and 3D labels: TrueType faces rasterised on demand into a
 // signed-distance glyph atlas (crisp at any size, cheap bold), with fallback
-// faces for glyphs the first face lacks (Japanese).
+// faces for glyphs the first face lacks (Japanese). Laying text out needs only
+// glyph metrics and atlas places; the distance fields are drawn when the atlas
+// is next uploaded to a device that draws pixels, so headless runs never draw
+// them and the atlas memory exists only once something is drawn.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -43,25 +46,38 @@ public:
     float Descent() const { return descent; } // negative
     float LineHeight() const { return ascent - descent + lineGap; }
 
-    // The atlas texture, with any new glyphs uploaded.
+    // The atlas texture, with any new glyphs rasterised and uploaded.
     TextureHandle AtlasHandle();
+    // Glyphs placed in the atlas but not rasterised yet.
+    std::size_t PendingGlyphCount() const { return pending.size(); }
     static constexpr int AtlasSize = 1024;
     // Distance-field glyphs: the shader's edge is at 0.5.
     static constexpr float EdgeValue = 0.5f;
 
+    struct Face; // an opened font file, shared by the fonts that use it
+
 private:
-    struct Face;
+    // A glyph with an atlas place whose distance field is still to be drawn.
+    struct PendingGlyph
+    {
+        const Face* GlyphFace;
+        int Index;
+        int X, Y, Width, Height;
+    };
     Font() = default;
-    const Glyph& Rasterise(char32_t codePoint);
+    static std::shared_ptr<const Face> OpenFace(const std::string& path, std::string* error);
+    const Glyph& Place(char32_t codePoint);
+    void RasterisePending();
 
     std::string name;
-    std::vector<std::unique_ptr<Face>> faces;
+    std::vector<std::shared_ptr<const Face>> faces;
     float ascent = 0.8f, descent = -0.2f, lineGap = 0.f;
     std::unordered_map<char32_t, Glyph> glyphs;
-    std::vector<std::uint8_t> atlas; // RGBA, rows top to bottom in memory
+    std::vector<PendingGlyph> pending;
+    std::vector<std::uint8_t> atlas; // RGBA, rows top to bottom in memory; empty until first drawn
     int shelfX = 1, shelfY = 1, shelfHeight = 0;
     bool full = false;
-    bool dirty = true;
+    int dirtyTop = 0, dirtyBottom = 0; // rows [top, bottom) to upload
     TextureHandle handle = 0;
     std::uint64_t generation = 0;
 };

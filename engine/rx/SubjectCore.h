@@ -126,19 +126,13 @@ private:
     const IObserver<T>* observer;
 };
 
-template <class T>
-class SubjectCore final : public ISubjectCore<T>, public std::enable_shared_from_this<SubjectCore<T>>
+// What both kinds of subject share: the subscriber list, the stop and
+// release flags and the terminal signal. A stopped core replays its end to
+// every observer, late subscribers included; the kind says what that replay is.
+template <class T, class Core>
+class SubjectCoreBase : public ISubjectCore<T>, public std::enable_shared_from_this<Core>
 {
 public:
-    void OnNext(const T& value) override
-    {
-        if (stopped)
-        {
-            return;
-        }
-        auto snapshot = observers.Snapshot();
-        ObserverList<T>::ForEach(snapshot, [&](IObserver<T>& o) { o.OnNext(value); });
-    }
     void OnError(std::exception_ptr e) override
     {
         if (stopped)
@@ -147,7 +141,8 @@ public:
         }
         stopped = true;
         error = e;
-        ObserverList<T>::ForEach(observers.Take(), [&](IObserver<T>& o) { o.OnError(e); });
+        OnStopped();
+        ObserverList<T>::ForEach(observers.Take(), [&](IObserver<T>& o) { Replay(o); });
     }
     void OnCompleted() override
     {
@@ -156,77 +151,7 @@ public:
             return;
         }
         stopped = true;
-        ObserverList<T>::ForEach(observers.Take(), [](IObserver<T>& o) { o.OnCompleted(); });
-    }
-    Disposable SubscribeCore(ObserverPtr<T> observer) override
-    {
-        if (released)
-        {
-            return {};
-        }
-        if (stopped)
-        {
-            if (error)
-            {
-                observer->OnError(error);
-            }
-            else
-            {
-                observer->OnCompleted();
-            }
-            return {};
-        }
-        const IObserver<T>* key = observer.get();
-        observers.Add(std::move(observer));
-        return Disposable(std::make_shared<SubjectSubscription<SubjectCore, T>>(this->weak_from_this(), key));
-    }
-    bool IsStopped() const override { return stopped; }
-    void Release() override
-    {
-        released = true;
-        stopped = true;
-        observers.Take();
-    }
-    void Unsubscribe(const IObserver<T>* o) { observers.Remove(o); }
-    bool HasObservers() const { return !observers.Empty(); }
-
-private:
-    ObserverList<T> observers;
-    std::exception_ptr error;
-    bool stopped = false;
-    bool released = false;
-};
-
-template <class T>
-class AsyncSubjectCore final : public ISubjectCore<T>,
-                               public std::enable_shared_from_this<AsyncSubjectCore<T>>
-{
-public:
-    void OnNext(const T& value) override
-    {
-        if (!stopped)
-        {
-            last = value;
-        }
-    }
-    void OnError(std::exception_ptr e) override
-    {
-        if (stopped)
-        {
-            return;
-        }
-        stopped = true;
-        error = e;
-        last.reset();
-        ObserverList<T>::ForEach(observers.Take(), [&](IObserver<T>& o) { o.OnError(e); });
-    }
-    void OnCompleted() override
-    {
-        if (stopped)
-        {
-            return;
-        }
-        stopped = true;
+        OnStopped();
         ObserverList<T>::ForEach(observers.Take(), [&](IObserver<T>& o) { Replay(o); });
     }
     Disposable SubscribeCore(ObserverPtr<T> observer) override
@@ -242,8 +167,7 @@ public:
         }
         const IObserver<T>* key = observer.get();
         observers.Add(std::move(observer));
-        return Disposable(
-            std::make_shared<SubjectSubscription<AsyncSubjectCore, T>>(this->weak_from_this(), key));
+        return Disposable(std::make_shared<SubjectSubscription<Core, T>>(this->weak_from_this(), key));
     }
     bool IsStopped() const override { return stopped; }
     void Release() override
@@ -255,12 +179,73 @@ public:
     void Unsubscribe(const IObserver<T>* o) { observers.Remove(o); }
     bool HasObservers() const { return !observers.Empty(); }
 
+protected:
+    // The end a stopped core gives an observer.
+    virtual void Replay(IObserver<T>& o) const = 0;
+    // Called once, when the core stops with an error or completion.
+    virtual void OnStopped() {}
+
+    ObserverList<T> observers;
+    std::exception_ptr error;
+    bool stopped = false;
+
 private:
-    void Replay(IObserver<T>& o) const
+    bool released = false;
+};
+
+template <class T> class SubjectCore final : public SubjectCoreBase<T, SubjectCore<T>>
+{
+public:
+    void OnNext(const T& value) override
     {
-        if (error)
+        if (this->stopped)
         {
-            o.OnError(error);
+            return;
+        }
+        auto snapshot = this->observers.Snapshot();
+        ObserverList<T>::ForEach(snapshot, [&](IObserver<T>& o) { o.OnNext(value); });
+    }
+
+private:
+    void Replay(IObserver<T>& o) const override
+    {
+        if (this->error)
+        {
+            o.OnError(this->error);
+        }
+        else
+        {
+            o.OnCompleted();
+        }
+    }
+};
+
+// Keeps the last value and gives it, then completion, to every observer once
+// completed; an error drops the value.
+template <class T> class AsyncSubjectCore final : public SubjectCoreBase<T, AsyncSubjectCore<T>>
+{
+public:
+    void OnNext(const T& value) override
+    {
+        if (!this->stopped)
+        {
+            last = value;
+        }
+    }
+
+private:
+    void OnStopped() override
+    {
+        if (this->error)
+        {
+            last.reset();
+        }
+    }
+    void Replay(IObserver<T>& o) const override
+    {
+        if (this->error)
+        {
+            o.OnError(this->error);
             return;
         }
         if (last)
@@ -270,11 +255,7 @@ private:
         o.OnCompleted();
     }
 
-    ObserverList<T> observers;
     std::optional<T> last;
-    std::exception_ptr error;
-    bool stopped = false;
-    bool released = false;
 };
 
 } // namespace Detail

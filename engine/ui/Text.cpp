@@ -29,26 +29,22 @@ void Text::SetFontName(std::string value)
 
 void Text::SetFontSize(float value)
 {
-    dirty |= value != fontSize;
-    fontSize = value;
+    SetLayoutField(fontSize, value);
 }
 
 void Text::SetAlignment(TextAnchor value)
 {
-    dirty |= value != alignment;
-    alignment = value;
+    SetLayoutField(alignment, value);
 }
 
 void Text::SetSupportRichText(bool value)
 {
-    dirty |= value != richText;
-    richText = value;
+    SetLayoutField(richText, value);
 }
 
 void Text::SetWrap(bool value)
 {
-    dirty |= value != wrap;
-    wrap = value;
+    SetLayoutField(wrap, value);
 }
 
 void Text::SetBold(bool value)

@@ -41,6 +41,12 @@ public:
 
 private:
     void Rebuild(const Rect& rect);
+    // Sets a field the layout depends on; a new value marks the layout for rebuilding.
+    template <class V> void SetLayoutField(V& field, V value)
+    {
+        dirty |= value != field;
+        field = value;
+    }
 
     std::string text;
     std::string fontName = FontLibrary::DefaultFont;

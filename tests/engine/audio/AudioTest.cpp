@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/app/Application.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Mixer.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/AssetBundleBuilder.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Module.h"
 #include "engine/core/testing/FrameRunner.h"
 
 using namespace Engine;
@@ -212,4 +214,37 @@ TEST(AudioSource, PlaysStopsAndAdvancesWithFrames)
     EXPECT_TRUE(source->IsPlaying());
     go->SetActive(false); // disabling stops it
     EXPECT_FALSE(source->IsPlaying());
+}
+
+// A pool of 32 effect sources plus a music and an ambient source must all
+// play at once, on the device mixer and on the headless one alike.
+TEST(AudioModule, ThirtyFourSimultaneousSourcesAllPlay)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioSource::Register();
+    for (bool headless : {true, false})
+    {
+        SCOPED_TRACE(headless ? "headless" : "windowed");
+        Testing::FrameRunner runner(0.02f);
+        ApplicationInfo info;
+        info.Headless = headless;
+        Application::Configure(info);
+        Modules::InitAll();
+        EXPECT_GE(Audio::Current().ChannelCount(), 34);
+        EXPECT_STREQ(Audio::Current().Name(), headless ? "null" : "dummy");
+
+        auto clip = Clip(2.f);
+        std::vector<AudioSource*> sources;
+        for (int i = 0; i < 34; ++i)
+        {
+            auto* source = GameObject::Create("Source" + std::to_string(i))->AddComponent<AudioSource>();
+            source->Clip = clip;
+            source->Loop = i >= 32; // music and ambient loop
+            source->Play();
+            sources.push_back(source);
+        }
+        for (std::size_t i = 0; i < sources.size(); ++i)
+            EXPECT_TRUE(sources[i]->IsPlaying()) << "source " << i;
+        Modules::ShutdownAll();
+    }
 }

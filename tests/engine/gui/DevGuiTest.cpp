@@ -64,11 +64,33 @@ TEST_F(DevGuiHeadless, CallbacksRunInOrderAndButtonsTakeScriptedClicks)
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(DevGuiHeadless, JapaneseGlyphsAreInTheAtlas)
+TEST_F(DevGuiHeadless, JapaneseGlyphsJoinTheAtlasWhenAFrameFirstShowsSomething)
 {
-    ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
-    ASSERT_NE(font, nullptr);
-    EXPECT_NE(font->FindGlyphNoFallback(0x30C7), nullptr); // デ
-    EXPECT_NE(font->FindGlyphNoFallback(0x65E5), nullptr); // 日
-    EXPECT_NE(font->FindGlyphNoFallback('A'), nullptr);
+    auto glyph = [](ImWchar c) { return ImGui::GetIO().Fonts->Fonts[0]->FindGlyphNoFallback(c); };
+    EXPECT_FALSE(DevGui::HasJapaneseGlyphs());
+    EXPECT_NE(glyph('A'), nullptr);
+    EXPECT_EQ(glyph(0x65E5), nullptr) << "no ideographs before anything is shown";
+
+    bool show = false;
+    auto overlay = DevGui::AddDrawCallback(
+        [&]
+        {
+            if (!show)
+                return;
+            ImGui::Begin("Log");
+            ImGui::TextUnformatted("日本語のログ");
+            ImGui::End();
+        });
+    DevGui::RunFrame(); // an overlay that draws nothing needs no Japanese glyphs
+    EXPECT_FALSE(DevGui::HasJapaneseGlyphs());
+
+    show = true;
+    DevGui::RunFrame(); // a new window measures itself unseen on its first frame
+    DevGui::RunFrame();
+    EXPECT_TRUE(DevGui::HasJapaneseGlyphs());
+    EXPECT_NE(glyph(0x30C7), nullptr); // デ
+    EXPECT_NE(glyph(0x65E5), nullptr); // 日
+    EXPECT_NE(glyph('A'), nullptr);
+    DevGui::RunFrame(); // frames go on with the new atlas
+    DevGui::RemoveDrawCallback(overlay);
 }
