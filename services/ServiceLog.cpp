@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "devtools/log/QNDebug.h"
 #include "engine/core/FrameHooks.h"
 #include "engine/core/Log.h"
 
@@ -21,6 +22,15 @@ const std::thread::id mainThread = std::this_thread::get_id();
 std::mutex pendingMutex;
 std::vector<std::pair<Engine::Log::Level, std::string>> pending;
 
+void Write(Engine::Log::Level level, const std::string& text)
+{
+    if (level == Engine::Log::Level::Error)
+        QN::QNDebug::LogError(text);
+    else
+        QN::QNDebug::Log(text);
+    Engine::Log::Write(level, text);
+}
+
 void WriteLine(Engine::Log::Level level, std::string_view message)
 {
     if (std::this_thread::get_id() != mainThread)
@@ -30,7 +40,7 @@ void WriteLine(Engine::Log::Level level, std::string_view message)
         return;
     }
     PumpLog();
-    Engine::Log::Write(level, message);
+    Write(level, std::string(message));
 }
 
 } // namespace
@@ -55,7 +65,7 @@ void PumpLog()
         lines.swap(pending);
     }
     for (const auto& [level, text] : lines)
-        Engine::Log::Write(level, text);
+        Write(level, text);
 }
 
 void InstallLogPump()

@@ -1,10 +1,12 @@
 #pragma once
-// The debug-log lines of the service wrappers: plain and error level, as the
-// game's debug log keeps them.
+// The debug-log lines of the service wrappers, plain and error level. Each
+// line goes to the game's debug log (QNDebug's basic log, kept in debug mode
+// and listed by the log viewer) and to the engine's console, so a failing
+// outside service is visible in release builds too.
 //
-// Outside SDKs report from their own threads, while the log belongs to the
-// main thread: a line written on another thread waits in a queue and goes to
-// the log on the main thread, at the next PumpLog() (once per frame, hooked
+// Outside SDKs report from their own threads, while the debug log belongs to
+// the main thread: a line written on another thread waits in a queue and is
+// written on the main thread, at the next PumpLog() (once per frame, hooked
 // by InstallLogPump) or the next line written there. Order is kept.
 #include <string_view>
 

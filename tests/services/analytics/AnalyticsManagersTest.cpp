@@ -1,6 +1,7 @@
 // The two analytics wrappers: the event table checked against the rows the
 // local services store, the initialisation rules and the guards.
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -10,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/config/BasicConfig.h"
+#include "devtools/log/QNDebug.h"
+#include "services/ServiceLog.h"
 #include "services/analytics/AnalyticsEventStore.h"
 #include "services/analytics/EventAnalyticsManager.h"
 #include "services/analytics/LocalEventAnalyticsSdk.h"
@@ -220,6 +224,41 @@ TEST_F(EventAnalyticsInitTest, TheCheckCompletesOnAnotherThreadAndTheBootEventFo
     EXPECT_NE(sdk->CheckThread, std::this_thread::get_id());
     EXPECT_TRUE(EventAnalyticsManager::IsInitialized());
     EXPECT_EQ(sdk->Logged(), (std::vector<std::string>{"app_open", "Boot/Boot/Boot"}));
+}
+
+// In debug mode the wrapper's lines land in the game's debug log; those
+// written on the check thread wait for the main thread's pump, in order.
+TEST_F(EventAnalyticsInitTest, LinesOfTheCheckThreadReachTheDebugLogOnTheMainThread)
+{
+    auto config = std::make_shared<QN::BasicConfig>();
+    config->SetIsDebugMode(true);
+    QN::BasicConfig::SetInstance(config);
+    struct DebugModeOff
+    {
+        ~DebugModeOff() { QN::BasicConfig::SetInstance(nullptr); }
+    } debugModeOff;
+    Services::PumpLog(); // lines earlier tests left queued
+    QN::QNDebug::BasicLogObject().Clear();
+    EventAnalyticsManager::Initialize([] { EventAnalyticsManager::SendBootEvent(); });
+    sdk->Join();
+    EXPECT_TRUE(QN::QNDebug::BasicLogObject().Logs().empty());
+    Services::PumpLog();
+    const std::deque<std::string> expected{"FakeEvents initialized",
+                                           "\u25cfFakeEvents\u3000Boot\u9001\u4fe1\u524d",
+                                           "\u25cfFakeEvents\u3000Boot\u9001\u4fe1\u5f8c"};
+    EXPECT_EQ(QN::QNDebug::BasicLogObject().Logs(), expected);
+
+    // A failed check is an error entry.
+    QN::QNDebug::BasicLogObject().Clear();
+    auto failing = std::make_shared<FakeEventSdk>();
+    failing->Status = DependencyStatus::UnavailableMissing;
+    EventAnalyticsManager::Use(failing);
+    EventAnalyticsManager::Initialize();
+    failing->Join();
+    Services::PumpLog();
+    ASSERT_EQ(QN::QNDebug::BasicLogObject().Logs().size(), 1u);
+    EXPECT_TRUE(QN::QNDebug::BasicLogObject().Logs().front().starts_with(
+        "<color=red>FakeEvents initialization failed"));
 }
 
 TEST_F(EventAnalyticsInitTest, AFailedCheckLeavesTheServiceOffForTheRun)
