@@ -23,7 +23,14 @@ namespace Quorl::Services
 HouseAdsSdk::HouseAdsSdk(HouseAdsSettings settings, std::uint32_t seed)
     : settings(std::move(settings))
     , random(seed)
+    , wallClock([] { return static_cast<double>(Engine::Time::RealtimeSinceStartup()); })
 {
+}
+
+void HouseAdsSdk::SetWallClock(WallClock clock)
+{
+    if (clock)
+        wallClock = std::move(clock);
 }
 
 HouseAdsSdk::~HouseAdsSdk()
@@ -234,6 +241,7 @@ void HouseAdsSdk::OpenOverlay(OverlayKind kind, std::shared_ptr<Engine::Texture2
                                          std::move(creative), rewarded);
     overlayKind = kind;
     overlayElapsed = 0.f;
+    overlayWallLast = wallClock();
     rewardGranted = false;
     // An interstitial can be closed once its countdown has run out; a
     // rewarded video at any time (without the reward before the end).
@@ -266,16 +274,31 @@ void HouseAdsSdk::OpenOverlay(OverlayKind kind, std::shared_ptr<Engine::Texture2
         [weak](std::int64_t)
         {
             if (auto self = weak.lock())
-                self->TickOverlay();
+                self->TickOverlay(self->OverlayFrameTime());
         });
-    TickOverlay();
+    TickOverlay(0.f);
 }
 
-void HouseAdsSdk::TickOverlay()
+float HouseAdsSdk::OverlayFrameTime()
+{
+    const double now = wallClock();
+    const float wall = static_cast<float>(now - overlayWallLast);
+    overlayWallLast = now;
+    // The engine caps a long frame (a stalled or hidden window) at
+    // MaximumDeltaTime, which would stretch the countdown past real time; a
+    // capped frame counts for as long as it really took. Other frames keep
+    // the engine's time, so headless runs at a fixed frame time stay exact.
+    const float frame = Engine::Time::UnscaledDeltaTime();
+    if (frame >= Engine::Time::MaximumDeltaTime() && wall > frame)
+        return wall;
+    return frame;
+}
+
+void HouseAdsSdk::TickOverlay(float seconds)
 {
     if (!liveOverlay.Get() || !overlay.Root)
         return;
-    overlayElapsed += Engine::Time::UnscaledDeltaTime();
+    overlayElapsed += seconds;
     if (overlayKind == OverlayKind::Interstitial)
     {
         const float left = settings.interstitialCountdownSeconds - overlayElapsed;

@@ -12,6 +12,7 @@
 //
 // Made with std::make_shared (pending loads hold it weakly).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -68,6 +69,11 @@ public:
     bool IsOverlayShowing() const { return liveOverlay.Get() != nullptr; }
     const HouseAdsSettings& Settings() const { return settings; }
 
+    // Seconds of wall-clock time; Engine::Time::RealtimeSinceStartup unless
+    // replaced (tests drive it by hand).
+    using WallClock = std::function<double()>;
+    void SetWallClock(WallClock clock);
+
 private:
     enum class Interstitial
     {
@@ -96,7 +102,9 @@ private:
     void RequestRewardedVideo();
     void SetRewardedAvailable(bool available);
     void OpenOverlay(OverlayKind kind, std::shared_ptr<Engine::Texture2D> creative);
-    void TickOverlay();
+    // Real seconds the frame took, as far as the overlay's countdown goes.
+    float OverlayFrameTime();
+    void TickOverlay(float seconds);
     void CloseOverlay();
     // The overlay went away without its close button (scene reset, shutdown).
     void OverlayDestroyed(Engine::GameObject* root);
@@ -128,6 +136,8 @@ private:
     const Engine::GameObject* liveOverlayObject = nullptr;
     OverlayKind overlayKind = OverlayKind::None;
     float overlayElapsed = 0.f;
+    WallClock wallClock;
+    double overlayWallLast = 0.0;
     bool rewardGranted = false;
     Engine::Rx::Disposable overlayTicks;
 };

@@ -10,6 +10,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/testing/FrameRunner.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
@@ -142,6 +143,39 @@ TEST_F(HouseAdsSdkTest, AnInterstitialWatchedAndClosed)
     Seconds(0.7f);
     EXPECT_TRUE(manager.IsInterstitialValid());
     EXPECT_EQ(recorder->Count("Closed"), 1);
+}
+
+// The engine caps a long frame at Time::MaximumDeltaTime (a stalled or hidden
+// window); the countdown still follows the wall clock then. Frames of normal
+// length keep the engine's time whatever the wall clock says, so headless
+// runs stay exact.
+TEST_F(HouseAdsSdkTest, TheCountdownFollowsRealTimeThroughCappedFrames)
+{
+    Start();
+    double wall = 0.0;
+    sdk->SetWallClock([&wall] { return wall; });
+    Seconds(0.6f);
+    manager.ShowInterstitial({}, {});
+    ASSERT_TRUE(sdk->IsOverlayShowing());
+    auto overlay = sdk->Overlay();
+
+    // Short frames while the wall clock races ahead: 0.5 s counted, not 50.
+    for (int i = 0; i < 25; ++i)
+    {
+        wall += 2.0;
+        frames.Step();
+    }
+    EXPECT_EQ(overlay.Status->GetText(), "Close in 2");
+
+    // Frames of one real second each, capped by the engine to a third.
+    wall += 1.0;
+    Engine::FrameLoop::RunFrame(1.f);
+    ASSERT_LT(Engine::Time::UnscaledDeltaTime(), 1.f);
+    EXPECT_EQ(overlay.Status->GetText(), "Close in 1");
+    EXPECT_FALSE(overlay.Close->GetGameObject()->ActiveSelf());
+    wall += 1.0;
+    Engine::FrameLoop::RunFrame(1.f);
+    EXPECT_TRUE(overlay.Close->GetGameObject()->ActiveSelf());
 }
 
 TEST_F(HouseAdsSdkTest, LoadFailuresAreEventsWithCodesAndTheManagerRetries)
