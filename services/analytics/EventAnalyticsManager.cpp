@@ -5,6 +5,7 @@
 #include <exception>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "services/ServiceLog.h"
 
@@ -91,10 +92,16 @@ const char* EventAnalyticsManager::ToString(ParameterValueType value)
 
 void EventAnalyticsManager::Use(std::shared_ptr<EventAnalyticsSdk> sdk)
 {
-    std::lock_guard lock(sdkMutex);
-    installedSdk = std::move(sdk);
-    ++generation;
-    isInitialized = false;
+    std::shared_ptr<EventAnalyticsSdk> previous;
+    {
+        std::lock_guard lock(sdkMutex);
+        previous = std::exchange(installedSdk, std::move(sdk));
+        ++generation;
+        isInitialized = false;
+    }
+    // Dropped outside the lock: its destructor waits for a check still
+    // running, whose continuation may send (and so read the SDK) meanwhile.
+    previous.reset();
 }
 
 bool EventAnalyticsManager::IsInitialized()
@@ -113,8 +120,12 @@ void EventAnalyticsManager::Initialize(std::function<void()> onInitialized, std:
         return;
     }
     const std::uint64_t started = generation;
-    sdk->CheckAndFixDependenciesAsync(
-        [sdk, started, onInitialized, onError](DependencyStatus status)
+    // The continuation keeps no reference: the SDK outlives its running
+    // continuation (its destructor waits for it), and holding one would let
+    // the last reference, and with it the SDK, go on the check's own thread.
+    EventAnalyticsSdk* const checked = sdk.get();
+    checked->CheckAndFixDependenciesAsync(
+        [sdk = checked, started, onInitialized, onError](DependencyStatus status)
         {
             if (generation != started)
                 return;

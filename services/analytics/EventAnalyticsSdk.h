@@ -33,6 +33,7 @@ public:
 
     // Starts the check and returns; `continuation` runs once with the status,
     // on whatever thread the check completes on (often not the main thread).
+    // The SDK is not destroyed while it runs: its destructor waits for it.
     virtual void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> continuation) = 0;
 
     // Both may be called from any thread; they may throw.

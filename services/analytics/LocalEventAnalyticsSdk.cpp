@@ -19,8 +19,8 @@ LocalEventAnalyticsSdk::~LocalEventAnalyticsSdk()
     {
         if (!check.joinable())
             continue;
-        // The last reference may be dropped by a continuation on the check's
-        // own thread, which cannot wait for itself.
+        // A thread cannot wait for itself: should a continuation hold the
+        // last reference (the wrappers keep none), its thread runs on alone.
         if (check.get_id() == std::this_thread::get_id())
             check.detach();
         else

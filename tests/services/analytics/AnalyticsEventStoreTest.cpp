@@ -153,7 +153,8 @@ TEST(AnalyticsEventStoreTest, AnUnusableStoreFailsTheEventServiceCheck)
     EXPECT_FALSE(EventAnalyticsManager::IsInitialized());
     EventAnalyticsManager::SendClearStageEvent(1); // dropped, no throw
     EventAnalyticsManager::Use(nullptr);
-    sdk.reset();
+    sdk.reset(); // waits for the check thread
+    EXPECT_EQ(store.use_count(), 1);
     store->Close();
     // One line from the store, one from the wrapper.
     EXPECT_EQ(errors.Lines().size(), 2u);

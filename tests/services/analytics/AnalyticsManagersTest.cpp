@@ -330,18 +330,18 @@ TEST(EventAnalyticsReplaceTest, ACheckOfAReplacedSdkIsIgnored)
     EventAnalyticsManager::Use(nullptr);
 }
 
-TEST(LocalEventAnalyticsTest, TheLastReferenceDroppedByTheCheckThreadEndsCleanly)
+// Dropping the SDK while its check may still run waits for the check: no
+// thread of it outlives the SDK (the check thread holds the store too).
+TEST(LocalEventAnalyticsTest, AnSdkDroppedDuringItsCheckWaitsForIt)
 {
     TempFolder folder;
     auto store = std::make_shared<AnalyticsEventStore>(folder.Path() / "last.sqlite");
     EventAnalyticsManager::Use(std::make_shared<Services::LocalEventAnalyticsSdk>(store));
-    std::atomic<bool> done{false};
-    EventAnalyticsManager::Initialize([&done] { done = true; });
-    // The continuation now holds the only reference to the SDK.
+    EventAnalyticsManager::Initialize();
     EventAnalyticsManager::Use(nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    store->Close();
+    EXPECT_EQ(store.use_count(), 1);
     EXPECT_FALSE(EventAnalyticsManager::IsInitialized());
+    store->Close();
 }
 
 } // namespace

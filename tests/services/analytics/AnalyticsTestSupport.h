@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/core/Log.h"
 #include "services/ServiceLog.h"
 #include "services/analytics/EventAnalyticsSdk.h"
@@ -21,11 +23,18 @@ namespace Quorl::Testing
 class TempFolder
 {
 public:
+    // Named after the process and a per-process count, so test processes
+    // run in parallel never share one; a folder left by a crashed run is
+    // stepped over, never reused.
     TempFolder()
     {
+        static std::atomic<unsigned> made{0};
         std::random_device random;
-        path = std::filesystem::temp_directory_path() / ("quorl-services-" + std::to_string(random()));
-        std::filesystem::create_directories(path);
+        const auto base = std::filesystem::temp_directory_path();
+        do
+            path = base / ("quorl-services-" + std::to_string(::getpid()) + "-" + std::to_string(made++) +
+                           "-" + std::to_string(random()));
+        while (!std::filesystem::create_directory(path));
     }
     ~TempFolder()
     {
