@@ -4,6 +4,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "app/config/BasicConfig.h"
 #include "engine/core/Log.h"
 #include "services/ServiceLog.h"
 #include "services/analytics/EventAnalyticsSdk.h"
@@ -48,11 +50,14 @@ private:
 };
 
 // Error lines written while it lives (after pumping lines of other threads).
+// A BasicConfig (debug mode off) is in place meanwhile, so the debug log's
+// look-up of a config these tests have no content for adds no lines.
 class ErrorLines
 {
 public:
     ErrorLines()
     {
+        QN::BasicConfig::SetInstance(std::make_shared<QN::BasicConfig>());
         id = Engine::Log::AddListener(
             [this](Engine::Log::Level level, std::string_view text)
             {
@@ -60,7 +65,11 @@ public:
                     lines.emplace_back(text);
             });
     }
-    ~ErrorLines() { Engine::Log::RemoveListener(id); }
+    ~ErrorLines()
+    {
+        Engine::Log::RemoveListener(id);
+        QN::BasicConfig::SetInstance(nullptr);
+    }
     const std::vector<std::string>& Lines()
     {
         Services::PumpLog();
