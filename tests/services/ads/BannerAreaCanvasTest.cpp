@@ -1,8 +1,12 @@
 // The banner area's height on normal and tall screens, on Android and elsewhere.
 #include <gtest/gtest.h>
 
+#include "engine/assets/Prefab.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/testing/FrameRunner.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "services/ads/BannerAreaCanvas.h"
 
@@ -48,6 +52,46 @@ TEST(BannerAreaCanvasTest, SizesTheAreaAtCreationKeepingItsWidth)
     canvas->SetActive(true);
     EXPECT_EQ(area->SizeDelta().x, 300.f);
     EXPECT_EQ(area->SizeDelta().y, static_cast<float>(BannerAreaCanvas::CurrentAreaHeight()));
+}
+
+// The object the game's UI scene carries (its "objects" list), as a scene
+// file spells it: the reference resolves and the strip is sized at load.
+constexpr const char* SceneObject = R"({
+  "name": "BannerAreaCanvas",
+  "components": [
+    { "type": "Canvas", "fields": { "sortingOrder": 20 } },
+    { "type": "CanvasScaler", "fields": { "referenceResolution": [750, 1334], "matchWidthOrHeight": 0.5 } },
+    { "type": "RectTransform" },
+    { "type": "BannerAreaCanvas",
+      "fields": { "bannerAreaImageTr": "BannerAreaCanvas/BannerAreaImage", "normalHeight": 160, "iPhoneXHeight": 220 } }
+  ],
+  "children": [
+    { "name": "BannerAreaImage",
+      "components": [
+        { "type": "RectTransform",
+          "fields": { "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0], "anchoredPosition": [0, 0], "sizeDelta": [0, 0] } },
+        { "type": "Image", "fields": { "color": [0.08, 0.08, 0.1, 1] } }
+      ] }
+  ]
+})";
+
+TEST(BannerAreaCanvasTest, TheSceneObjectSizesItsStripAtLoad)
+{
+    Engine::Testing::FrameRunner frames;
+    Engine::ComponentRegistry::Register<Engine::UI::RectTransform>("RectTransform");
+    Engine::ComponentRegistry::Register<Engine::UI::Canvas>("Canvas");
+    Engine::ComponentRegistry::Register<Engine::UI::CanvasScaler>("CanvasScaler");
+    Engine::ComponentRegistry::Register<Engine::UI::Image>("Image");
+    BannerAreaCanvas::Register();
+    auto prefab = Engine::Prefab::FromText(SceneObject, "MainGameUi.scene.json");
+    Engine::GameObject* root = prefab->Instantiate();
+    ASSERT_NE(root, nullptr);
+    auto* banner = root->GetComponent<BannerAreaCanvas>();
+    ASSERT_NE(banner, nullptr);
+    ASSERT_NE(banner->BannerAreaImageTr(), nullptr);
+    EXPECT_EQ(banner->BannerAreaImageTr()->GetGameObject()->Name(), "BannerAreaImage");
+    EXPECT_EQ(banner->BannerAreaImageTr()->SizeDelta(),
+              glm::vec2(0.f, BannerAreaCanvas::CurrentAreaHeight()));
 }
 
 } // namespace
