@@ -87,16 +87,20 @@ void Start()
     EventAnalyticsManager::Use(std::make_shared<Services::LocalEventAnalyticsSdk>(store));
     ProgressionAnalyticsManager::Use(std::make_shared<Services::LocalProgressionAnalyticsSdk>(store));
     SocialPlatform::Use(std::make_shared<Services::LocalSocialPlatformSdk>(store));
-    if (AdNetworkManager* ads = AdNetworkManager::Instance())
-        ads->SetSdk(std::make_shared<Services::HouseAdsSdk>(Services::HouseAdsSettings::Current()));
 
     BootServices services;
     services.InitializeTrackingConsent = [](BootServices::Callback onCompleted)
     { ATTManager::Instance()->Initialize(std::move(onCompleted)); };
     services.InitializeAdNetwork = []
     {
+        // Made here, not at module start: its settings and creatives come
+        // from the content folder, which the application sets after the
+        // modules have started.
         if (AdNetworkManager* ads = AdNetworkManager::Instance())
+        {
+            ads->SetSdk(std::make_shared<Services::HouseAdsSdk>(Services::HouseAdsSettings::Current()));
             ads->Initialize();
+        }
     };
     services.LoadBanner = [](BootServices::Callback onLoaded)
     {
