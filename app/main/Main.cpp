@@ -16,6 +16,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/window/Platform.h"
 #include "persistence/SaveDataContext.h"
+#include "services/boot/ServicesModule.h"
 
 int main(int argc, char** argv)
 {
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     Engine::PrefabSceneSource::Install();
     Engine::Platform::Register();
     Quorl::RegisterAppShell();
+    Quorl::RegisterServices();
     QN::DevTools::Register();
 
     std::unique_ptr<Engine::PreferenceStore> store;

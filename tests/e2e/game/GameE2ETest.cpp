@@ -182,18 +182,19 @@ void ClearShowsThePanelWithTheNextButton()
 
 void StageThreeMergesTheBallIntoAFour()
 {
-    // Before the stage-3 shot there is no 4 anywhere; after the merge the
+    // Before the stage-3 shot there is no 4 anywhere above the banner (its
+    // badge is yellow too); after the merge the
     // yellow 4 is on screen in at least one frame.
     Shot before(GameEndToEnd::File(740));
     ASSERT_TRUE(before.Loaded()) << GameEndToEnd::output;
-    EXPECT_LT(before.Share(0, 140, 540, 960, FourYellow), 0.0005);
+    EXPECT_LT(before.Share(0, 140, 540, 840, FourYellow), 0.0005);
     double best = 0.0;
     for (int f : GameEndToEnd::ShotFrames())
         if (f > 740)
         {
             Shot shot(GameEndToEnd::File(f));
             ASSERT_TRUE(shot.Loaded()) << f;
-            best = std::max(best, shot.Share(0, 140, 540, 960, FourYellow));
+            best = std::max(best, shot.Share(0, 140, 540, 840, FourYellow));
         }
     EXPECT_GT(best, 0.002) << "no merged 4 ball seen";
 }
