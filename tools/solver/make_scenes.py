@@ -72,7 +72,7 @@ def main_game_objects():
                                           "modelTransform": "PlayerBall/Model", "numberTransform": "PlayerBall/Model/Number",
                                           "numberText": "PlayerBall/Model/Number", "gameOverLineY": -10.0,
                                           "playerAnimator": "PlayerBall/Model"}},
-        {"type": "BlobShadow", "fields": {"size": 0.6, "opacity": 0.4}}], children=[model])
+        {"type": "BlobShadow", "fields": {"size": 2 * ball_r * 1.7, "opacity": 0.55}}], children=[model])
     # The gauge rides on the ball and turns about it: an arrow pointing the
     # way the shot goes, filling with the power.
     gauge = obj("Gauge", active=False, components=[
