@@ -1,5 +1,6 @@
 #include "game/GameComponents.h"
 
+#include "devtools/console/DebugManager.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/physics/Colliders.h"
 #include "engine/physics/Rigidbody.h"
@@ -21,6 +22,7 @@
 #include "game/ui/GameSprites.h"
 #include "game/ui/MainGameUiScene.h"
 #include "game/ui/ScreenAnchor.h"
+#include "services/ads/BannerAreaCanvas.h"
 
 namespace Quorl::Game
 {
@@ -53,6 +55,10 @@ void RegisterComponents()
     ComponentRegistry::Register<MainGameUiScene>("MainGameUiScene");
     ComponentRegistry::Register<UI::ScreenAnchor>("ScreenAnchor");
     ComponentRegistry::Register<UI::DragHint>("DragHint");
+    // Not gameplay, but the MainGame scenes hold them: every loader of those
+    // scenes needs them, not only the application.
+    ComponentRegistry::Register<DebugManager>("DebugManager");
+    BannerAreaCanvas::Register();
     UI::RegisterGameSprites();
 }
 

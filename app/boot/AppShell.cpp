@@ -2,6 +2,7 @@
 
 #include "app/boot/BootScene.h"
 #include "app/boot/InitializeObjectData.h"
+#include "app/boot/MasterDataManager.h"
 #include "app/boot/RuntimeInitializer.h"
 #include "app/game/MainGameScene.h"
 #include "app/popup/OkPopup.h"
@@ -26,6 +27,7 @@ void RegisterAppShellTypes()
     Engine::ComponentRegistry::Register<MainGameScene>("MainGameScene");
     Engine::ComponentRegistry::Register<PopupManager>("PopupManager");
     Engine::ComponentRegistry::Register<OkPopup>("OkPopup");
+    MasterDataManager::Register();
     Engine::ComponentRegistry::Register<YesNoPopup>("YesNoPopup");
     Common::RegisterPopupSprites();
     RegisterAudioTypes();

@@ -131,15 +131,10 @@ Engine::InputTimeline PullTimeline(glm::vec2 start, glm::vec2 pull, std::int64_t
     return timeline;
 }
 
-ShotOutcome PlayStage(const Engine::InputTimeline& timeline, const ShotOptions& options)
+LoadedStage LoadStoredStage(Engine::Testing::FrameRunner& runner)
 {
     using Common::Save::SaveDataManager;
-    ShotOutcome outcome;
-    Engine::Testing::FrameRunner runner(options.FrameTime);
-    Engine::Input::Reset();
-    Engine::Input::UseTimeline(timeline);
-    reloadRequested = false;
-    Game::Shell::SetReloadHandler(&NoteReload);
+    LoadedStage loaded;
     Engine::SceneManager::LoadScene("MainGame");
     runner.Step(1);
 
@@ -151,16 +146,35 @@ ShotOutcome PlayStage(const Engine::InputTimeline& timeline, const ShotOptions& 
     auto* manager = Engine::FindObjectOfType<Game::InGameManager>();
     if (!manager)
     {
-        outcome.Error = "the MainGame scene has no InGameManager";
-        return outcome;
+        loaded.Error = "the MainGame scene has no InGameManager";
+        return loaded;
     }
     manager->Initialize(nullptr);
     if (!manager->IsStageBuilt())
     {
-        outcome.Error = manager->GetStageManager()->LoadError();
+        loaded.Error = manager->GetStageManager()->LoadError();
+        return loaded;
+    }
+    loaded.Manager = manager;
+    return loaded;
+}
+
+ShotOutcome PlayStage(const Engine::InputTimeline& timeline, const ShotOptions& options)
+{
+    ShotOutcome outcome;
+    Engine::Testing::FrameRunner runner(options.FrameTime);
+    Engine::Input::Reset();
+    Engine::Input::UseTimeline(timeline);
+    reloadRequested = false;
+    Game::Shell::SetReloadHandler(&NoteReload);
+    const LoadedStage loaded = LoadStoredStage(runner);
+    if (!loaded.Manager)
+    {
+        outcome.Error = loaded.Error;
         Game::Shell::SetReloadHandler(nullptr);
         return outcome;
     }
+    Game::InGameManager* manager = loaded.Manager;
     Game::Player::PlayerBallController* controller = manager->GetPlayerBallController();
     Game::Player::PlayerBall* ball = controller->GetPlayerBall();
     auto* body = ball->BallRigidBody();

@@ -17,6 +17,15 @@
 namespace Engine
 {
 class PreferenceStore;
+namespace Testing
+{
+class FrameRunner;
+}
+} // namespace Engine
+
+namespace Quorl::Game
+{
+class InGameManager;
 }
 
 namespace Quorl::Tools::Solver
@@ -68,6 +77,16 @@ Engine::InputTimeline PullTimeline(glm::vec2 start, glm::vec2 pull, std::int64_t
 
 // Builds the scenes of `sceneDir` (MainGame.scene.json, MainGameUi.scene.json) on demand.
 void UseSceneDirectory(const std::filesystem::path& sceneDir);
+
+// The MainGame scene loaded and set up for the stored stage, the way the
+// scene's own component does it; `Manager` is set when the stage was built,
+// otherwise `Error` says why not. The caller's runner steps the frames.
+struct LoadedStage
+{
+    Game::InGameManager* Manager = nullptr;
+    std::string Error;
+};
+LoadedStage LoadStoredStage(Engine::Testing::FrameRunner& runner);
 
 // Plays the stored stage once with `timeline` as the touches. The world is
 // reset before and after.

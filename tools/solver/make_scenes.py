@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the gameplay objects of the MainGame and MainGameUi scenes: the
 camera, the stage manager, the player ball with its controller, gauge, trail
-and effects, the in-game manager, and the in-game UI. Objects of the same
+and effects, the in-game manager, the debug manager, and the in-game UI with
+the banner area. Objects of the same
 name already in the target scene files are replaced, others are kept.
 
     python3 tools/solver/make_scenes.py [SCENE_DIR]    (default content/Scenes; the tests use tests/data/game/Scenes)
@@ -71,7 +72,7 @@ def main_game_objects():
                                           "modelTransform": "PlayerBall/Model", "numberTransform": "PlayerBall/Model/Number",
                                           "numberText": "PlayerBall/Model/Number", "gameOverLineY": -10.0,
                                           "playerAnimator": "PlayerBall/Model"}},
-        {"type": "BlobShadow", "fields": {"size": 0.6, "opacity": 0.4}}], children=[model])
+        {"type": "BlobShadow", "fields": {"size": 2 * ball_r * 1.7, "opacity": 0.55}}], children=[model])
     # The gauge rides on the ball and turns about it: an arrow pointing the
     # way the shot goes, filling with the power.
     gauge = obj("Gauge", active=False, components=[
@@ -109,6 +110,10 @@ def main_game_objects():
         obj("InGameManager", components=[{"type": "InGameManager", "fields": {
             "playerBallController": "PlayerBallController", "stageManager": "StageManager",
             "cameraController": "Main Camera"}}]),
+        # Binds the debug console's tuning values to the settings records (idle with debug mode off).
+        obj("DebugManager", components=[{"type": "DebugManager", "fields": {
+            "stageSettings": "StageSettings", "playerBallSettings": "PlayerBallSettings",
+            "inputSettings": "InputSettings"}}]),
         obj("GaugeCanvas", components=canvas(5), children=[anchor]),
         obj("MainGameScene", components=[{"type": "MainGameScene", "fields": {
             "mainCamera": "Main Camera", "inGameManager": {"path": "InGameManager", "component": "InGameManager"}}}]),
@@ -135,10 +140,15 @@ def ui_objects():
         obj("Hint", components=[rect((0.5, 0.5), (0.5, 0.5), (0, -400), (720, 90)),
                                 text("PULL DOWN AND RELEASE", 48)]),
     ])
+    # The strip along the bottom kept free for the banner; BannerAreaCanvas sizes its height.
+    banner_area = obj("BannerArea", components=[rect((0, 0), (1, 0), (0, 0), (0, 160), pivot=(0.5, 0)),
+                                                image((1, 1, 1, 0.18), raycastTarget=False)])
     ui = obj("MainGameUi", components=canvas(10) + [{"type": "MainGameUiScene", "fields": {
         "restartButton": "MainGameUi/RestartButton", "levelText": "MainGameUi/LevelText",
         "gameClearUI": "MainGameUi/GameClear", "titleText": "MainGameUi/Title", "tutorial": "MainGameUi/Tutorial",
-        "errorText": "MainGameUi/ErrorText"}}], children=[
+        "errorText": "MainGameUi/ErrorText"}},
+        {"type": "BannerAreaCanvas", "fields": {"bannerAreaImageTr": "MainGameUi/BannerArea"}}], children=[
+        banner_area,
         obj("LevelText", components=[rect((0.5, 1), (0.5, 1), (0, -110), (700, 130)),
                                      text("STAGE", 96, (1, 1, 1, 1))]),
         obj("RestartButton", active=False, components=[

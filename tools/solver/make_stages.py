@@ -28,7 +28,7 @@ BALL_COLOURS = [  # 2 … 2048: warm-to-hot ramp, golds at the top
     ((0.90, 0.72, 0.26), (1, 1, 1)),
     ((0.86, 0.64, 0.16), (1, 1, 1)),
     ((0.82, 0.56, 0.08), (1, 1, 1)),
-    ((1.00, 0.84, 0.10), (1, 1, 1)),
+    ((1.00, 0.74, 0.04), (1, 1, 1)),
 ]
 SIZE_RATES = [1.0, 1.08, 1.16, 1.24, 1.32, 1.40, 1.48, 1.56, 1.64, 1.72, 1.85]
 LABELS = [str(2 << i) for i in range(11)]
@@ -46,7 +46,7 @@ def ball_material(i):
 
 def label_size(i):
     digits = len(LABELS[i])
-    return [0.62, 0.62, 0.5, 0.4][digits - 1]
+    return [0.62, 0.62, 0.5, 0.34][digits - 1]  # four digits still inside the ball
 
 
 COLOUR_SETS = [  # stripe a, stripe b, border/rail, hole rim, cone
@@ -286,7 +286,7 @@ class Stage:
             {"type": "StageBall", "fields": {"number": number_index, "ballCollider": {"path": bp + "/Trigger", "component": "SphereCollider"},
                                              "ballCollision": {"path": bp + "/Body", "component": "SphereCollider"},
                                              "ballRigidBody": bp}},
-            {"type": "BlobShadow", "fields": {"size": 2 * radius * 1.1, "opacity": 0.35}},
+            {"type": "BlobShadow", "fields": {"size": 2 * radius * 1.6, "opacity": 0.5}},
         ], children=[body, trigger]))
 
     def prefab(self):
