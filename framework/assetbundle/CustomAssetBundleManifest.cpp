@@ -1,6 +1,7 @@
 #include "framework/assetbundle/CustomAssetBundleManifest.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <fstream>
 #include <unordered_set>
@@ -29,52 +30,90 @@ bool IsDebugMode()
     return config != nullptr && config->IsDebugMode();
 }
 
+// Value of each hexadecimal digit (either case); 0xff for any other byte.
+constexpr std::array<std::uint8_t, 256> HexDigitValues = []
+{
+    std::array<std::uint8_t, 256> values{};
+    values.fill(0xff);
+    for (int c = 0; c < 10; ++c)
+        values['0' + c] = static_cast<std::uint8_t>(c);
+    for (int c = 0; c < 6; ++c)
+    {
+        values['a' + c] = static_cast<std::uint8_t>(10 + c);
+        values['A' + c] = static_cast<std::uint8_t>(10 + c);
+    }
+    return values;
+}();
+
+// A hash text of exactly 32 hexadecimal digits, most significant first. A
+// table lookup per digit with one check at the end: the digits of a hash are
+// random, so a branch per digit class would mispredict often.
+std::optional<BundleHash> ParseHashText(std::string_view text)
+{
+    if (text.size() != 32)
+        return std::nullopt;
+    std::uint8_t seen = 0;
+    const auto word = [&](std::size_t from)
+    {
+        std::uint64_t value = 0;
+        for (std::size_t i = from; i < from + 16; ++i)
+        {
+            const std::uint8_t digit = HexDigitValues[static_cast<unsigned char>(text[i])];
+            seen |= digit;
+            value = (value << 4) | (digit & 0x0f);
+        }
+        return value;
+    };
+    const std::uint64_t high = word(0);
+    const std::uint64_t low = word(16);
+    if ((seen & 0xf0) != 0)
+        return std::nullopt;
+    return BundleHash{high, low};
+}
+
+// The file-name hash, building its text in `scratch` so that a caller hashing
+// many names reuses one buffer.
+BundleHash FileNameHash(std::string_view name, std::string& scratch)
+{
+    scratch.assign("_{").append(name).append("}_");
+    return BundleHash::Compute(std::string_view(scratch));
+}
+
 } // namespace
+
+std::optional<std::size_t> CustomAssetBundleManifest::InfoMap::Position(std::string_view name) const
+{
+    return index.Find(name, [this](std::size_t i) -> std::string_view { return entries[i].first; });
+}
 
 const CustomAssetBundleManifest::Info* CustomAssetBundleManifest::InfoMap::Find(std::string_view name) const
 {
-    const auto found = index.find(name);
-    return found == index.end() ? nullptr : &entries[found->second].second;
+    const auto position = Position(name);
+    return position ? &entries[*position].second : nullptr;
 }
 
 bool CustomAssetBundleManifest::InfoMap::Insert(std::string name, Info info)
 {
-    if (entries.size() == entries.capacity())
-    {
-        if (index.contains(name))
-            return false;
-        entries.emplace_back(std::move(name), std::move(info));
-        Reindex(); // the entries moved
-        return true;
-    }
+    if (Position(name))
+        return false;
     entries.emplace_back(std::move(name), std::move(info));
-    if (!index.try_emplace(entries.back().first, entries.size() - 1).second)
+    try
+    {
+        index.Insert(entries.back().first, entries.size() - 1,
+                     [this](std::size_t i) -> std::string_view { return entries[i].first; });
+    }
+    catch (...)
     {
         entries.pop_back();
-        return false;
+        throw;
     }
     return true;
-}
-
-void CustomAssetBundleManifest::InfoMap::Reserve(std::size_t count)
-{
-    entries.reserve(count);
-    Reindex();
-    index.reserve(count);
-}
-
-void CustomAssetBundleManifest::InfoMap::Reindex()
-{
-    index.clear();
-    index.reserve(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        index.emplace(entries[i].first, i);
 }
 
 void CustomAssetBundleManifest::InfoMap::Clear()
 {
     entries.clear();
-    index.clear();
+    index.Clear();
 }
 
 CustomAssetBundleManifest::CustomAssetBundleManifest(std::span<const std::uint8_t> data)
@@ -111,15 +150,19 @@ void CustomAssetBundleManifest::Load(std::span<const std::uint8_t> data)
             fmt::format("manifest: the entry count {} promises more entries than the {} bytes left can hold",
                         n, reader.Remaining()));
 
+    // Entries are built aside and become visible only once every field has read.
+    InfoMap loaded;
+    loaded.entries.reserve(n);
+    loaded.index.Reserve(n);
+    const auto nameAt = [&loaded](std::size_t i) -> std::string_view { return loaded.entries[i].first; };
+
     const bool debugMode = IsDebugMode();
     const auto started = std::chrono::steady_clock::now();
-    std::vector<std::string> names;
-    std::vector<Info> records(n);
-    names.reserve(n);
+    std::string scratch;
     for (std::size_t i = 0; i < n; ++i)
     {
-        names.emplace_back(reader.String("a bundle name"));
-        records[i].FileNameHash = GetAssetBunldeFileNameHash(names.back());
+        auto& [name, info] = loaded.entries.emplace_back(std::string(reader.String("a bundle name")), Info{});
+        info.FileNameHash = FileNameHash(name, scratch);
     }
     if (debugMode)
     {
@@ -127,56 +170,55 @@ void CustomAssetBundleManifest::Load(std::span<const std::uint8_t> data)
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         QN::QNDebug::Log(fmt::format("CreateFileNameHash:{}ms", ms));
     }
+    // A repeated name fails the read, but only after every other field has read.
+    const std::optional<std::size_t> duplicate = loaded.index.InsertAll(n, nameAt);
 
+    std::vector<std::uint32_t> dependencyCounts(n);
     std::size_t totalDependencies = 0;
     for (std::size_t i = 0; i < n; ++i)
     {
         const std::int32_t dependencyCount = reader.Int32("a dependency count");
         if (dependencyCount < 0)
-            throw ManifestFormatError(
-                fmt::format("manifest: negative dependency count {} for \"{}\"", dependencyCount, names[i]));
+            throw ManifestFormatError(fmt::format("manifest: negative dependency count {} for \"{}\"",
+                                                  dependencyCount, loaded.entries[i].first));
         totalDependencies += static_cast<std::size_t>(dependencyCount);
         if (totalDependencies > reader.Remaining() / 4)
             throw ManifestFormatError(fmt::format(
                 "manifest: the dependency counts promise more entries than the {} bytes left can hold",
                 reader.Remaining()));
-        records[i].Dependencies.resize(static_cast<std::size_t>(dependencyCount));
+        dependencyCounts[i] = static_cast<std::uint32_t>(dependencyCount);
     }
     for (std::size_t i = 0; i < n; ++i)
-        for (std::string& dependency : records[i].Dependencies)
+    {
+        auto& [name, info] = loaded.entries[i];
+        info.Dependencies.reserve(dependencyCounts[i]);
+        for (std::uint32_t k = 0; k < dependencyCounts[i]; ++k)
         {
             const std::int32_t at = reader.Int32("a dependency index");
             if (at < 0 || static_cast<std::size_t>(at) >= n)
                 throw ManifestFormatError(fmt::format(
-                    "manifest: dependency index {} of \"{}\" is outside the {} names", at, names[i], n));
-            dependency = names[static_cast<std::size_t>(at)];
+                    "manifest: dependency index {} of \"{}\" is outside the {} names", at, name, n));
+            info.Dependencies.emplace_back(loaded.entries[static_cast<std::size_t>(at)].first);
         }
-    for (std::size_t i = 0; i < n; ++i)
+    }
+    for (auto& [name, info] : loaded.entries)
     {
         const std::string_view text = reader.String("a hash");
-        const auto hash = ManifestCodec::ParseHash(text);
+        const auto hash = ParseHashText(text);
         if (!hash)
-            throw ManifestFormatError(fmt::format(
-                "manifest: the hash of \"{}\" is not 32 hexadecimal digits: \"{}\"", names[i], text));
-        records[i].Hash = *hash;
-    }
-    for (std::size_t i = 0; i < n; ++i)
-        records[i].FileSize = reader.Int64("a file size");
-    for (std::size_t i = 0; i < n; ++i)
-        records[i].ByPlatform = reader.Bool("a by-platform flag");
-
-    infoDic.Reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        if (infoDic.Contains(names[i]))
-        {
-            const std::string duplicate = names[i];
-            infoDic.Clear();
             throw ManifestFormatError(
-                fmt::format("manifest: the bundle name \"{}\" appears twice", duplicate));
-        }
-        infoDic.Insert(std::move(names[i]), std::move(records[i]));
+                fmt::format("manifest: the hash of \"{}\" is not 32 hexadecimal digits: \"{}\"", name, text));
+        info.Hash = *hash;
     }
+    for (auto& [name, info] : loaded.entries)
+        info.FileSize = reader.Int64("a file size");
+    for (auto& [name, info] : loaded.entries)
+        info.ByPlatform = reader.Bool("a by-platform flag");
+
+    if (duplicate)
+        throw ManifestFormatError(
+            fmt::format("manifest: the bundle name \"{}\" appears twice", loaded.entries[*duplicate].first));
+    infoDic = std::move(loaded);
 }
 
 const CustomAssetBundleManifest::Info* CustomAssetBundleManifest::GetInfo(std::string_view bundleName) const
@@ -291,8 +333,8 @@ std::vector<std::uint8_t> CustomAssetBundleManifest::Serialize() const
     for (const auto& [name, info] : infoDic)
         for (const std::string& dependency : info.Dependencies)
         {
-            const auto found = infoDic.index.find(dependency);
-            out.Int32(found == infoDic.index.end() ? -1 : static_cast<std::int32_t>(found->second));
+            const auto position = infoDic.Position(dependency);
+            out.Int32(position ? static_cast<std::int32_t>(*position) : -1);
         }
     for (const auto& [name, info] : infoDic)
         out.String(info.Hash.ToString());
@@ -318,9 +360,7 @@ void CustomAssetBundleManifest::Save(const std::string& filePath) const
 BundleHash CustomAssetBundleManifest::GetAssetBunldeFileNameHash(std::string_view assetBundleName)
 {
     std::string text;
-    text.reserve(assetBundleName.size() + 4);
-    text.append("_{").append(assetBundleName).append("}_");
-    return BundleHash::Compute(std::string_view(text));
+    return FileNameHash(assetBundleName, text);
 }
 
 } // namespace QN::AssetBundle

@@ -18,11 +18,11 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "framework/assetbundle/BundleHash.h"
+#include "framework/assetbundle/FlatNameIndex.h"
 
 namespace QN::AssetBundle
 {
@@ -52,20 +52,6 @@ public:
     {
     public:
         using Entry = std::pair<std::string, Info>;
-        InfoMap() = default;
-        InfoMap(const InfoMap& other)
-            : entries(other.entries)
-        {
-            Reindex();
-        }
-        InfoMap& operator=(const InfoMap& other)
-        {
-            entries = other.entries;
-            Reindex();
-            return *this;
-        }
-        InfoMap(InfoMap&&) noexcept = default;
-        InfoMap& operator=(InfoMap&&) noexcept = default;
         const Info* Find(std::string_view name) const;
         bool Contains(std::string_view name) const { return Find(name) != nullptr; }
         std::size_t size() const { return entries.size(); }
@@ -76,13 +62,12 @@ public:
 
     private:
         friend class CustomAssetBundleManifest;
+        std::optional<std::size_t> Position(std::string_view name) const;
+        // Appends an entry; answers false and changes nothing for a name already held.
         bool Insert(std::string name, Info info);
-        void Reserve(std::size_t count);
         void Clear();
-        void Reindex();
         std::vector<Entry> entries;
-        // Views of the names in `entries`; rebuilt whenever the entries move.
-        std::unordered_map<std::string_view, std::size_t> index;
+        FlatNameIndex index; // positions in `entries`
     };
 
     CustomAssetBundleManifest() = default;
