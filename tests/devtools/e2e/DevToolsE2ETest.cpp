@@ -60,7 +60,7 @@ TEST(DevToolsWindowedRun, ConsoleAndLogViewerOverTheGame)
     const std::string cmd =
         "cd '" + std::string(QUORL_CONTENT_DIR) + "/..' && SDL_VIDEODRIVER=" + driver +
         " SDL_AUDIODRIVER=dummy '" + QUORL_BINARY_DIR +
-        "/tests/devtools/e2e/quorl_with_devtools' --data-dir '" + (dir / "data").string() +
+        "/app/main/quorl' --content content --data-dir '" + (dir / "data").string() +
         "' --frames 110 --open-debug-console-at 60 --open-log-viewer-at 90"
         " --screenshot-at 50:'" +
         (dir / "game.png").string() + "' --screenshot-at 80:'" + (dir / "console.png").string() +
