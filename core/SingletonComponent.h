@@ -41,7 +41,7 @@ public:
         {
             Register(created);
         }
-        Engine::DontDestroyOnLoad(go);
+        Engine::KeepAcrossScenes(go);
         return instance;
     }
 

@@ -40,7 +40,7 @@ MasterDataManager* MasterDataManager::Instance()
         Engine::Destroy(object);
         return nullptr;
     }
-    Engine::DontDestroyOnLoad(object);
+    Engine::KeepAcrossScenes(object);
     instance = manager;
     return manager;
 }

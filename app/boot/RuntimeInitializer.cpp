@@ -86,7 +86,7 @@ void RuntimeInitializer::CreateInstance(const std::vector<std::string>& template
         }
         // A scene change a service asks for as it wakes up happens on a later frame, after this.
         if (Engine::GameObject* instance = prefab->Instantiate(nullptr, error))
-            Engine::DontDestroyOnLoad(instance);
+            Engine::KeepAcrossScenes(instance);
         else
             Engine::Log::Error("RuntimeInitializer: the service template '{}' is skipped: {}", name, error);
     }

@@ -28,7 +28,7 @@ PopupManager* PopupManager::Instance()
         Engine::Log::Error("PopupManager: the template '{}' cannot be used: {}", TemplateName, error);
         return nullptr;
     }
-    Engine::DontDestroyOnLoad(go);
+    Engine::KeepAcrossScenes(go);
     auto* manager = go->GetComponentInChildren<PopupManager>(true);
     if (!manager)
     {

@@ -37,7 +37,7 @@ Engine::GameObject* Child(Engine::GameObject* parent, const char* name)
 void Build(Screen& screen)
 {
     screen.root = Engine::GameObject::Create("StartupProblem");
-    Engine::DontDestroyOnLoad(screen.root);
+    Engine::KeepAcrossScenes(screen.root);
     auto* canvas = screen.root->AddComponent<Engine::UI::Canvas>();
     canvas->SortOrder = 1000; // above every game canvas
     screen.root->AddComponent<Engine::UI::CanvasScaler>();

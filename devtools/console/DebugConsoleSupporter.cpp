@@ -26,7 +26,7 @@ std::unique_ptr<DebugConsoleSupporter>& Supporter()
 
 Engine::GameObject* FindRoot(const char* name)
 {
-    std::vector<Engine::Scene*> scenes{Engine::SceneManager::DontDestroyOnLoadScene()};
+    std::vector<Engine::Scene*> scenes{Engine::SceneManager::PersistentScene()};
     for (std::size_t i = 0; i < Engine::SceneManager::SceneCount(); ++i)
         scenes.push_back(Engine::SceneManager::GetSceneAt(i));
     for (Engine::Scene* scene : scenes)

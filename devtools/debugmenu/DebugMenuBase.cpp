@@ -33,7 +33,7 @@ bool DebugMenuBase::Show(const std::string& path)
             return false;
         }
         menu->Build();
-        Engine::DontDestroyOnLoad(go);
+        Engine::KeepAcrossScenes(go);
     }
     instance->ShowMenu();
     return true;

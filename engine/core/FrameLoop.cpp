@@ -130,12 +130,12 @@ void DestroyImmediate(Object* obj)
     Lifecycle::DestroyNow(obj);
 }
 
-void DontDestroyOnLoad(GameObject* obj)
+void KeepAcrossScenes(GameObject* obj)
 {
     if (!obj || obj->IsDestroyed())
         return;
     GameObject* root = obj->GetTransform()->Root()->GetGameObject();
-    Lifecycle::MoveToScene(root, SceneManager::DontDestroyOnLoadScene());
+    Lifecycle::MoveToScene(root, SceneManager::PersistentScene());
 }
 
 } // namespace Engine

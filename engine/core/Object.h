@@ -102,7 +102,7 @@ void Destroy(Object* obj, float delaySeconds = 0.f);
 void DestroyImmediate(Object* obj);
 
 // Keeps the object's root (and so the whole tree) across single scene loads.
-void DontDestroyOnLoad(GameObject* obj);
+void KeepAcrossScenes(GameObject* obj);
 
 // Deep copy of `original` with all its components (fields copied through
 // their Visit list) and children; references into the copied tree are

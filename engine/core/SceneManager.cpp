@@ -350,12 +350,12 @@ Scene* SceneManager::GetSceneAt(std::size_t index)
     return loaded[index];
 }
 
-Scene* SceneManager::DontDestroyOnLoadScene()
+Scene* SceneManager::PersistentScene()
 {
     auto& w = GetWorld();
     if (!w.KeptScene)
     {
-        w.KeptScene = std::make_unique<Scene>("DontDestroyOnLoad");
+        w.KeptScene = std::make_unique<Scene>("KeepAcrossScenes");
         Lifecycle::SetLoaded(w.KeptScene.get(), true);
     }
     return w.KeptScene.get();

@@ -2,7 +2,7 @@
 // Loading and unloading scenes by name. Loads complete at the start of a later
 // frame: a load requested during frame N (or before the first frame) is built
 // at the start of frame N+1. A single load destroys every object of the loaded
-// scenes except those kept by DontDestroyOnLoad, after the new scene was built
+// scenes except those kept by KeepAcrossScenes, after the new scene was built
 // successfully (a failed load leaves the world as it was).
 //
 // Scene contents come from a builder registered by name, else from the scene
@@ -70,8 +70,8 @@ struct SceneManager
     static Scene* GetSceneByName(std::string_view name);
     static std::size_t SceneCount();             // loaded scenes, without the kept-objects scene
     static Scene* GetSceneAt(std::size_t index); // throws std::out_of_range
-    // The scene holding objects kept by DontDestroyOnLoad.
-    static Scene* DontDestroyOnLoadScene();
+    // The scene holding objects kept by KeepAcrossScenes.
+    static Scene* PersistentScene();
 
     static ListenerId AddSceneLoadedListener(std::function<void(Scene&, LoadSceneMode)> listener);
     static void RemoveSceneLoadedListener(ListenerId id);

@@ -13,7 +13,7 @@ template <class V> V* CreateLoaderInstance(Engine::WeakRef<V>& instance, const c
         return live;
     Engine::GameObject* object = Engine::GameObject::Create(fullName);
     V* created = object->AddComponent<V>();
-    Engine::DontDestroyOnLoad(object);
+    Engine::KeepAcrossScenes(object);
     instance = created;
     return created;
 }

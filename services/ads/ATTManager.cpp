@@ -35,7 +35,7 @@ ATTManager* ATTManager::Instance()
     ATTManager* manager = object->GetComponent<ATTManager>();
     if (manager == nullptr)
         manager = object->AddComponent<ATTManager>();
-    Engine::DontDestroyOnLoad(object);
+    Engine::KeepAcrossScenes(object);
     instance = manager;
     return manager;
 }

@@ -132,7 +132,7 @@ protected:
         view->GetTransform()->SetParent(go->GetTransform(), false);
         loader->loadingView = view->AddComponent<SceneManage::LoadingView>();
         view->SetActive(false);
-        Engine::DontDestroyOnLoad(go);
+        Engine::KeepAcrossScenes(go);
         go->SetActive(true);
         return loader;
     }

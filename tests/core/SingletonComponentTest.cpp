@@ -85,7 +85,7 @@ TEST_F(SingletonComponentTest, CreateInstanceMakesAKeptObjectNamedAfterTheType)
     Engine::SceneManager::UnregisterSceneBuilder("Next");
     EXPECT_EQ(Manager::Instance(), created);
     EXPECT_FALSE(created->IsDestroyed());
-    EXPECT_EQ(created->GetGameObject()->GetScene(), Engine::SceneManager::DontDestroyOnLoadScene());
+    EXPECT_EQ(created->GetGameObject()->GetScene(), Engine::SceneManager::PersistentScene());
     Engine::Destroy(created->GetGameObject());
     runner.Step();
     EXPECT_EQ(Manager::Instance(), nullptr);

@@ -106,7 +106,7 @@ void DebugConsole::Initialize()
     if (!s.root)
     {
         Engine::GameObject* root = Engine::GameObject::Create(RootObjectName);
-        Engine::DontDestroyOnLoad(root);
+        Engine::KeepAcrossScenes(root);
         Engine::GameObject* canvas = Child(root, CanvasObjectName);
         canvas->AddComponent<Engine::UI::Canvas>()->SortOrder = 1000;
         canvas->AddComponent<Engine::UI::CanvasScaler>();

@@ -28,7 +28,7 @@ constexpr glm::vec2 ReferenceResolution{750.f, 1334.f};
 GameObject* Root(const char* name, int sortOrder)
 {
     auto* root = GameObject::Create(name);
-    Engine::DontDestroyOnLoad(root);
+    Engine::KeepAcrossScenes(root);
     root->AddComponent<Engine::UI::Canvas>()->SortOrder = sortOrder;
     auto* scaler = root->AddComponent<Engine::UI::CanvasScaler>();
     scaler->ReferenceResolution = ReferenceResolution;

@@ -142,7 +142,7 @@ TEST_F(BootTest, SecondStartReleasesTheFirstPendingLoad)
     EXPECT_EQ(Engine::FindObjectsOfType<SceneLoader>().size(), 1u);
     EXPECT_EQ(Engine::FindObjectsOfType<SoundManager>().size(), 1u);
     EXPECT_EQ(SceneLoader::Instance()->GetGameObject()->GetScene(),
-              Engine::SceneManager::DontDestroyOnLoadScene());
+              Engine::SceneManager::PersistentScene());
 }
 
 TEST_F(BootTest, UserRecordIsWrittenOnlyWhenNoneIsStored)

@@ -54,7 +54,7 @@ TEST_F(MasterDataManagerTest, InstanceComesFromTheTemplateAndOutlivesSceneChange
     ASSERT_EQ(ActiveScene(), "Second");
     ASSERT_NE(held.Get(), nullptr); // kept across the change
     EXPECT_EQ(MasterDataManager::Instance(), manager);
-    EXPECT_EQ(manager->GetGameObject()->GetScene(), Engine::SceneManager::DontDestroyOnLoadScene());
+    EXPECT_EQ(manager->GetGameObject()->GetScene(), Engine::SceneManager::PersistentScene());
 }
 
 TEST_F(MasterDataManagerTest, DestroyedInstanceIsMadeAgainOnNextUse)

@@ -88,7 +88,7 @@ TEST_F(PopupTest, ManagerSurvivesSceneChanges)
     Engine::SceneManager::LoadScene("Boot");
     Step(2);
     EXPECT_EQ(PopupManager::Instance(), manager);
-    EXPECT_EQ(manager->GetGameObject()->GetScene(), Engine::SceneManager::DontDestroyOnLoadScene());
+    EXPECT_EQ(manager->GetGameObject()->GetScene(), Engine::SceneManager::PersistentScene());
 }
 
 } // namespace

@@ -130,7 +130,7 @@ TEST_F(SceneLoaderTest, BackSceneGoesToTheRequestBeforeTheLatest)
 TEST_F(SceneLoaderTest, MusicAndEffectsStopBeforeTheNewSceneIsRequested)
 {
     auto* soundObject = Engine::GameObject::Create("SoundManager");
-    Engine::DontDestroyOnLoad(soundObject);
+    Engine::KeepAcrossScenes(soundObject);
     auto* sound = soundObject->AddComponent<Quorl::SoundManager>();
     MakeLoader();
     Step(2);

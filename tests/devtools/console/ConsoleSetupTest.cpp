@@ -29,7 +29,7 @@ using Quorl::DebugConsoleSupporter;
 
 Engine::GameObject* FindRoot()
 {
-    for (auto* go : Engine::SceneManager::DontDestroyOnLoadScene()->RootGameObjects())
+    for (auto* go : Engine::SceneManager::PersistentScene()->RootGameObjects())
         if (go->Name() == DebugConsole::RootObjectName)
             return go;
     return nullptr;

@@ -115,7 +115,7 @@ TEST_F(Scenes, SingleLoadDestroysEverythingButKeptObjects)
     auto* keeper = GameObject::Create("Keeper");
     auto* keptChild = GameObject::Create("KeptChild");
     keptChild->GetTransform()->SetParent(keeper->GetTransform());
-    DontDestroyOnLoad(keptChild); // keeps its root, and so the whole tree
+    KeepAcrossScenes(keptChild); // keeps its root, and so the whole tree
     WeakRef<GameObject> levelRoot = GameObject::Find("LevelRoot");
     WeakRef<GameObject> hudRoot = GameObject::Find("HudRoot");
     CallLog().clear();
@@ -125,7 +125,7 @@ TEST_F(Scenes, SingleLoadDestroysEverythingButKeptObjects)
     EXPECT_FALSE(hudRoot);
     EXPECT_FALSE(keeper->IsDestroyed());
     EXPECT_EQ(GameObject::Find("Keeper/KeptChild"), keptChild);
-    EXPECT_EQ(keeper->GetScene(), SceneManager::DontDestroyOnLoadScene());
+    EXPECT_EQ(keeper->GetScene(), SceneManager::PersistentScene());
     EXPECT_EQ(SceneManager::SceneCount(), 1u);
     EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "Menu");
     // Old objects go before the new ones wake (frame 2 of 1/60 s holds the first fixed step).
@@ -217,7 +217,7 @@ TEST_F(Scenes, FindAndFindObjectOfTypeSearchEveryLoadedScene)
     runner.Step();
     auto* kept = GameObject::Create("Kept");
     kept->SetTag("Player");
-    DontDestroyOnLoad(kept);
+    KeepAcrossScenes(kept);
     EXPECT_EQ(GameObject::FindWithTag("Player"), kept);
     GameObject::Find("LevelRoot")->SetActive(false);
     auto* probe = FindObjectOfType<EngineTest::Probe>();

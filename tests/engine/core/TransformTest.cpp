@@ -119,7 +119,7 @@ TEST_F(TransformTest, LookAtPointsForwardAtTarget)
 TEST_F(TransformTest, ReparentingMovesTheChildToTheParentsScene)
 {
     auto* kept = GameObject::Create("Kept");
-    DontDestroyOnLoad(kept);
+    KeepAcrossScenes(kept);
     child->SetParent(kept->GetTransform());
     EXPECT_EQ(child->GetGameObject()->GetScene(), kept->GetScene());
 }
