@@ -173,6 +173,50 @@ TEST(CustomAssetBundleManifestTest, DependencyCycleEndsTheWalkAndIsReported)
     EXPECT_EQ(read.InfoDic().size(), 3u);
 }
 
+// Enough entries for the name index to grow several times while filling, and
+// to be sized once when reading.
+TEST(CustomAssetBundleManifestTest, EveryEntryIsFoundAfterGrowthCopyAndReadBack)
+{
+    CustomAssetBundleManifest written;
+    constexpr int Count = 3000;
+    for (int i = 0; i < Count; ++i)
+        written.Add("b" + std::to_string(i),
+                    i > 0 ? std::vector<std::string>{"b" + std::to_string(i / 2)}
+                          : std::vector<std::string>{},
+                    H("h"), i, false);
+    const CustomAssetBundleManifest copy = written;
+    const CustomAssetBundleManifest read(written.Serialize());
+    const CustomAssetBundleManifest* const all[] = {&written, &copy, &read};
+    for (const CustomAssetBundleManifest* m : all)
+    {
+        ASSERT_EQ(m->InfoDic().size(), static_cast<std::size_t>(Count));
+        for (int i = 0; i < Count; ++i)
+            ASSERT_EQ(m->GetAssetBundleFileSize("B" + std::to_string(i)), i) << i;
+        EXPECT_THAT(m->GetDirectDependencies("b2999"), ElementsAre("b1499"));
+        EXPECT_FALSE(m->InfoDic().Contains("b3000"));
+        EXPECT_FALSE(m->InfoDic().Contains("b"));
+    }
+
+    // A name repeated far from its first place still fails the whole read.
+    Raw r;
+    r.w.Int32(Count);
+    for (int i = 0; i < Count; ++i)
+        r.w.String(i == Count - 1 ? "b7" : "b" + std::to_string(i));
+    for (int i = 0; i < Count; ++i)
+        r.w.Int32(0);
+    for (int i = 0; i < Count; ++i)
+        r.w.String(H("h").ToString());
+    for (int i = 0; i < Count; ++i)
+        r.w.Int64(1);
+    for (int i = 0; i < Count; ++i)
+        r.w.Bool(false);
+    CustomAssetBundleManifest m;
+    std::string error;
+    EXPECT_FALSE(m.TryLoad(r.Gz(), error));
+    EXPECT_THAT(error, ::testing::HasSubstr("\"b7\" appears twice"));
+    EXPECT_TRUE(m.InfoDic().empty());
+}
+
 TEST(CustomAssetBundleManifestTest, EmptyManifestReadsEmpty)
 {
     Raw r;
