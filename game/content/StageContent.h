@@ -5,39 +5,28 @@
 //   StageContent::Load<BallDataList>("BallDataList")   content/Stages/BallDataList.json
 //   StageContent::Load<Engine::Prefab>("Stage001")     content/Stages/Stage001.prefab.json
 //
-// Loads are cached for the run. A record may check itself after reading with
-// `std::string Validate() const` (empty when fine); a complaint fails the load
-// with a message naming the file. Names are relative paths without '..'.
+// A front over Engine::Resources for the "Stages" folder: the same name rules
+// (relative paths without '..'), cache and record Validate() check.
 //
 // In a prefab a field holding such a name is a ContentReference<T>, declared
 // with ContentField: prefab loading then fails on a name that does not load.
-#include <concepts>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 
-#include "engine/assets/AssetLoadError.h"
 #include "engine/assets/AssetReference.h"
 #include "engine/assets/Prefab.h"
 #include "engine/assets/Resources.h"
-#include "engine/json/JsonUtility.h"
 
 namespace Quorl::Game
 {
 
-template <class T>
-concept SelfValidating = requires(const T& t)
-{
-    {
-        t.Validate()
-        } -> std::convertible_to<std::string>;
-};
-
 struct StageContent
 {
-    // <content directory>/Stages.
+    static constexpr std::string_view Folder = "Stages";
+
+    // <content directory>/Stages and the files a name would be read from (checked names).
     static std::filesystem::path Directory();
     static std::filesystem::path RecordFile(std::string_view name);
     static std::filesystem::path PrefabFile(std::string_view name);
@@ -45,62 +34,16 @@ struct StageContent
     // Nullptr with the error logged (or returned in `error`).
     template <class T> static std::shared_ptr<T> Load(std::string_view name)
     {
-        std::string error;
-        auto asset = Load<T>(name, error);
-        if (!asset)
-            LogError(error);
-        return asset;
+        return Engine::Resources::LoadFrom<T>(Folder, name);
     }
-    template <class T> static std::shared_ptr<T> Load(std::string_view name, std::string& error);
+    template <class T> static std::shared_ptr<T> Load(std::string_view name, std::string& error)
+    {
+        return Engine::Resources::LoadFrom<T>(Folder, name, error);
+    }
 
-    // Forgets every cached item (tests, content reload).
+    // Forgets every cached resource, stage content included (tests, content reload).
     static void ClearCache();
-
-private:
-    static std::shared_ptr<void> Cached(std::type_index type, std::string_view name);
-    static void Store(std::type_index type, std::string_view name, std::shared_ptr<void> asset);
-    static void LogError(const std::string& error);
 };
-
-template <class T> std::shared_ptr<T> StageContent::Load(std::string_view name, std::string& error)
-{
-    try
-    {
-        const std::type_index type(typeid(T));
-        if (auto cached = Cached(type, name))
-            return std::static_pointer_cast<T>(cached);
-        std::shared_ptr<T> asset;
-        if constexpr (std::is_same_v<T, Engine::Prefab>)
-        {
-            asset = Engine::Prefab::FromFile(PrefabFile(name));
-        }
-        else
-        {
-            const auto file = RecordFile(name);
-            asset = std::make_shared<T>();
-            try
-            {
-                Engine::JsonUtility::FromJsonOverwrite(Engine::Resources::ReadFile(file), *asset);
-            }
-            catch (const Engine::JsonError& e)
-            {
-                throw Engine::AssetLoadError(file.string() + ": " + e.what());
-            }
-            if constexpr (SelfValidating<T>)
-            {
-                if (std::string complaint = asset->Validate(); !complaint.empty())
-                    throw Engine::AssetLoadError(file.string() + ": " + complaint);
-            }
-        }
-        Store(type, name, asset);
-        return asset;
-    }
-    catch (const Engine::AssetLoadError& e)
-    {
-        error = e.what();
-        return nullptr;
-    }
-}
 
 // A serialised name of game content, loaded on first use.
 template <class T> class ContentReference

@@ -20,14 +20,14 @@ TUNING = {"AddPower": 9.0, "VelocityMax": 2.6, "GravityRadius": 1.8, "GravityFor
 BALL_COLOURS = [  # 2 … 2048: warm-to-hot ramp, golds at the top
     ((0.96, 0.93, 0.86), (0.25, 0.22, 0.2)),
     ((1.00, 0.90, 0.55), (0.3, 0.24, 0.1)),
-    ((1.00, 0.66, 0.30), (1, 1, 1)),
-    ((0.98, 0.48, 0.16), (1, 1, 1)),
+    ((0.96, 0.52, 0.12), (1, 1, 1)),
+    ((0.92, 0.38, 0.08), (1, 1, 1)),
     ((0.96, 0.34, 0.20), (1, 1, 1)),
     ((0.88, 0.16, 0.14), (1, 1, 1)),
-    ((0.93, 0.78, 0.36), (1, 1, 1)),
-    ((0.90, 0.72, 0.26), (1, 1, 1)),
-    ((0.86, 0.64, 0.16), (1, 1, 1)),
-    ((0.82, 0.56, 0.08), (1, 1, 1)),
+    ((0.84, 0.62, 0.14), (1, 1, 1)),  # golds deep enough for white numbers
+    ((0.80, 0.56, 0.10), (1, 1, 1)),
+    ((0.76, 0.50, 0.06), (1, 1, 1)),
+    ((0.72, 0.45, 0.04), (1, 1, 1)),
     ((1.00, 0.74, 0.04), (1, 1, 1)),
 ]
 SIZE_RATES = [1.0, 1.08, 1.16, 1.24, 1.32, 1.40, 1.48, 1.56, 1.64, 1.72, 1.85]
@@ -412,7 +412,7 @@ def stages():
     add(3, lambda s: (lane(s, 12.0, width=5.0), s.cone(-0.8, 3.5), s.cone(0.8, 6.0), s.cone(-0.8, 8.5)))
     # 25: 2048 with a perfect shot: 1024 waiting after the chain's growth … a 2 grows through a line of equals.
     def to_2048(s, offsets):
-        lane(s, 14.0, width=4.0)
+        lane(s, 15.0, width=4.0)  # the 2048 ball waits clear of the hole's rim
         z = 1.6
         for i, x in enumerate(offsets):
             s.ball(i, x, z)
