@@ -51,16 +51,41 @@ ByteArray RandomBytes(std::size_t count)
     return bytes;
 }
 
+// The AES-CBC implementations, fetched from the provider once per process:
+// the EVP_aes_*_cbc() handles make every init look the algorithm up again
+// under the provider's lock. Fetched ciphers are immutable and may be shared
+// between threads; they stay for the life of the process.
+struct AesCbcCiphers
+{
+    const EVP_CIPHER* aes128;
+    const EVP_CIPHER* aes192;
+    const EVP_CIPHER* aes256;
+};
+
+const EVP_CIPHER* Fetched(const char* name, const EVP_CIPHER* fallback)
+{
+    const EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, name, nullptr);
+    if (cipher == nullptr)
+    {
+        ERR_clear_error();
+        return fallback;
+    }
+    return cipher;
+}
+
 const EVP_CIPHER* AesCbcFor(std::size_t keyBytes)
 {
+    static const AesCbcCiphers ciphers{Fetched("AES-128-CBC", EVP_aes_128_cbc()),
+                                       Fetched("AES-192-CBC", EVP_aes_192_cbc()),
+                                       Fetched("AES-256-CBC", EVP_aes_256_cbc())};
     switch (keyBytes)
     {
     case 16:
-        return EVP_aes_128_cbc();
+        return ciphers.aes128;
     case 24:
-        return EVP_aes_192_cbc();
+        return ciphers.aes192;
     default:
-        return EVP_aes_256_cbc();
+        return ciphers.aes256;
     }
 }
 

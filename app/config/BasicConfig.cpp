@@ -1,12 +1,37 @@
 #include "app/config/BasicConfig.h"
 
 #include <cstdlib>
+#include <set>
 
 #include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
 #include "engine/json/JsonUtility.h"
 
 namespace QN
 {
+
+namespace
+{
+
+// Failures already logged since the last successful load.
+std::set<std::string>& LoggedFailures()
+{
+    static std::set<std::string> logged;
+    return logged;
+}
+
+} // namespace
+
+void BasicConfig::ReportLoadFailure(const std::string& error)
+{
+    if (LoggedFailures().insert(error).second)
+        Engine::Log::Error("Resources: {}", error);
+}
+
+void BasicConfig::ForgetLoadFailures()
+{
+    LoggedFailures().clear();
+}
 
 void BasicConfig::ApplyEnvironment()
 {
@@ -27,10 +52,20 @@ bool BasicConfig::IsDevelopmentBuild()
 
 BasicConfig* BasicConfig::Instance()
 {
-    BasicConfig* config = Engine::ConfigAsset<BasicConfig>::Instance();
-    if (config != nullptr)
-        config->ApplyEnvironment();
-    return config;
+    if (!instance)
+    {
+        std::string error;
+        instance = Engine::Resources::Load<BasicConfig>(ConfigName, error);
+        if (!instance)
+        {
+            ReportLoadFailure(error);
+            return nullptr;
+        }
+        // A later failure (after the cache is dropped) is news again.
+        ForgetLoadFailures();
+    }
+    instance->ApplyEnvironment();
+    return instance.get();
 }
 
 const BasicConfig& BasicConfig::Require()
@@ -49,7 +84,7 @@ void BasicConfig::SetInstance(std::shared_ptr<BasicConfig> config)
 {
     if (config)
         config->environmentApplied = true;
-    Engine::ConfigAsset<BasicConfig>::SetInstance(std::move(config));
+    instance = std::move(config);
 }
 
 BasicConfig BasicConfig::LoadFile(const std::string& path)

@@ -3,7 +3,9 @@
 // that switches on the developer features, build information and the key of
 // the encrypted save records.
 //
-// The asset is read once from the built-in resources and cached for the run.
+// The asset is read from the built-in resources and cached for the run; while
+// it cannot be read every lookup tries again, and each distinct failure is
+// logged once so processes without the asset are not flooded.
 // The environment variable QN_ENCRYPT_HASH_KEY, when set, replaces
 // `encryptHashKey` of the loaded resource, so a deployment can keep its own
 // key out of the content. In release builds (CMake's Release and MinSizeRel)
@@ -15,7 +17,6 @@
 #include <vector>
 
 #include "app/config/GpuData.h"
-#include "engine/assets/ConfigAsset.h"
 #include "engine/core/FieldVisitor.h"
 
 namespace QN
@@ -28,15 +29,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class BasicConfig : public Engine::ConfigAsset<BasicConfig>
+class BasicConfig
 {
 public:
     static constexpr const char* ConfigName = "QN.Basic.Config";
     static constexpr const char* EncryptHashKeyVariable = "QN_ENCRYPT_HASH_KEY";
 
     // The cached asset, loaded on first use; nullptr while the resource is
-    // missing or malformed (the error is logged naming the file), and a later
-    // call tries again.
+    // missing or malformed (the error is logged naming the file, once per
+    // distinct error until a load succeeds), and a later call tries again.
     static BasicConfig* Instance();
     // The asset, or ConfigError naming the resource and what is wrong with it:
     // for start-up and for readers that cannot go on without it.
@@ -91,7 +92,11 @@ private:
     // Whether the environment override was applied to this record.
     bool environmentApplied = false;
 
+    static inline std::shared_ptr<BasicConfig> instance;
+
     void ApplyEnvironment();
+    static void ReportLoadFailure(const std::string& error);
+    static void ForgetLoadFailures();
 };
 
 } // namespace QN

@@ -19,13 +19,15 @@ QN::ByteArray Data(std::size_t n)
     return b;
 }
 
-QN::ByteArray BareEvp(bool encrypt, const QN::ByteArray& in, const QN::ByteArray& iv)
+// `cipher`: EVP_aes_256_cbc() (looked up on every init) or a cipher fetched once.
+QN::ByteArray BareEvp(bool encrypt, const QN::ByteArray& in, const QN::ByteArray& iv,
+                      const EVP_CIPHER* cipher = EVP_aes_256_cbc())
 {
     QN::ByteArray out(in.size() + 16);
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     int n = 0, last = 0;
-    EVP_CipherInit_ex(ctx, EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char*>(Key32.data()),
-                      iv.data(), encrypt ? 1 : 0);
+    EVP_CipherInit_ex(ctx, cipher, nullptr, reinterpret_cast<const unsigned char*>(Key32.data()), iv.data(),
+                      encrypt ? 1 : 0);
     EVP_CipherUpdate(ctx, out.data(), &n, in.data(), static_cast<int>(in.size()));
     EVP_CipherFinal_ex(ctx, out.data() + n, &last);
     EVP_CIPHER_CTX_free(ctx);
@@ -69,6 +71,18 @@ void BM_BareEvpDecrypt(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+// The floor: bare EVP with the cipher fetched once, as EncryptByAES/DecryptByAES do.
+void BM_BareEvpFetchedDecrypt(benchmark::State& state)
+{
+    auto iv = QN::Encrypter::GetIVForAES();
+    auto cipher = QN::Encrypter::EncryptByAES(Data(static_cast<std::size_t>(state.range(0))), Key32, iv);
+    EVP_CIPHER* fetched = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BareEvp(false, cipher, iv, fetched));
+    EVP_CIPHER_free(fetched);
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
 // Encrypter.Encrypt with the default 256-bit block (our block cipher).
 void BM_EncryptRijndael256(benchmark::State& state)
 {
@@ -108,6 +122,7 @@ BENCHMARK(BM_EncryptByAES)->Arg(4 << 10)->Arg(1 << 20);
 BENCHMARK(BM_BareEvpEncrypt)->Arg(4 << 10)->Arg(1 << 20);
 BENCHMARK(BM_DecryptByAES)->Arg(4 << 10)->Arg(1 << 20);
 BENCHMARK(BM_BareEvpDecrypt)->Arg(4 << 10)->Arg(1 << 20);
+BENCHMARK(BM_BareEvpFetchedDecrypt)->Arg(4 << 10)->Arg(1 << 20);
 BENCHMARK(BM_EncryptRijndael256)->Arg(1 << 20);
 BENCHMARK(BM_DecryptRijndael256)->Arg(1 << 20);
 BENCHMARK(BM_OwnRijndael128Cbc)->Arg(1 << 20);

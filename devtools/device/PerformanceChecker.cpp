@@ -12,7 +12,7 @@ namespace QN
 
 std::string PerformanceChecker::DeviceGraphicsName()
 {
-    return Engine::Graphics::Device().Name();
+    return Engine::Graphics::Device().RendererName();
 }
 
 Spec PerformanceChecker::GetSpec()

@@ -21,7 +21,8 @@ struct PerformanceChecker
     // whose pattern is not a valid expression matches nothing (logged).
     static Spec CheckGpu(std::string_view deviceName, std::span<const GpuData> gpuList);
 
-    // The graphics processor's name as the graphics device reports it.
+    // The graphics processor's name as the driver reports it (the device's
+    // renderer string); empty without a GPU (the null device).
     static std::string DeviceGraphicsName();
 };
 

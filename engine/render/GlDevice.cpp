@@ -183,6 +183,8 @@ class GlDevice final : public GraphicsDevice
 public:
     GlDevice()
     {
+        if (const GLubyte* renderer = glGetString(GL_RENDERER))
+            rendererName = reinterpret_cast<const char*>(renderer);
         lit.Id = Link(LitVertexSource, LitFragmentSource);
         auto u = [&](const char* name) { return glGetUniformLocation(lit.Id, name); };
         lit.Model = u("uModel");
@@ -240,6 +242,7 @@ public:
     }
 
     const char* Name() const override { return "OpenGL 3.3"; }
+    const std::string& RendererName() const override { return rendererName; }
     bool DrawsPixels() const override { return true; }
 
     MeshHandle CreateMesh(const MeshData& data) override
@@ -498,6 +501,7 @@ private:
         return it == textures.end() ? 0 : it->second;
     }
 
+    std::string rendererName;
     LitProgram lit;
     SpriteProgram sprite;
     GLuint spriteVao = 0, spriteVbo = 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -84,7 +85,11 @@ class GraphicsDevice
 public:
     virtual ~GraphicsDevice() = default;
 
+    // The backend ("OpenGL 3.3", "null").
     virtual const char* Name() const = 0;
+    // The graphics processor as the driver names it (GL_RENDERER, read once
+    // when the device is made); empty on the null device.
+    virtual const std::string& RendererName() const = 0;
     virtual bool DrawsPixels() const = 0;
 
     virtual MeshHandle CreateMesh(const MeshData& mesh) = 0;

@@ -10,6 +10,7 @@ class NullDevice final : public GraphicsDevice
 {
 public:
     const char* Name() const override { return "null"; }
+    const std::string& RendererName() const override { return rendererName; }
     bool DrawsPixels() const override { return false; }
     MeshHandle CreateMesh(const MeshData&) override { return ++lastHandle; }
     void DestroyMesh(MeshHandle) override {}
@@ -35,6 +36,7 @@ public:
     bool ReadPixels(int&, int&, std::vector<std::uint8_t>&) override { return false; }
 
 private:
+    const std::string rendererName;
     std::uint32_t lastHandle = 0;
 };
 

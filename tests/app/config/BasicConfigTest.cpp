@@ -3,11 +3,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/config/BasicConfig.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
 
 namespace
 {
@@ -103,6 +106,47 @@ TEST_F(BasicConfigTest, AMissingResourceIsAClearErrorAndIsRetried)
     }
     WriteResource(R"({"buildNumber":"5"})");
     EXPECT_EQ(QN::BasicConfig::Require().BuildNumber(), "5");
+}
+
+TEST_F(BasicConfigTest, EachLoadFailureIsLoggedOnceWhileLookupsKeepRetrying)
+{
+    std::vector<std::string> errors;
+    auto listener = Engine::Log::AddListener(
+        [&](Engine::Log::Level level, std::string_view message)
+        {
+            if (level == Engine::Log::Level::Error &&
+                message.find("QN.Basic.Config") != std::string_view::npos)
+                errors.emplace_back(message);
+        });
+    auto lookups = [](int count)
+    {
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(QN::BasicConfig::Instance(), nullptr);
+    };
+
+    lookups(5);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("no such file"), std::string::npos) << errors[0];
+
+    // A different fault is news; repeating it is not.
+    WriteResource(R"({"isDebugMode": tru})");
+    lookups(3);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[1].find("malformed JSON"), std::string::npos) << errors[1];
+
+    // The retry still picks the resource up once it is there.
+    WriteResource(R"({"buildNumber":"9"})");
+    ASSERT_NE(QN::BasicConfig::Instance(), nullptr);
+    EXPECT_EQ(QN::BasicConfig::Instance()->BuildNumber(), "9");
+
+    // Losing it again after a good load is reported again, once.
+    fs::remove(folder / "Resources" / "QN.Basic.Config.json");
+    Engine::Resources::ClearCache();
+    QN::BasicConfig::SetInstance(nullptr);
+    lookups(4);
+    Engine::Log::RemoveListener(listener);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_NE(errors[2].find("no such file"), std::string::npos) << errors[2];
 }
 
 TEST_F(BasicConfigTest, AMalformedResourceNamesTheResourceAndTheFault)

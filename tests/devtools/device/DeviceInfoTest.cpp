@@ -11,6 +11,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/testing/FrameRunner.h"
+#include "engine/render/GraphicsDevice.h"
 #include "engine/ui/Text.h"
 
 namespace
@@ -46,6 +47,19 @@ TEST(PerformanceChecker, RatesByPatternAndFirstModelNumber)
     for (const auto& c : cases)
         EXPECT_EQ(PerformanceChecker::CheckGpu(c.device, rows), c.spec) << c.device;
     EXPECT_EQ(PerformanceChecker::CheckGpu("Adreno (TM) 640", {}), Spec::Low);
+}
+
+// The rating reads the driver's renderer string, not the backend's name; the
+// null device has no graphics processor and rates Low.
+TEST(PerformanceChecker, RatesTheRendererOfTheGraphicsDevice)
+{
+    Engine::Graphics::SetDevice(Engine::MakeNullDevice());
+    QN::BasicConfig::SetInstance(std::make_shared<QN::BasicConfig>());
+    EXPECT_EQ(PerformanceChecker::DeviceGraphicsName(), "");
+    EXPECT_EQ(PerformanceChecker::DeviceGraphicsName(), Engine::Graphics::Device().RendererName());
+    EXPECT_NE(PerformanceChecker::DeviceGraphicsName(), Engine::Graphics::Device().Name());
+    EXPECT_EQ(PerformanceChecker::GetSpec(), Spec::Low);
+    QN::BasicConfig::SetInstance(nullptr);
 }
 
 TEST(PluginManager, VersionClipboardAndShareLinks)

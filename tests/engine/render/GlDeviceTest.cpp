@@ -17,6 +17,9 @@ TEST(GlDevice, DrawsAMeshOverTheClearColourAndReadsItBack)
     ASSERT_TRUE(window) << error;
     Engine::Graphics::SetDevice(Engine::MakeGlDevice());
     auto& d = Engine::Graphics::Device();
+    // The driver's renderer string, taken when the device was made.
+    EXPECT_FALSE(d.RendererName().empty());
+    EXPECT_NE(d.RendererName(), d.Name());
     auto size = window->DrawableSize();
     auto mesh = d.CreateMesh(Engine::Primitive(Engine::PrimitiveType::Sphere));
     d.BeginFrame(size.x, size.y);
