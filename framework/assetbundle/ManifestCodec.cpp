@@ -95,28 +95,6 @@ std::vector<std::uint8_t> Gzip(std::span<const std::uint8_t> data)
     return out;
 }
 
-std::optional<Engine::Hash128> ParseHash(std::string_view text)
-{
-    if (text.size() != 32)
-        return std::nullopt;
-    std::uint64_t words[2] = {0, 0};
-    for (std::size_t i = 0; i < 32; ++i)
-    {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        unsigned digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return std::nullopt;
-        words[i / 16] = (words[i / 16] << 4) | digit;
-    }
-    return Engine::Hash128{words[0], words[1]};
-}
-
 void Reader::Need(std::size_t count, const char* what) const
 {
     if (Remaining() < count)

@@ -18,8 +18,6 @@ namespace QN::AssetBundle::ManifestCodec
 // capped so that a small file cannot expand without bound.
 std::vector<std::uint8_t> Gunzip(std::span<const std::uint8_t> data);
 std::vector<std::uint8_t> Gzip(std::span<const std::uint8_t> data);
-// A hash text of exactly 32 hexadecimal digits (either case), as Hash128::Parse reads it.
-std::optional<Engine::Hash128> ParseHash(std::string_view text);
 
 class Reader
 {
