@@ -10,11 +10,14 @@
 //   };
 //   if (BasicConfig::Instance()->isDebugMode) ...
 //
-// Instance() is nullptr while the asset cannot be loaded (the error is
-// logged naming the file); a later access tries again.
+// Instance() is nullptr while the asset cannot be loaded; a later access
+// tries again. Each distinct load error is logged once (naming the file), so a
+// missing asset read every frame does not flood the log.
 #include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
 
 #include <memory>
+#include <string>
 
 namespace Engine
 {
@@ -25,15 +28,31 @@ public:
     static T* Instance()
     {
         if (!instance)
-            instance = Resources::Load<T>(T::ConfigName);
+        {
+            std::string error;
+            instance = Resources::Load<T>(T::ConfigName, error);
+            if (instance)
+                lastError.clear();
+            else if (error != lastError)
+            {
+                Log::Error("Resources: {}", error);
+                lastError = error;
+            }
+        }
         return instance.get();
     }
 
-    // Replaces the cached instance (tests; nullptr makes the next access load).
-    static void SetInstance(std::shared_ptr<T> value) { instance = std::move(value); }
+    // Replaces the cached instance (tests; nullptr makes the next access load
+    // and report a failure afresh).
+    static void SetInstance(std::shared_ptr<T> value)
+    {
+        instance = std::move(value);
+        lastError.clear();
+    }
 
 private:
     static inline std::shared_ptr<T> instance;
+    static inline std::string lastError;
 };
 
 } // namespace Engine

@@ -3,6 +3,7 @@
 #include "engine/assets/ConfigAsset.h"
 #include "engine/assets/Prefab.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,22 @@ TEST_F(ResourcesTest, ConfigAssetsLoadOnceByConfigName)
     EXPECT_EQ(TestConfig::Instance(), config);
     EXPECT_EQ(TestConfig::Instance()->speed, 3.f);
     EXPECT_EQ(MissingConfig::Instance(), nullptr);
+}
+
+TEST_F(ResourcesTest, AMissingConfigIsLoggedOnceWhileEveryAccessTriesAgain)
+{
+    MissingConfig::SetInstance(nullptr);
+    int errors = 0;
+    const auto listener = Engine::Log::AddListener(
+        [&errors](Engine::Log::Level level, std::string_view message)
+        {
+            if (level == Engine::Log::Level::Error && message.find("NoSuchConfig") != std::string_view::npos)
+                ++errors;
+        });
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(MissingConfig::Instance(), nullptr);
+    Engine::Log::RemoveListener(listener);
+    EXPECT_EQ(errors, 1);
 }
 
 TEST_F(ResourcesTest, BadNamesAndBadFilesFailNamingTheFile)
