@@ -65,6 +65,8 @@ struct Flags
     bool Headless = false;
     std::int64_t Frames = 0;
     double FrameTime = 1.0 / 60.0;
+    // --frame-time given: windowed runs step by it too (deterministic replays).
+    bool FixedFrameTime = false;
     std::string DataDir;
     std::string ContentDir;
     std::string Scene;
@@ -119,7 +121,7 @@ int Loop(Backend& backend, const Flags& flags)
         if (backend.PumpEvents())
             break;
         float delta = static_cast<float>(flags.FrameTime);
-        if (!headless && frames > 0)
+        if (!headless && frames > 0 && !flags.FixedFrameTime)
             delta = std::chrono::duration<float>(frameStart - previous).count();
         previous = frameStart;
 
@@ -186,7 +188,9 @@ int Run(const std::vector<std::string>& args, const Options& options)
     cli.add_flag("--headless", flags.Headless, "Run without a window, audio or GL, at a fixed frame time");
     cli.add_option("--frames", flags.Frames, "Stop after N frames (0: run until quit)")
         ->check(CLI::NonNegativeNumber);
-    cli.add_option("--frame-time", flags.FrameTime, "Seconds per frame when headless (default 1/60)")
+    cli.add_option(
+           "--frame-time", flags.FrameTime,
+           "Seconds per frame: headless (default 1/60); in a window, a fixed step instead of the clock")
         ->check(CLI::PositiveNumber);
     cli.add_option("--data-dir", flags.DataDir, "Folder for saved data (default $XDG_DATA_HOME/<app>)");
     cli.add_option("--content", flags.ContentDir, "Game content folder");
@@ -207,6 +211,7 @@ int Run(const std::vector<std::string>& args, const Options& options)
     {
         return cli.exit(e);
     }
+    flags.FixedFrameTime = cli.count("--frame-time") > 0;
 
     ApplicationInfo info;
     info.ProductName = options.ProductName;

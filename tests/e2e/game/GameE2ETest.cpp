@@ -98,8 +98,8 @@ public:
             "cd '" + fs::path(QUORL_CONTENT_DIR).parent_path().string() +
             "' && SDL_VIDEODRIVER=" + (driver ? driver : "offscreen") + " SDL_AUDIODRIVER=dummy '" +
             QUORL_BINARY_DIR + "/app/main/quorl' --content content --data-dir '" + (dir / "data").string() +
-            "' --frames 920 --input '" + QUORL_TEST_DATA_DIR + "/game/e2e/play-stages-1-to-3.json'" + shots +
-            " > '" + (dir / "out.log").string() + "' 2>&1";
+            "' --frames 920 --frame-time 0.0333333 --input '" + QUORL_TEST_DATA_DIR +
+            "/game/e2e/play-stages-1-to-3.json'" + shots + " > '" + (dir / "out.log").string() + "' 2>&1";
         const int status = std::system(cmd.c_str());
         exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         std::ifstream in(dir / "out.log");
@@ -113,7 +113,8 @@ public:
 
     // Aiming on stage 1 (the finger is down from frame 100 to 130), the clear
     // panel before NEXT at 330, stage 3 from its shot (740) on. The game runs
-    // on real time at up to 30 frames a second, so the taps leave room.
+    // at a fixed 1/30 s per frame (the game's rate), so physics and taps
+    // line up the same on every run, however loaded the machine is.
     static std::vector<int> ShotFrames()
     {
         std::vector<int> frames{112, 320};
