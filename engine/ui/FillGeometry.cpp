@@ -51,26 +51,16 @@ void AppendFilledRect(const Rect& rect, const Rect& uv, glm::vec4 color, const F
     switch (fill.Method)
     {
     case FillMethod::Horizontal:
-    {
-        Rect r = rect;
-        if (fill.Origin == 1)
-            r.Min.x = rect.Max.x - size.x * amount;
-        else
-            r.Max.x = rect.Min.x + size.x * amount;
-        // UVs follow the cut so the visible part of the sprite stays in place.
-        AppendRect(r,
-                   {uv.Min + (uv.Max - uv.Min) * ((r.Min - rect.Min) / glm::max(size, glm::vec2(1e-6f))),
-                    uv.Min + (uv.Max - uv.Min) * ((r.Max - rect.Min) / glm::max(size, glm::vec2(1e-6f)))},
-                   color, out);
-        return;
-    }
     case FillMethod::Vertical:
     {
+        // One axis is cut to the amount, from the far end when Origin is 1.
+        const int axis = fill.Method == FillMethod::Horizontal ? 0 : 1;
         Rect r = rect;
         if (fill.Origin == 1)
-            r.Min.y = rect.Max.y - size.y * amount;
+            r.Min[axis] = rect.Max[axis] - size[axis] * amount;
         else
-            r.Max.y = rect.Min.y + size.y * amount;
+            r.Max[axis] = rect.Min[axis] + size[axis] * amount;
+        // UVs follow the cut so the visible part of the sprite stays in place.
         AppendRect(r,
                    {uv.Min + (uv.Max - uv.Min) * ((r.Min - rect.Min) / glm::max(size, glm::vec2(1e-6f))),
                     uv.Min + (uv.Max - uv.Min) * ((r.Max - rect.Min) / glm::max(size, glm::vec2(1e-6f)))},
