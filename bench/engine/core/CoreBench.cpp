@@ -117,6 +117,20 @@ Engine::GameObject* BuildTree(Engine::GameObject* root)
 
 constexpr int templateObjects = 100;
 
+// Destroys every 50 copies outside the timed region, so memory stays flat.
+void DestroyBatchWhenFull(benchmark::State& state, Engine::Testing::FrameRunner& runner,
+                          std::vector<Engine::GameObject*>& copies)
+{
+    if (copies.size() < 50)
+        return;
+    state.PauseTiming();
+    for (auto* copy : copies)
+        Engine::DestroyImmediate(copy);
+    copies.clear();
+    runner.Step();
+    state.ResumeTiming();
+}
+
 void BM_Instantiate_100ObjectTemplate(benchmark::State& state)
 {
     Engine::Testing::FrameRunner runner;
@@ -127,15 +141,7 @@ void BM_Instantiate_100ObjectTemplate(benchmark::State& state)
     for (auto _ : state)
     {
         copies.push_back(Engine::Instantiate(*prototype));
-        if (copies.size() == 50)
-        {
-            state.PauseTiming();
-            for (auto* copy : copies)
-                Engine::DestroyImmediate(copy);
-            copies.clear();
-            runner.Step();
-            state.ResumeTiming();
-        }
+        DestroyBatchWhenFull(state, runner, copies);
     }
     state.counters["per_object"] = benchmark::Counter(
         templateObjects, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -151,15 +157,7 @@ void BM_Build_100ObjectsByHand(benchmark::State& state)
         auto* root = Engine::GameObject::Create("template");
         root->SetActive(state.range(0) != 0);
         copies.push_back(BuildTree(root));
-        if (copies.size() == 50)
-        {
-            state.PauseTiming();
-            for (auto* copy : copies)
-                Engine::DestroyImmediate(copy);
-            copies.clear();
-            runner.Step();
-            state.ResumeTiming();
-        }
+        DestroyBatchWhenFull(state, runner, copies);
     }
     state.counters["per_object"] = benchmark::Counter(
         templateObjects, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
