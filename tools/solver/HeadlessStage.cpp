@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/testing/FrameRunner.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsModule.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderPipeline.h"
@@ -70,6 +71,7 @@ void RegisterComponents()
     done = true;
     Engine::RenderPipeline::Register();
     Engine::UI::UIPass::Register();
+    Engine::Physics::Register();
     Quorl::Game::RegisterComponents();
     // The scene's own component; with no scene loader around it stays idle
     // and this harness does its loading steps itself.
