@@ -12,6 +12,7 @@
 // references onto them.
 #include <concepts>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -64,6 +65,17 @@ public:
     // check the type, cloners remap to the copy.
     virtual void ObjectReference(std::string_view name, Object*& target, const std::type_info& type) = 0;
 
+    // Whether an optional member holds a value: `present` is its state now,
+    // the result its state after the visit (a reader returns false for a
+    // member stored as empty, and `present` for one not stored at all; a
+    // writer stores an empty one). The default visits the state as a bool
+    // field, which serves visitors that copy fields in order.
+    virtual bool OptionalPresent(std::string_view name, bool present)
+    {
+        Field(name, present);
+        return present;
+    }
+
     template <Visitable T>
     void Field(std::string_view name, T& record)
     {
@@ -93,6 +105,20 @@ public:
         for (auto&& element : list)
             ElementField(element);
         EndList();
+    }
+
+    // An optional member; a value is visited like a plain member of its type.
+    template <class T>
+    void Field(std::string_view name, std::optional<T>& value)
+    {
+        if (!OptionalPresent(name, value.has_value()))
+        {
+            value.reset();
+            return;
+        }
+        if (!value)
+            value.emplace();
+        Field(name, *value);
     }
 
     template <class T>

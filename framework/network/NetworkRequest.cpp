@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include <nlohmann/json.hpp>
+#include "engine/json/OrderedJson.h"
 
 #include "devtools/log/QNDebug.h"
 #include "framework/network/NetworkLog.h"
@@ -14,7 +14,7 @@ namespace QN::Network
 
 namespace
 {
-void MaskMember(nlohmann::ordered_json& node)
+void MaskMember(Engine::OrderedJson& node)
 {
     if (node.is_object())
     {
@@ -43,7 +43,7 @@ std::string Lower(std::string text)
 
 std::string NetworkRequest::MaskPassword(const std::string& json)
 {
-    auto tree = nlohmann::ordered_json::parse(json, nullptr, false);
+    auto tree = Engine::OrderedJson::parse(json, nullptr, false);
     if (tree.is_discarded())
         return Mask;
     MaskMember(tree);

@@ -14,7 +14,7 @@ namespace QN::Tools
 {
 
 namespace Wire = QN::Network::Wire;
-using Json = nlohmann::ordered_json;
+using Json = Engine::OrderedJson;
 using QN::Network::Bytes;
 
 namespace

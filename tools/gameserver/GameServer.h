@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/json/OrderedJson.h"
 
 namespace QN::Tools
 {
@@ -52,7 +52,7 @@ struct RecordedRequest
     std::vector<std::pair<std::string, std::string>>
         Headers; // names as received, sorted by the server library
     std::vector<std::uint8_t> Body;
-    nlohmann::ordered_json Json; // decoded plaintext; null when it could not be decoded
+    Engine::OrderedJson Json; // decoded plaintext; null when it could not be decoded
 };
 
 class GameServer

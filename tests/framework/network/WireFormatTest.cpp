@@ -68,12 +68,12 @@ TEST_F(WireFormatTest, RequestLayersDecodeToTheRecordJsonAndTheHashCoversTheGzip
 
     const std::string json = DecodeRequestBody(body, Key40);
     EXPECT_EQ(json, data->ToString());
-    auto tree = nlohmann::ordered_json::parse(json);
+    auto tree = Engine::OrderedJson::parse(json);
     std::vector<std::string> apiMembers;
     for (auto it = tree["api"].begin(); it != tree["api"].end(); ++it)
         apiMembers.push_back(it.key());
     EXPECT_EQ(apiMembers, (std::vector<std::string>{"atime", "platform", "cver", "uuid"}));
-    EXPECT_EQ(tree["user"], nlohmann::ordered_json::object());
+    EXPECT_EQ(tree["user"], Engine::OrderedJson::object());
     EXPECT_EQ(tree["api"]["platform"], -1);
 
     // Signature with the whole 40-character key over the bytes on the wire.

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
+#include "engine/json/OrderedJson.h"
 
 #include "app/config/BasicConfig.h"
 #include "engine/core/testing/FrameRunner.h"
@@ -30,7 +30,7 @@ namespace QN::Tool
 {
 namespace
 {
-using Json = nlohmann::ordered_json;
+using Json = Engine::OrderedJson;
 using namespace QN::Network;
 
 constexpr const char* KeyVariable = "QN_NETWORK_INITIAL_SHARED_KEY";
