@@ -154,6 +154,9 @@ TEST_F(PrefabTest, LoadErrorsNameFileObjectComponentAndField)
          file + ": Root: component TestBall: field 'hole': expected a reference (a path, or {\"path\", "
                 "\"component\"}), got number"},
         {"too deep", deep, file + ": " + deepPath + "A: objects are nested deeper than 200 levels"},
+        {"a member nested 100,000 deep",
+         R"({"x":)" + std::string(100000, '[') + std::string(100000, ']') + R"(,"name":"Root","tag":"t"})",
+         file + ": malformed JSON: objects and arrays are nested deeper than 1000 levels"},
         {"reference with a bad member",
          R"({"name": "Root", "components": [{"type": "TestBall", "fields": {"hole": {"path": "Root", "component": 7}}}]})",
          file + ": Root: component TestBall: field 'hole': a reference has only \"path\" and \"component\" "

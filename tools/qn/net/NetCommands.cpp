@@ -10,7 +10,7 @@
 #include <optional>
 
 #include <CLI/CLI.hpp>
-#include "engine/json/OrderedJson.h"
+#include "engine/json/JsonUtility.h"
 
 #include "app/config/BasicConfig.h"
 #include "engine/core/testing/FrameRunner.h"
@@ -97,7 +97,7 @@ void AddWireCommands(CLI::App& group)
             Json parsed;
             try
             {
-                parsed = Json::parse(text);
+                parsed = Engine::JsonUtility::Parse(text);
             }
             catch (const std::exception& e)
             {
@@ -171,7 +171,7 @@ void AddWireCommands(CLI::App& group)
                     {"bodyBytes", body.size()}};
                 try
                 {
-                    out["json"] = Json::parse(text);
+                    out["json"] = Engine::JsonUtility::Parse(text);
                 }
                 catch (const std::exception&)
                 {
