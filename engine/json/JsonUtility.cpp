@@ -26,8 +26,8 @@ void CheckNesting(std::string_view text)
         {
             if (++depth > MaxNesting)
                 throw JsonError({}, "malformed JSON: objects and arrays are nested deeper than " +
-                                        std::to_string(MaxNesting) + " levels (at byte " + std::to_string(i + 1) +
-                                        ")");
+                                        std::to_string(MaxNesting) + " levels (at byte " +
+                                        std::to_string(i + 1) + ")");
         }
         else if ((c == ']' || c == '}') && depth > 0)
             --depth;

@@ -24,10 +24,10 @@ template <class Key, class T, class IgnoredLess = std::less<Key>,
 struct OrderedJsonMap : nlohmann::ordered_map<Key, T, IgnoredLess, Allocator>
 {
     using Base = nlohmann::ordered_map<Key, T, IgnoredLess, Allocator>;
+    using Base::Base;
     using typename Base::Container;
     using typename Base::iterator;
     using typename Base::value_type;
-    using Base::Base;
 
     template <class KeyType> std::pair<iterator, bool> emplace(KeyType&& key, T&& value)
     {
@@ -48,11 +48,17 @@ struct OrderedJsonMap : nlohmann::ordered_map<Key, T, IgnoredLess, Allocator>
         return this->at(std::forward<KeyType>(key));
     }
 
-    std::pair<iterator, bool> insert(value_type&& member) { return emplace(member.first, std::move(member.second)); }
-    std::pair<iterator, bool> insert(const value_type& member) { return emplace(member.first, T(member.second)); }
+    std::pair<iterator, bool> insert(value_type&& member)
+    {
+        return emplace(member.first, std::move(member.second));
+    }
+    std::pair<iterator, bool> insert(const value_type& member)
+    {
+        return emplace(member.first, T(member.second));
+    }
     template <class InputIt>
-        requires std::is_convertible_v<typename std::iterator_traits<InputIt>::iterator_category,
-                                       std::input_iterator_tag>
+    requires std::is_convertible_v<typename std::iterator_traits<InputIt>::iterator_category,
+                                   std::input_iterator_tag>
     void insert(InputIt first, InputIt last)
     {
         for (; first != last; ++first)

@@ -56,7 +56,8 @@ struct Origin
 
 // `location` (none: `base` itself) resolved against `base`, with its origin;
 // none when it is not an address.
-std::optional<std::pair<std::string, Origin>> Resolve(const std::string& base, const std::string& location = {})
+std::optional<std::pair<std::string, Origin>> Resolve(const std::string& base,
+                                                      const std::string& location = {})
 {
     CURLU* url = curl_url();
     if (url == nullptr)
@@ -143,7 +144,9 @@ struct WebRequest::Transfer
             // A new response begins (after a redirect or an interim answer): forget the earlier headers.
             request.responseHeaders.clear();
             const auto space = line.find(' ');
-            transfer.status = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
+            transfer.status = space == std::string_view::npos
+                                  ? 0
+                                  : std::atol(std::string(line.substr(space + 1, 3)).c_str());
             transfer.location.clear();
             return bytes;
         }
@@ -207,8 +210,8 @@ struct WebRequest::Transfer
             currentUrl = target;
             return true;
         }
-        request.refusedRedirect = "Redirect " + std::to_string(status) + " from " + currentUrl + " to " + target +
-                                  " not followed: " + why;
+        request.refusedRedirect = "Redirect " + std::to_string(status) + " from " + currentUrl + " to " +
+                                  target + " not followed: " + why;
         return false;
     }
 

@@ -146,7 +146,8 @@ std::string Redmine::HttpErrorText(long status, const std::string& url, const st
     if (!reasons.empty())
         text += ": " + Engine::EscapedText(reasons);
     if (status == 401)
-        text += " (the tracker wants a valid access key: set " + std::string(RedmineConfig::AccessKeyVariable) +
+        text += " (the tracker wants a valid access key: set " +
+                std::string(RedmineConfig::AccessKeyVariable) +
                 " or the first line of ~/.config/quorl/redmine-access-key)";
     else if (status == 403)
         text += " (the access key's user may not do this)";
@@ -167,7 +168,8 @@ void Redmine::MoveValueListsOfCustomFields(Engine::JsonUtility::Json& answer)
         {
             if (auto fields = node.find("custom_fields"); fields != node.end() && fields->is_array())
                 for (Json& field : *fields)
-                    if (auto value = field.find("value"); field.is_object() && value != field.end() && value->is_array())
+                    if (auto value = field.find("value");
+                        field.is_object() && value != field.end() && value->is_array())
                     {
                         Json values = std::move(*value);
                         field.erase(value);

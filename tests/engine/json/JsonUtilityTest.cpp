@@ -309,7 +309,8 @@ TEST(JsonUtilityTest, DeepDocumentsGrowAndDieWithoutRecursion)
 
 TEST(JsonUtilityTest, ErrorTextsEscapeBytesThatAreNotUtf8)
 {
-    for (const std::string& text : {std::string("{\"a\":\"\x9a\"}"), std::string("\x9a"), std::string("{\"\xff\":1}")})
+    for (const std::string& text :
+         {std::string("{\"a\":\"\x9a\"}"), std::string("\x9a"), std::string("{\"\xff\":1}")})
     {
         try
         {
@@ -320,7 +321,8 @@ TEST(JsonUtilityTest, ErrorTextsEscapeBytesThatAreNotUtf8)
         {
             const std::string message = e.what();
             EXPECT_EQ(message, Engine::EscapedText(message));
-            EXPECT_TRUE(message.find("\\x9a") != std::string::npos || message.find("\\xff") != std::string::npos)
+            EXPECT_TRUE(message.find("\\x9a") != std::string::npos ||
+                        message.find("\\xff") != std::string::npos)
                 << message;
         }
     }

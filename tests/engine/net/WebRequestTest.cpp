@@ -327,7 +327,10 @@ TEST_F(WebRequestTest, KeysAndBodiesKeepToTheirOriginAndAreNeverDroppedByARedire
     other.Start();
     using Kind = Tools::AssetServer::Behaviour::Kind;
     auto redirect = [&](const std::string& path, int status, const std::string& location)
-    { server.SetBehaviour(path, {.What = Kind::Status, .StatusCode = status, .ExtraHeaders = {{"Location", location}}}); };
+    {
+        server.SetBehaviour(
+            path, {.What = Kind::Status, .StatusCode = status, .ExtraHeaders = {{"Location", location}}});
+    };
     redirect("/away", 302, other.BaseUrl() + "/hello.txt");
     redirect("/away-308", 308, other.BaseUrl() + "/api/echo");
     redirect("/here-302", 302, "/hello.txt");
@@ -352,11 +355,15 @@ TEST_F(WebRequestTest, KeysAndBodiesKeepToTheirOriginAndAreNeverDroppedByARedire
     };
     const Case cases[] = {
         {"plain GET follows anywhere", Send::Get, "/away", "", "elsewhere", true},
-        {"GET with a key stays home", Send::GetWithKey, "/away", "with a credential does not follow a redirect to another origin", "", false},
+        {"GET with a key stays home", Send::GetWithKey, "/away",
+         "with a credential does not follow a redirect to another origin", "", false},
         {"GET with a key follows at home", Send::GetWithKey, "/here-302", "", "hello world", false},
-        {"POST with a body stays home", Send::Post, "/away-308", "with a body does not follow a redirect to another origin", "", false},
-        {"PUT turned into GET by 302", Send::Put, "/here-302", "the redirect would drop the request body", "", false},
-        {"PUT turned into GET by 303", Send::Put, "/here-303", "the redirect would drop the request body", "", false},
+        {"POST with a body stays home", Send::Post, "/away-308",
+         "with a body does not follow a redirect to another origin", "", false},
+        {"PUT turned into GET by 302", Send::Put, "/here-302", "the redirect would drop the request body", "",
+         false},
+        {"PUT turned into GET by 303", Send::Put, "/here-303", "the redirect would drop the request body", "",
+         false},
         {"PUT sent again by 307", Send::Put, "/here-307", "", "the body", false},
     };
     for (const auto& c : cases)

@@ -124,10 +124,11 @@ TEST_F(NetworkLogTest, SecretsAreMaskedWherever)
               R"({"api":{"atime":"t"},"user":{"uid":"7","pwd":"********"}})");
     EXPECT_EQ(MaskSecrets("not json pwd=secret"), "********");
     // Key-like members of any answer, in lists too; look-alike names stay.
-    EXPECT_EQ(MaskSecrets(R"({"user":{"id":5,"login":"api","api_key":"k1","Password":"p","monkey":"m",)"
-                          R"("tokens":[{"access_token":"t1","key":"k2","keys":3}],"sid":"s","hash":"h"}})"),
-              R"({"user":{"id":5,"login":"api","api_key":"********","Password":"********","monkey":"m",)"
-              R"("tokens":[{"access_token":"********","key":"********","keys":3}],"sid":"********","hash":"h"}})");
+    EXPECT_EQ(
+        MaskSecrets(R"({"user":{"id":5,"login":"api","api_key":"k1","Password":"p","monkey":"m",)"
+                    R"("tokens":[{"access_token":"t1","key":"k2","keys":3}],"sid":"s","hash":"h"}})"),
+        R"({"user":{"id":5,"login":"api","api_key":"********","Password":"********","monkey":"m",)"
+        R"("tokens":[{"access_token":"********","key":"********","keys":3}],"sid":"********","hash":"h"}})");
     for (const char* name : {"sid", "X-Redmine-API-Key", "Authorization", "shared_key", "sessionid"})
         EXPECT_TRUE(IsSecretName(name)) << name;
     for (const char* name : {"hash", "Content-Type", "uid", "uuid", "monkey", "keys"})

@@ -66,8 +66,10 @@ class RedmineTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        auto json = [](httplib::Response& res, const std::string& body) { res.set_content(body, "application/json"); };
-        tracker.Server.Get("/issues.json", [=, this](const httplib::Request& req, httplib::Response& res)
+        auto json = [](httplib::Response& res, const std::string& body)
+        { res.set_content(body, "application/json"); };
+        tracker.Server.Get("/issues.json",
+                           [=, this](const httplib::Request& req, httplib::Response& res)
                            {
                                Remember(req);
                                json(res, Captured("issues-list.json"));
@@ -90,30 +92,31 @@ protected:
                                else
                                    res.status = 404;
                            });
-        tracker.Server.Put(R"(/issues/(\d+).json)",
-                           [this](const httplib::Request& req, httplib::Response& res)
-                           {
-                               Remember(req);
-                               // As the tracker: a key is needed, issues 1 to 3 exist, and id 0
-                               // is no user.
-                               if (req.get_header_value(Redmine::AccessKeyHeader) != Key)
-                                   res.status = 401;
-                               else if (req.matches[1] != "1" && req.matches[1] != "2" && req.matches[1] != "3")
-                                   res.status = 404;
-                               else if (const auto body = nlohmann::json::parse(req.body, nullptr, false);
-                                        body.is_discarded() || !body.contains("issue"))
-                                   res.status = 400;
-                               else if (body["issue"].value("assigned_to_id", nlohmann::json()) == 0)
-                               {
-                                   res.status = 422;
-                                   res.set_content(Captured("update-assignee-0.422.json"), "application/json");
-                               }
-                               else
-                               {
-                                   res.status = 204;
-                                   res.set_header("Connection", "close");
-                               }
-                           });
+        tracker.Server.Put(
+            R"(/issues/(\d+).json)",
+            [this](const httplib::Request& req, httplib::Response& res)
+            {
+                Remember(req);
+                // As the tracker: a key is needed, issues 1 to 3 exist, and id 0
+                // is no user.
+                if (req.get_header_value(Redmine::AccessKeyHeader) != Key)
+                    res.status = 401;
+                else if (req.matches[1] != "1" && req.matches[1] != "2" && req.matches[1] != "3")
+                    res.status = 404;
+                else if (const auto body = nlohmann::json::parse(req.body, nullptr, false);
+                         body.is_discarded() || !body.contains("issue"))
+                    res.status = 400;
+                else if (body["issue"].value("assigned_to_id", nlohmann::json()) == 0)
+                {
+                    res.status = 422;
+                    res.set_content(Captured("update-assignee-0.422.json"), "application/json");
+                }
+                else
+                {
+                    res.status = 204;
+                    res.set_header("Connection", "close");
+                }
+            });
         tracker.Start();
 
         auto config = std::make_shared<RedmineConfig>();
@@ -282,15 +285,17 @@ TEST_F(RedmineTest, TicketsGoBackUnchangedAndNoIdZeroIsSent)
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].method, "PUT");
     EXPECT_EQ(seen[0].target, "/issues/3.json?key=&limit=100");
-    EXPECT_EQ(seen[0].body,
-              R"({"issue":{"project_id":1,"tracker_id":1,"status_id":1,"priority_id":2,"assigned_to_id":null,)"
-              R"("subject":"Estimated task","description":"Issue with estimated hours and done ratio",)"
-              R"("start_date":"2024-01-15","due_date":"2024-02-15","done_ratio":30,"estimated_hours":4.5}})");
+    EXPECT_EQ(
+        seen[0].body,
+        R"({"issue":{"project_id":1,"tracker_id":1,"status_id":1,"priority_id":2,"assigned_to_id":null,)"
+        R"("subject":"Estimated task","description":"Issue with estimated hours and done ratio",)"
+        R"("start_date":"2024-01-15","due_date":"2024-02-15","done_ratio":30,"estimated_hours":4.5}})");
     // Unset members stay unset: no 0.0 estimate, no empty dates.
-    EXPECT_EQ(seen[1].body,
-              R"({"issue":{"project_id":1,"tracker_id":2,"status_id":1,"priority_id":2,"assigned_to_id":null,)"
-              R"("subject":"Unassigned feature","description":"Issue without an assignee","start_date":null,)"
-              R"("due_date":null,"done_ratio":0,"estimated_hours":null}})");
+    EXPECT_EQ(
+        seen[1].body,
+        R"({"issue":{"project_id":1,"tracker_id":2,"status_id":1,"priority_id":2,"assigned_to_id":null,)"
+        R"("subject":"Unassigned feature","description":"Issue without an assignee","start_date":null,)"
+        R"("due_date":null,"done_ratio":0,"estimated_hours":null}})");
     EXPECT_NE(seen[2].body.find(R"("assigned_to_id":6,)"), std::string::npos);
 
     // A ticket made by hand carries only what it was given: references it
@@ -314,9 +319,13 @@ TEST_F(RedmineTest, ErrorsCarryTheTrackersReasonAndWhatToDo)
         std::vector<std::string> parts;
     };
     const Case cases[] = {
-        {"refused assignee", "/issues/3.json?key=", R"({"issue":{"subject":"x","assigned_to_id":0}})",
+        {"refused assignee",
+         "/issues/3.json?key=",
+         R"({"issue":{"subject":"x","assigned_to_id":0}})",
          {"HTTP 422 from " + Url("/issues/3.json?key="), ": Assignee is invalid"}},
-        {"unknown issue", "/issues/404.json?key=", R"({"issue":{"subject":"x"}})",
+        {"unknown issue",
+         "/issues/404.json?key=",
+         R"({"issue":{"subject":"x"}})",
          {"HTTP 404", "no such issue or project"}},
         {"unknown issue read", "/issues/9.json?key=", nullptr, {"HTTP 404"}},
     };
@@ -350,8 +359,8 @@ TEST_F(RedmineTest, LoggedAnswersHaveTheirKeysMasked)
                                            "application/json");
                        });
     std::vector<std::string> logged;
-    const auto listener =
-        Engine::Log::AddListener([&](Engine::Log::Level, std::string_view line) { logged.emplace_back(line); });
+    const auto listener = Engine::Log::AddListener([&](Engine::Log::Level, std::string_view line)
+                                                   { logged.emplace_back(line); });
     struct User
     {
         std::string login;
@@ -381,7 +390,9 @@ TEST_F(RedmineTest, RedirectsNeitherCarryTheKeyAwayNorDropAnUpdate)
     elsewhere.Server.Get(".*",
                          [&](const httplib::Request& req, httplib::Response& res)
                          {
-                             seenElsewhere.push_back({req.method, req.path, req.get_header_value(Redmine::AccessKeyHeader), req.body});
+                             seenElsewhere.push_back({req.method, req.path,
+                                                      req.get_header_value(Redmine::AccessKeyHeader),
+                                                      req.body});
                              res.set_content(Captured("issues-list.json"), "application/json");
                          });
     elsewhere.Start();
@@ -416,12 +427,13 @@ TEST_F(RedmineTest, RefusedConnectionBadAndDeepJsonReachTheErrorCallback)
     tracker.Server.Get("/deep.json",
                        [](const httplib::Request&, httplib::Response& res)
                        {
-                           res.set_content(R"({"issues":)" + std::string(100000, '[') + std::string(100000, ']') +
-                                               R"(,"total_count":1,"offset":0})",
+                           res.set_content(R"({"issues":)" + std::string(100000, '[') +
+                                               std::string(100000, ']') + R"(,"total_count":1,"offset":0})",
                                            "application/json");
                        });
     std::vector<std::string> errors;
-    for (const std::string& url : {std::string("http://127.0.0.1:1/issues.json"), Url("/broken.json"), Url("/deep.json")})
+    for (const std::string& url :
+         {std::string("http://127.0.0.1:1/issues.json"), Url("/broken.json"), Url("/deep.json")})
         Redmine::Instance().Exec<TicketList>(
             url, [&](const TicketList&) { ADD_FAILURE() << url << ": no success expected"; },
             [&](const std::string& m) { errors.push_back(m); });

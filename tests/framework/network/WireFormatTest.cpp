@@ -204,8 +204,10 @@ TEST_F(WireFormatTest, ResponseDecodesIntoTheCommandRecord)
     EXPECT_EQ(second->data.SharedKey(), "k");
 
     // Members the server leaves null read as missing.
-    auto nulls = decoder->Decode(ServerResponse(R"({"timestamp":null,"message":null,"data":{"sessionid":null}})", Key40))
-                     ->Get<GateOpen::ResponseBody>();
+    auto nulls =
+        decoder
+            ->Decode(ServerResponse(R"({"timestamp":null,"message":null,"data":{"sessionid":null}})", Key40))
+            ->Get<GateOpen::ResponseBody>();
     ASSERT_TRUE(nulls);
     EXPECT_EQ(nulls->Timestamp(), 0);
     EXPECT_EQ(nulls->Message(), "");
@@ -220,12 +222,28 @@ TEST_F(WireFormatTest, ResultHeaderIsA32BitDecimalWithOneSign)
         std::optional<int> result;
     };
     const Case cases[] = {
-        {"0", 0},           {"+0", 0},         {"-0", 0},          {" 10001 ", 10001},
-        {"-5", -5},         {"+5", 5},         {"2147483647", 2147483647},
-        {"-2147483648", INT32_MIN},            {"+-5", {}},        {"+-0", {}},
-        {"-+0", {}},        {"--1", {}},       {"++1", {}},        {"+", {}},
-        {"-", {}},          {"", {}},          {"2147483648", {}}, {"-2147483649", {}},
-        {"5x", {}},         {"0x10", {}},      {"1 2", {}},        {"\x9a", {}},
+        {"0", 0},
+        {"+0", 0},
+        {"-0", 0},
+        {" 10001 ", 10001},
+        {"-5", -5},
+        {"+5", 5},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"+-5", {}},
+        {"+-0", {}},
+        {"-+0", {}},
+        {"--1", {}},
+        {"++1", {}},
+        {"+", {}},
+        {"-", {}},
+        {"", {}},
+        {"2147483648", {}},
+        {"-2147483649", {}},
+        {"5x", {}},
+        {"0x10", {}},
+        {"1 2", {}},
+        {"\x9a", {}},
     };
     auto activity = std::make_shared<NetworkActivity>(Key40);
     auto decoder = NetworkManager::BuildDecoder(activity);
@@ -245,7 +263,8 @@ TEST_F(WireFormatTest, ResultHeaderIsA32BitDecimalWithOneSign)
         }
         ASSERT_TRUE(response.Exception()) << c.header;
         if (!c.result)
-            EXPECT_EQ(response.Exception()->ClientErrorType(), ClientErrorType::InvalidResponseHeader) << c.header;
+            EXPECT_EQ(response.Exception()->ClientErrorType(), ClientErrorType::InvalidResponseHeader)
+                << c.header;
         else
             EXPECT_EQ(response.Exception()->ErrorId(), *c.result) << c.header;
     }

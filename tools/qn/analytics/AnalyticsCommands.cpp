@@ -8,8 +8,8 @@
 #include <string>
 #include <tuple>
 
-#include <CLI/CLI.hpp>
 #include "engine/json/OrderedJson.h"
+#include <CLI/CLI.hpp>
 
 #include "engine/app/Application.h"
 #include "services/analytics/AnalyticsEventStore.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include <CLI/CLI.hpp>
 #include "engine/json/JsonUtility.h"
+#include <CLI/CLI.hpp>
 
 #include "app/config/BasicConfig.h"
 #include "engine/core/testing/FrameRunner.h"
