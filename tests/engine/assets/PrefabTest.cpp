@@ -188,6 +188,23 @@ TEST_F(PrefabTest, LoadErrorsNameFileObjectComponentAndField)
     EXPECT_EQ(error, Resources::PrefabFile("Prefabs/Missing").string() + ": no such file");
 }
 
+TEST_F(PrefabTest, NullMembersReadAsNotGiven)
+{
+    auto prefab = Prefab::FromText(
+        R"({"name":"Root","tag":null,"layer":null,"active":null,"transform":null,"children":null,)"
+        R"("components":[{"type":"TestBall","enabled":null,"fields":{"mass":null,"label":null,"hole":null}}]})",
+        "null-members.json");
+    GameObject* root = prefab->Instantiate();
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(root->ActiveSelf());
+    EXPECT_EQ(root->Layer(), 0);
+    auto* ball = root->GetComponent<TestBall>();
+    ASSERT_NE(ball, nullptr);
+    EXPECT_TRUE(ball->Enabled());
+    EXPECT_EQ(ball->mass, 1.f);
+    EXPECT_EQ(ball->hole, nullptr);
+}
+
 TEST_F(PrefabTest, ScenesLoadFromFilesThroughTheSceneSource)
 {
     Engine::PrefabSceneSource::Install();
