@@ -66,32 +66,22 @@ class RedmineTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        auto json = [](httplib::Response& res, const std::string& body)
-        { res.set_content(body, "application/json"); };
-        tracker.Server.Get("/issues.json",
-                           [=, this](const httplib::Request& req, httplib::Response& res)
-                           {
-                               Remember(req);
-                               json(res, Captured("issues-list.json"));
-                           });
-        tracker.Server.Get(R"(/issues/(\d+).json)",
-                           [=, this](const httplib::Request& req, httplib::Response& res)
-                           {
-                               Remember(req);
-                               if (req.matches[1] == "1")
-                                   json(res, Captured("issue-1.json"));
-                               else
-                                   res.status = 404;
-                           });
-        tracker.Server.Get(R"(/projects/(\d+)/memberships.json)",
-                           [=, this](const httplib::Request& req, httplib::Response& res)
-                           {
-                               Remember(req);
-                               if (req.matches[1] == "1")
-                                   json(res, Captured("memberships.json"));
-                               else
-                                   res.status = 404;
-                           });
+        // The captured answer of project 1 or issue 1; other ids are unknown (404).
+        auto serve = [this](const char* pattern, const char* file)
+        {
+            tracker.Server.Get(pattern,
+                               [this, file](const httplib::Request& req, httplib::Response& res)
+                               {
+                                   Remember(req);
+                                   if (req.matches.size() > 1 && req.matches[1] != "1")
+                                       res.status = 404;
+                                   else
+                                       res.set_content(Captured(file), "application/json");
+                               });
+        };
+        serve("/issues.json", "issues-list.json");
+        serve(R"(/issues/(\d+).json)", "issue-1.json");
+        serve(R"(/projects/(\d+)/memberships.json)", "memberships.json");
         tracker.Server.Put(
             R"(/issues/(\d+).json)",
             [this](const httplib::Request& req, httplib::Response& res)
