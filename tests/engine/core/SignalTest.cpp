@@ -11,23 +11,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Signal.h"
 #include "engine/core/testing/FrameRunner.h"
+#include "tests/engine/core/ErrorCapture.h"
 
 namespace Engine
 {
 namespace
 {
 
-struct ErrorCapture
-{
-    std::vector<std::string> Errors;
-    Log::ListenerId Id = Log::AddListener(
-        [this](Log::Level level, std::string_view m)
-        {
-            if (level == Log::Level::Error)
-                Errors.emplace_back(m);
-        });
-    ~ErrorCapture() { Log::RemoveListener(Id); }
-};
+using Testing::ErrorCapture;
 
 TEST(SignalTest, ListenersRunInOrderAndChangesApplyFromTheNextEmission)
 {
