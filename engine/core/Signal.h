@@ -1,7 +1,9 @@
 #pragma once
 // A list of listeners: the one listener list of the tree (object destruction,
 // scene loads, the log, window events, UI widget events, the network
-// client's events all use it).
+// client's events and the asset loader's retry handlers all use it).
+// Observable streams (engine/rx) keep their own observer lists: a stream
+// also completes and fails, which a listener list does not.
 //
 //     Signal<int> changed{"value-changed"};
 //     auto id = changed.Add([](int v) { ... });
