@@ -1,6 +1,5 @@
 #include "game/GameComponents.h"
 
-#include "app/debugconsole/DebugManager.h"
 #include "engine/core/ComponentRegistry.h"
 #include "game/camera/CameraController.h"
 #include "game/flow/InGameManager.h"
@@ -48,7 +47,6 @@ void RegisterComponents()
     ComponentRegistry::Register<UI::DragHint>("DragHint");
     // Not gameplay, but the MainGame scenes hold them: every loader of those
     // scenes needs them, not only the application.
-    ComponentRegistry::Register<DebugManager>("DebugManager");
     BannerAreaCanvas::Register();
     UI::RegisterGameSprites();
 }

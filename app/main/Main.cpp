@@ -6,6 +6,7 @@
 
 #include "app/boot/AppShell.h"
 #include "app/debugconsole/DebugConsoleSupporter.h"
+#include "app/services/ServicesModule.h"
 #include "devtools/setup/DevTools.h"
 #include "engine/addressables/AddressablesModule.h"
 #include "engine/app/App.h"
@@ -20,7 +21,6 @@
 #include "engine/window/Platform.h"
 #include "framework/network/NetworkManager.h"
 #include "persistence/SaveDataContext.h"
-#include "services/boot/ServicesModule.h"
 #include "ui/SafeAreaRevision.h"
 
 int main(int argc, char** argv)

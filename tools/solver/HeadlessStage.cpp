@@ -5,6 +5,7 @@
 #include <map>
 #include <unistd.h>
 
+#include "app/debugconsole/DebugManager.h"
 #include "app/game/MainGameScene.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/GameObject.h"
@@ -73,6 +74,7 @@ void RegisterComponents()
     Engine::UI::UIPass::Register();
     Engine::Physics::Register();
     Quorl::Game::RegisterComponents();
+    Quorl::DebugManager::Register();
     // The scene's own component; with no scene loader around it stays idle
     // and this harness does its loading steps itself.
     Engine::ComponentRegistry::Register<Quorl::MainGameScene>("MainGameScene");
