@@ -1,4 +1,4 @@
-#include "engine/window/Platform.h"
+#include "engine/platform/Platform.h"
 
 #include <CLI/CLI.hpp>
 
