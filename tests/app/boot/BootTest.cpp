@@ -166,6 +166,21 @@ TEST_F(BootTest, UserRecordIsWrittenOnlyWhenNoneIsStored)
     EXPECT_NE(later.UserSaveData(), nullptr);
 }
 
+TEST_F(BootTest, DamagedUserRecordIsKeptAsideAndAFreshOneStoredAtOnce)
+{
+    const std::string key = QN::SaveRecordStore::StoreKey(UserSaveData::FullTypeName);
+    store->SetString(key, "not a sealed record");
+    GameManager manager;
+    manager.Initialize();
+    EXPECT_NE(manager.UserSaveData(), nullptr);
+    // In the same boot, not only at the next one.
+    ASSERT_TRUE(UserSaveData::IsExist());
+    EXPECT_NE(store->GetString(key), "not a sealed record");
+    EXPECT_EQ(store->GetString(key + ".backup"), "not a sealed record");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("Load Error: Quorl.UserSaveData: ", 0), 0u) << errors[0];
+}
+
 TEST(GameConfigTest, LoadsFromTheBuiltInResources)
 {
     Engine::Resources::SetContentDirectory(Quorl::Testing::ContentDir);
