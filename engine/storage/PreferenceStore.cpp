@@ -34,9 +34,8 @@ PreferenceStore::PreferenceStore(std::filesystem::path file_)
     if (const auto status = std::filesystem::status(file, typeError);
         std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
         throw PreferenceStoreError(
-            file.string() + ": not a store file (" +
-                (std::filesystem::is_directory(status) ? "a folder" : "not a regular file") +
-                " is in its place)",
+            "cannot open the preference store: " + file.string() + ": " +
+                (std::filesystem::is_directory(status) ? "a folder" : "a special file") + " is in its place",
             true);
     try
     {

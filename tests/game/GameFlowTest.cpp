@@ -143,8 +143,8 @@ TEST_F(GameFlowTest, StoredStageNumbersOutsideTheStagesPlayTheNearestStage)
         int played;
         int next;
     };
-    const Case cases[] = {{INT_MIN, 1, 2},      {INT_MIN + 1, 1, 2}, {0, 1, 2},          {1, 1, 2},
-                          {999, 999, 999},      {1000, 999, 999},    {INT_MAX, 999, 999}};
+    const Case cases[] = {{INT_MIN, 1, 2}, {INT_MIN + 1, 1, 2}, {0, 1, 2},          {1, 1, 2},
+                          {999, 999, 999}, {1000, 999, 999},    {INT_MAX, 999, 999}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.stored);

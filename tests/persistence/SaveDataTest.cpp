@@ -8,6 +8,7 @@
 #include <openssl/evp.h>
 
 #include "SaveDataFixture.h"
+#include "engine/storage/SqliteDatabase.h"
 #include "persistence/Base64.h"
 #include "persistence/Encrypter.h"
 #include "persistence/SaveDataManager.h"
@@ -252,15 +253,14 @@ TEST_F(SaveData, StoredStageNumberReadsAsTheNearestStage)
         int stored;
         int read;
     };
-    const Case cases[] = {{INT_MIN, 1}, {INT_MIN + 1, 1}, {-1, 1},    {0, 1},       {1, 1},
-                          {2, 2},       {999, 999},     {1000, 999}, {INT_MAX, 999}};
+    const Case cases[] = {{INT_MIN, 1}, {INT_MIN + 1, 1}, {-1, 1},     {0, 1},        {1, 1},
+                          {2, 2},       {999, 999},       {1000, 999}, {INT_MAX, 999}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.stored);
-        store->SetString(ProgressKey,
-                         SealByHand(R"({"CurrentStageID":)" + std::to_string(c.stored) +
-                                        R"(,"TotalPlayCount":7,"IsFirst":false})",
-                                    Key16()));
+        store->SetString(ProgressKey, SealByHand(R"({"CurrentStageID":)" + std::to_string(c.stored) +
+                                                     R"(,"TotalPlayCount":7,"IsFirst":false})",
+                                                 Key16()));
         SaveDataManager::Load();
         EXPECT_EQ(SaveDataManager::SaveData().CurrentStageID, c.read);
         EXPECT_EQ(SaveDataManager::SaveData().TotalPlayCount, 7); // the rest of the record as stored
@@ -268,6 +268,32 @@ TEST_F(SaveData, StoredStageNumberReadsAsTheNearestStage)
         EXPECT_EQ(OmbrelJsonSaveData::Load().CurrentStageID, c.stored);
     }
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SaveData, AnEntryOfAnUnknownTypeIsNeverOverwritten)
+{
+    store->Save();
+    {
+        Engine::Storage::SqliteDatabase db(store->File());
+        db.Execute("INSERT INTO prefs (key, type, value) VALUES ('" + ProgressKey + "', 9, X'C0FFEE')");
+    }
+    OpenStore();
+    SaveDataManager::Load();
+    EXPECT_EQ(SaveDataManager::SaveData().CurrentStageID, 1); // played from stage 1 meanwhile
+    SaveDataManager::SaveData().CurrentStageID = 4;
+    SaveDataManager::Save();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("Load Error: Quorl.Common.Save.OmbrelJsonSaveData: "), std::string::npos);
+    EXPECT_NE(errors[0].find("kept as it is"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("Save Error: Quorl.Common.Save.OmbrelJsonSaveData: "), std::string::npos);
+    EXPECT_NE(errors[1].find("type 9"), std::string::npos) << errors[1];
+
+    store.reset();
+    Engine::Storage::SqliteDatabase db(folder / Engine::PreferenceStore::FileName);
+    auto row = db.Prepare("SELECT type, hex(value) FROM prefs WHERE key = '" + ProgressKey + "'");
+    ASSERT_TRUE(row.Step());
+    EXPECT_EQ(row.ColumnInt(0), 9);
+    EXPECT_EQ(row.ColumnText(1), "C0FFEE");
 }
 
 TEST_F(SaveData, ResetStoresTheDefaultWithoutTheCap)
