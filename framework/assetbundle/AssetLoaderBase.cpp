@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include <fmt/format.h>
+
 #include "engine/assets/Prefab.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/BundleCache.h"
@@ -231,7 +233,7 @@ void AssetLoaderBase::OnBundleError(const CachedAssetBundleData::Ptr& record,
         [this, record, error]
         {
             FinishFailedRecord(record, error, "Ignore");
-            cachedAssetList.remove(record);
+            RemoveRecord(record);
         },
         record->RetryHandlingEvent());
 }
@@ -248,11 +250,84 @@ void AssetLoaderBase::FinishFailedRecord(const CachedAssetBundleData::Ptr& recor
 
 CachedAssetBundleData::Ptr AssetLoaderBase::FindRecord(const std::string& assetBundleName) const
 {
-    const std::string key = NameUtil::ToLower(assetBundleName);
-    for (const auto& record : cachedAssetList)
-        if (NameUtil::ToLower(record->AssetBundleName()) == key)
-            return record;
-    return nullptr;
+    const auto found = recordIndex.find(NameUtil::ToLower(assetBundleName));
+    return found == recordIndex.end() ? nullptr : *found->second;
+}
+
+void AssetLoaderBase::AppendRecord(const CachedAssetBundleData::Ptr& record)
+{
+    const auto at = cachedAssetList.insert(cachedAssetList.end(), record);
+    // The first record of a name is the one every lookup finds.
+    recordIndex.try_emplace(NameUtil::ToLower(record->AssetBundleName()), at);
+}
+
+void AssetLoaderBase::RemoveRecord(const CachedAssetBundleData::Ptr& record)
+{
+    const auto found = recordIndex.find(NameUtil::ToLower(record->AssetBundleName()));
+    if (found == recordIndex.end() || *found->second != record)
+    {
+        cachedAssetList.remove(record);
+        return;
+    }
+    cachedAssetList.erase(found->second);
+    recordIndex.erase(found);
+    // Another record of the same name (only possible when it was appended
+    // directly) becomes the one lookups find.
+    for (auto it = cachedAssetList.begin(); it != cachedAssetList.end(); ++it)
+        if (NameUtil::ToLower((*it)->AssetBundleName()) == NameUtil::ToLower(record->AssetBundleName()))
+        {
+            recordIndex.emplace(NameUtil::ToLower(record->AssetBundleName()), it);
+            break;
+        }
+}
+
+CustomAssetBundleManifest::DependencyWalk& AssetLoaderBase::Walk()
+{
+    if (!walk || walkManifest != assetBundleManifest.get())
+    {
+        walk = std::make_unique<CustomAssetBundleManifest::DependencyWalk>(*assetBundleManifest);
+        walkManifest = assetBundleManifest.get();
+    }
+    return *walk;
+}
+
+// What the request of a bundle asks of each of its dependencies, deepest
+// first: a dependency with a record gains a hold; one without is created
+// holding each of its own dependencies once, as if requested in turn. The
+// manifest's order guarantees those records exist by then, so this never
+// recurses, and a hold's error callback is the requester's, shared.
+CachedAssetBundleData::Ptr AssetLoaderBase::RequestDependency(std::uint32_t position,
+                                                              const CachedAssetBundleData::SharedError& errorEvent,
+                                                              const RetryHandlingDelegate& retryHandlingEvent,
+                                                              std::vector<std::uint32_t>& scratch)
+{
+    const std::string& name = assetBundleManifest->InfoDic().at(position).first;
+    if (auto record = FindRecord(name))
+    {
+        record->Hold(errorEvent);
+        return record;
+    }
+    std::vector<CachedAssetBundleData::Ptr> dependencies;
+    Walk().From(position, scratch);
+    dependencies.reserve(scratch.size());
+    for (const std::uint32_t inner : scratch)
+    {
+        const std::string& innerName = assetBundleManifest->InfoDic().at(inner).first;
+        auto record = FindRecord(innerName);
+        if (record)
+            record->Hold(errorEvent);
+        else
+        {
+            record = std::make_shared<CachedAssetBundleData>(innerName, std::vector<CachedAssetBundleData::Ptr>{},
+                                                             nullptr, errorEvent, retryHandlingEvent);
+            AppendRecord(record);
+        }
+        dependencies.push_back(std::move(record));
+    }
+    auto record = std::make_shared<CachedAssetBundleData>(name, std::move(dependencies), nullptr, errorEvent,
+                                                          retryHandlingEvent);
+    AppendRecord(record);
+    return record;
 }
 
 CachedAssetBundleData::Ptr AssetLoaderBase::Request(const std::string& assetBundleName,
@@ -265,15 +340,45 @@ CachedAssetBundleData::Ptr AssetLoaderBase::Request(const std::string& assetBund
         record->Register(std::move(completedEvent), std::move(errorEvent));
         return record;
     }
+    const CachedAssetBundleData::SharedError sharedError{
+        errorEvent ? std::make_shared<const ErrorEvent>(std::move(errorEvent)) : nullptr};
     std::vector<CachedAssetBundleData::Ptr> dependencies;
-    if (assetBundleManifest)
-        for (const std::string& dependency : assetBundleManifest->GetAllDependencies(assetBundleName))
-            dependencies.push_back(Request(
-                dependency, [](const BundlePtr&) {}, errorEvent, retryHandlingEvent));
+    const auto start = assetBundleManifest ? assetBundleManifest->PositionOf(assetBundleName) : std::nullopt;
+    if (start)
+    {
+        std::vector<std::uint32_t> all;
+        std::vector<std::uint32_t> cycle;
+        if (!Walk().From(*start, all, &cycle))
+            return FailCyclicRequest(assetBundleName, cycle, std::move(completedEvent), sharedError,
+                                     std::move(retryHandlingEvent));
+        dependencies.reserve(all.size());
+        std::vector<std::uint32_t> scratch;
+        for (const std::uint32_t position : all)
+            dependencies.push_back(RequestDependency(position, sharedError, retryHandlingEvent, scratch));
+    }
     auto record = std::make_shared<CachedAssetBundleData>(assetBundleName, std::move(dependencies),
-                                                          std::move(completedEvent), std::move(errorEvent),
+                                                          std::move(completedEvent), sharedError,
                                                           std::move(retryHandlingEvent));
-    cachedAssetList.push_back(record);
+    AppendRecord(record);
+    return record;
+}
+
+CachedAssetBundleData::Ptr AssetLoaderBase::FailCyclicRequest(const std::string& assetBundleName,
+                                                              const std::vector<std::uint32_t>& cycle,
+                                                              BundleCompletedEvent completedEvent,
+                                                              const CachedAssetBundleData::SharedError& errorEvent,
+                                                              RetryHandlingDelegate retryHandlingEvent)
+{
+    std::string names;
+    for (const std::uint32_t position : cycle)
+        names += (names.empty() ? "" : " -> ") + assetBundleManifest->InfoDic().at(position).first;
+    AssetBundleLog::Error(fmt::format("Dependency cycle: {}", names), assetBundleName, nullptr);
+    // Nothing of the request is queued: its record fails at once and holds nothing.
+    auto record = std::make_shared<CachedAssetBundleData>(assetBundleName, std::vector<CachedAssetBundleData::Ptr>{},
+                                                          std::move(completedEvent), errorEvent,
+                                                          std::move(retryHandlingEvent));
+    CallGuarded("error", assetBundleName, [&] { record->Error(AssetBundleException(ErrorType::Null)); });
+    record->Release(false, true);
     return record;
 }
 
@@ -483,7 +588,7 @@ void AssetLoaderBase::Unload(const std::string& mainAssetBundle, bool isForceRel
     if (!record)
         return;
     for (const auto& released : record->Release(unloadFlag, isForceRelease))
-        cachedAssetList.remove(released);
+        RemoveRecord(released);
 }
 
 float AssetLoaderBase::DownloadProgress() const
@@ -549,6 +654,9 @@ void AssetLoaderBase::Release()
 {
     auto records = std::move(cachedAssetList);
     cachedAssetList.clear();
+    recordIndex.clear();
+    walk.reset();
+    walkManifest = nullptr;
     for (const auto& record : records)
         record->Release(true, false);
     assetBundleManifest.reset();

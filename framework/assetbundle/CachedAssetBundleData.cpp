@@ -19,12 +19,33 @@ CachedAssetBundleData::CachedAssetBundleData(std::string name, BundleCompletedEv
 CachedAssetBundleData::CachedAssetBundleData(std::string name, std::vector<Ptr> dependencies,
                                              BundleCompletedEvent completedEvent, ErrorEvent errorEvent,
                                              RetryHandlingDelegate retry)
+    : CachedAssetBundleData(std::move(name), std::move(dependencies), std::move(completedEvent),
+                            SharedError{errorEvent ? std::make_shared<const ErrorEvent>(std::move(errorEvent))
+                                                   : nullptr},
+                            std::move(retry))
+{
+}
+
+CachedAssetBundleData::CachedAssetBundleData(std::string name, std::vector<Ptr> dependencies,
+                                             BundleCompletedEvent completedEvent, SharedError errorEvent,
+                                             RetryHandlingDelegate retry)
     : dependenciesAssets(std::move(dependencies))
     , assetBundleName(std::move(name))
     , retryHandlingEvent(std::move(retry))
 {
-    completedEvents.push_back(std::move(completedEvent));
-    errorEvents.push_back(std::move(errorEvent));
+    if (completedEvent)
+        completedEvents.push_back(std::move(completedEvent));
+    AddErrorWaiter(errorEvent.Event);
+}
+
+void CachedAssetBundleData::AddErrorWaiter(const std::shared_ptr<const ErrorEvent>& event)
+{
+    if (!event || !*event)
+        return;
+    if (!errorEvents.empty() && errorEvents.back().Event == event)
+        ++errorEvents.back().Times;
+    else
+        errorEvents.push_back({event, 1});
 }
 
 bool CachedAssetBundleData::IsLoadCompleted() const
@@ -53,8 +74,17 @@ void CachedAssetBundleData::Register(BundleCompletedEvent completedEvent, ErrorE
             completedEvent(assetBundle);
         return;
     }
-    completedEvents.push_back(std::move(completedEvent));
-    errorEvents.push_back(std::move(errorEvent));
+    if (completedEvent)
+        completedEvents.push_back(std::move(completedEvent));
+    if (errorEvent)
+        AddErrorWaiter(std::make_shared<const ErrorEvent>(std::move(errorEvent)));
+}
+
+void CachedAssetBundleData::Hold(const SharedError& errorEvent)
+{
+    ++referenceCount;
+    if (!IsLoadCompleted())
+        AddErrorWaiter(errorEvent.Event);
 }
 
 void CachedAssetBundleData::LoadCompleted(BundlePtr bundle)
@@ -75,9 +105,9 @@ void CachedAssetBundleData::Error(const AssetBundleException& exception)
     auto waiters = std::move(errorEvents);
     errorEvents.clear();
     completedEvents.clear();
-    for (const ErrorEvent& error : waiters)
-        if (error)
-            error(exception);
+    for (const ErrorWaiter& waiter : waiters)
+        for (std::uint32_t i = 0; i < waiter.Times; ++i)
+            (*waiter.Event)(exception);
 }
 
 std::vector<CachedAssetBundleData::Ptr> CachedAssetBundleData::Release(bool unloadFlag, bool isForceRelease)

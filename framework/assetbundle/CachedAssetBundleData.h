@@ -2,6 +2,7 @@
 // The loader's record of one requested bundle: the loaded bundle, the waiting
 // callbacks, the records of every bundle it needs, the number of holders and
 // the download progress. Requests for a bundle that has a record share it.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,17 @@ public:
                           BundleCompletedEvent completedEvent, ErrorEvent errorEvent,
                           RetryHandlingDelegate retryHandlingEvent);
 
+    // One error callback handed to many records (a request and all of its
+    // dependencies): the records keep the one copy, and a run of holds with
+    // the same callback on one record is kept as one waiter with a count.
+    struct SharedError
+    {
+        std::shared_ptr<const ErrorEvent> Event;
+    };
+    CachedAssetBundleData(std::string assetBundleName, std::vector<Ptr> dependenciesAssets,
+                          BundleCompletedEvent completedEvent, SharedError errorEvent,
+                          RetryHandlingDelegate retryHandlingEvent);
+
     const std::string& AssetBundleName() const { return assetBundleName; }
     int ReferenceCount() const { return referenceCount; }
     const RetryHandlingDelegate& RetryHandlingEvent() const { return retryHandlingEvent; }
@@ -41,10 +53,13 @@ public:
 
     // Adds a holder; a loaded record calls completedEvent before returning.
     void Register(BundleCompletedEvent completedEvent, ErrorEvent errorEvent);
+    // Register with a shared error callback and no completion callback.
+    void Hold(const SharedError& errorEvent);
     // Stores the bundle and calls every waiter in registration order.
     void LoadCompleted(BundlePtr bundle);
-    // Marks the failure and tells the waiters. An exception thrown by a waiter
-    // propagates after the waiter lists are emptied.
+    // Marks the failure and tells the waiters (a callback registered n times
+    // is called n times). An exception thrown by a waiter propagates after
+    // the waiter lists are emptied.
     void Error(const AssetBundleException& exception);
     // Drops a holder (all of this record's with isForceRelease) and returns the
     // records that reached zero, dependencies first, this record last.
@@ -55,8 +70,15 @@ public:
 
 private:
     BundlePtr assetBundle;
-    std::vector<BundleCompletedEvent> completedEvents;
-    std::vector<ErrorEvent> errorEvents;
+    struct ErrorWaiter
+    {
+        std::shared_ptr<const ErrorEvent> Event;
+        std::uint32_t Times = 1;
+    };
+    void AddErrorWaiter(const std::shared_ptr<const ErrorEvent>& event);
+
+    std::vector<BundleCompletedEvent> completedEvents; // empty callbacks are not kept
+    std::vector<ErrorWaiter> errorEvents;
     bool isError = false;
     std::vector<Ptr> dependenciesAssets;
     std::string assetBundleName;

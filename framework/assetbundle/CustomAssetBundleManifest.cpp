@@ -4,7 +4,6 @@
 #include <array>
 #include <chrono>
 #include <fstream>
-#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -138,6 +137,7 @@ bool CustomAssetBundleManifest::TryLoad(std::span<const std::uint8_t> data, std:
 void CustomAssetBundleManifest::Load(std::span<const std::uint8_t> data)
 {
     infoDic.Clear();
+    graph.reset();
     const std::vector<std::uint8_t> content = ManifestCodec::Gunzip(data);
     ManifestCodec::Reader reader(content);
 
@@ -235,48 +235,112 @@ CustomAssetBundleManifest::GetDirectDependencies(std::string_view bundleName) co
     return info->Dependencies;
 }
 
+std::optional<std::uint32_t> CustomAssetBundleManifest::PositionOf(std::string_view bundleName) const
+{
+    const auto position = infoDic.Position(ToLower(bundleName));
+    if (!position)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(*position);
+}
+
+const CustomAssetBundleManifest::Graph& CustomAssetBundleManifest::DependencyGraph() const
+{
+    if (graph)
+        return *graph;
+    auto built = std::make_shared<Graph>();
+    built->first.reserve(infoDic.size() + 1);
+    for (const auto& [name, info] : infoDic)
+    {
+        built->first.push_back(static_cast<std::uint32_t>(built->to.size()));
+        for (const std::string& dependency : info.Dependencies)
+            built->to.push_back(PositionOf(dependency).value_or(Graph::NoEntry));
+    }
+    built->first.push_back(static_cast<std::uint32_t>(built->to.size()));
+    graph = std::move(built);
+    return *graph;
+}
+
+CustomAssetBundleManifest::DependencyWalk::DependencyWalk(const CustomAssetBundleManifest& manifest)
+    : manifest(manifest)
+    , marks(manifest.InfoDic().size(), 0)
+{
+}
+
+bool CustomAssetBundleManifest::DependencyWalk::From(std::uint32_t position, std::vector<std::uint32_t>& out,
+                                                      std::vector<std::uint32_t>* cycle)
+{
+    out.clear();
+    const Graph& g = manifest.DependencyGraph();
+    if (position >= marks.size())
+        return true;
+    if (stamp >= UINT32_MAX - 2)
+    {
+        std::fill(marks.begin(), marks.end(), 0);
+        stamp = 0;
+    }
+    stamp += 2;
+    const std::uint32_t onPath = stamp;
+    const std::uint32_t done = stamp + 1;
+    stack.clear();
+    stack.push_back({position, g.first[position]});
+    marks[position] = onPath;
+    while (!stack.empty())
+    {
+        Frame& top = stack.back();
+        if (top.next < g.first[top.entry + 1])
+        {
+            const std::uint32_t dependency = g.to[top.next++];
+            if (dependency == Graph::NoEntry || marks[dependency] == done)
+                continue;
+            if (marks[dependency] == onPath)
+            {
+                if (cycle != nullptr)
+                {
+                    cycle->clear();
+                    auto from = std::find_if(stack.begin(), stack.end(),
+                                             [dependency](const Frame& f) { return f.entry == dependency; });
+                    for (; from != stack.end(); ++from)
+                        cycle->push_back(from->entry);
+                    cycle->push_back(dependency);
+                }
+                return false;
+            }
+            marks[dependency] = onPath;
+            stack.push_back({dependency, g.first[dependency]});
+            continue;
+        }
+        const std::uint32_t finished = top.entry;
+        marks[finished] = done;
+        stack.pop_back();
+        if (!stack.empty())
+            out.push_back(finished);
+    }
+    return true;
+}
+
 std::vector<std::string> CustomAssetBundleManifest::GetAllDependencies(std::string_view bundleName,
                                                                        std::vector<std::string>* cycle) const
 {
     std::vector<std::string> result;
-    std::unordered_set<std::string> added;
-    std::vector<std::string> path; // names being walked, for cycle detection
-    std::unordered_set<std::string> onPath;
-    bool cycleFound = false;
-
-    const std::string start = ToLower(bundleName);
-    auto walk = [&](auto& self, const std::string& name) -> void
+    const auto start = PositionOf(bundleName);
+    if (!start)
+        return result;
+    DependencyWalk walk(*this);
+    std::vector<std::uint32_t> positions;
+    std::vector<std::uint32_t> loop;
+    const bool acyclic = walk.From(*start, positions, &loop);
+    result.reserve(positions.size());
+    for (const std::uint32_t position : positions)
+        result.push_back(infoDic.at(position).first);
+    if (!acyclic)
     {
-        const Info* info = infoDic.Find(name);
-        if (info == nullptr)
-            return;
-        path.push_back(name);
-        onPath.insert(name);
-        for (const std::string& dependency : info->Dependencies)
-        {
-            if (cycleFound)
-                break;
-            const std::string key = ToLower(dependency);
-            if (onPath.contains(key))
-            {
-                cycleFound = true;
-                std::vector<std::string> loop(std::find(path.begin(), path.end(), key), path.end());
-                loop.push_back(key);
-                AssetBundleLog::Error(
-                    fmt::format("Dependency cycle: {}", fmt::join(loop.begin(), loop.end(), " -> ")));
-                if (cycle != nullptr)
-                    *cycle = std::move(loop);
-                break;
-            }
-            if (!added.contains(key))
-                self(self, key);
-        }
-        onPath.erase(name);
-        path.pop_back();
-        if (name != start && infoDic.Contains(name) && added.insert(name).second)
-            result.push_back(name);
-    };
-    walk(walk, start);
+        std::vector<std::string> names;
+        for (const std::uint32_t position : loop)
+            names.push_back(infoDic.at(position).first);
+        AssetBundleLog::Error(fmt::format("Dependency cycle: {}", fmt::join(names.begin(), names.end(), " -> ")));
+        if (cycle != nullptr)
+            *cycle = std::move(names);
+    }
     return result;
 }
 
@@ -317,6 +381,7 @@ void CustomAssetBundleManifest::Add(std::string bundleName, std::vector<std::str
                                     BundleHash hash, std::int64_t fileSize, bool byPlatform)
 {
     Info info{std::move(dependencies), hash, BundleHash{}, fileSize, byPlatform};
+    graph.reset();
     const std::string name = bundleName;
     if (!infoDic.Insert(std::move(bundleName), std::move(info)))
         throw std::invalid_argument(fmt::format("manifest: bundle \"{}\" is already listed", name));

@@ -13,6 +13,7 @@
 // Names are kept in lower case by the writer; lookups lower-case the name they
 // are given and compare exactly.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -85,9 +86,38 @@ public:
     // Every bundle the named one needs, each once, dependencies before their
     // dependents, without the bundle itself; empty for an absent name. A
     // dependency cycle ends the walk: the cycle is written to `cycle` (names in
-    // walk order, the repeated name last) and logged.
+    // walk order, the repeated name last) and logged. The walk is iterative,
+    // so a chain of any length is fine.
     std::vector<std::string> GetAllDependencies(std::string_view bundleName,
                                                 std::vector<std::string>* cycle = nullptr) const;
+
+    // Repeated dependency walks over one manifest by entry position. The marks
+    // of one walk are reused by the next, so a walk costs only what it visits
+    // (the loader walks once per dependency of a request). The manifest must
+    // not change while a walk object is in use.
+    class DependencyWalk
+    {
+    public:
+        explicit DependencyWalk(const CustomAssetBundleManifest& manifest);
+        // The positions GetAllDependencies lists for the entry at `position`,
+        // into `out` (emptied first). On a cycle answers false, with the cycle's
+        // positions (the repeated one last) in `cycle` when given.
+        bool From(std::uint32_t position, std::vector<std::uint32_t>& out,
+                  std::vector<std::uint32_t>* cycle = nullptr);
+
+    private:
+        const CustomAssetBundleManifest& manifest;
+        std::vector<std::uint32_t> marks; // per entry: == stamp on the path, == stamp + 1 done
+        std::uint32_t stamp = 0;
+        struct Frame
+        {
+            std::uint32_t entry;
+            std::uint32_t next; // the next edge to follow
+        };
+        std::vector<Frame> stack;
+    };
+    // The entry position of a name (lower-cased as every lookup), if held.
+    std::optional<std::uint32_t> PositionOf(std::string_view bundleName) const;
     BundleHash GetAssetBundleHash(std::string_view bundleName) const;
     BundleHash GetAssetBundleFileNameHash(std::string_view bundleName) const;
     std::int64_t GetAssetBundleFileSize(std::string_view bundleName) const;
@@ -106,9 +136,21 @@ public:
     static BundleHash GetAssetBunldeFileNameHash(std::string_view assetBundleName);
 
 private:
+    // Dependencies as entry positions, each resolved as the walk looks it up
+    // (lower-cased); NoEntry for a name the manifest does not hold.
+    struct Graph
+    {
+        static constexpr std::uint32_t NoEntry = UINT32_MAX;
+        std::vector<std::uint32_t> first; // edges of entry i: to[first[i]] ... to[first[i + 1] - 1]
+        std::vector<std::uint32_t> to;
+    };
+    // Built on the first walk and dropped by Add; a manifest is only read
+    // from one thread at a time (the loader's main thread).
+    const Graph& DependencyGraph() const;
     void Load(std::span<const std::uint8_t> data);
     const Info* GetInfo(std::string_view bundleName) const;
     InfoMap infoDic;
+    mutable std::shared_ptr<const Graph> graph;
 };
 
 } // namespace QN::AssetBundle

@@ -115,7 +115,7 @@ public:
             record->LoadCompleted(Engine::AssetBundle::LoadFromMemory(
                                       Engine::AssetBundleBuilder(name).AddText(name, "x").Build(), name)
                                       .Bundle);
-            cachedAssetList.push_back(record);
+            AppendRecord(record);
         }
     }
     void LoadAsset(const std::string&, const std::string&, const std::string&, bool, AB::AssetCompletedEvent,
