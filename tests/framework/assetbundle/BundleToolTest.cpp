@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "framework/assetbundle/CustomAssetBundleManifest.h"
 #include "tests/engine/net/NetTestSupport.h"
 #include "tools/assetserver/AssetServer.h"
 
@@ -88,6 +89,30 @@ TEST(BundleToolTest, BadSourcesAndManifestsAreRefusedWithTheReason)
     const ToolRun inspect = Qn("bundle inspect " + junk.string());
     EXPECT_NE(inspect.status, 0);
     EXPECT_THAT(inspect.output, HasSubstr("not a bundle manifest"));
+}
+
+TEST(BundleToolTest, FetchOfABundleWithCyclicDependenciesEndsNamingTheCycle)
+{
+    NetTest::TempFolder served, cache;
+    QN::AssetBundle::CustomAssetBundleManifest manifest;
+    const std::vector<std::pair<std::string, std::vector<std::string>>> entries = {
+        {"e", {"root"}}, {"root", {"a"}}, {"a", {"b"}}, {"b", {"c"}}, {"c", {"a"}}, {"x", {"y"}}, {"y", {"x"}}};
+    for (const auto& [name, dependencies] : entries)
+        manifest.Add(name, dependencies, QN::AssetBundle::BundleHash::Compute(std::string_view(name)), 1, false);
+    std::filesystem::create_directories(served.Path() / "bundles" / "1.0" / "Linux");
+    manifest.Save((served.Path() / "bundles" / "1.0" / "Linux" / "CustomLinuxManifest").string());
+    Tools::AssetServer server(served.Path());
+    server.Start();
+    const std::string url = server.BaseUrl() + "/bundles/1.0/Linux";
+    const std::vector<std::pair<std::string, std::string>> cases = {{"e", "a -> b -> c -> a"},
+                                                                    {"x", "x -> y -> x"}};
+    for (const auto& [bundle, cycle] : cases)
+    {
+        const ToolRun fetch = Qn("bundle fetch " + url + " " + bundle + " --cache " + cache.Path().string());
+        EXPECT_NE(fetch.status, 0) << bundle;
+        EXPECT_THAT(fetch.output, HasSubstr("form a cycle: " + cycle)) << fetch.output;
+    }
+    EXPECT_EQ(server.RequestCount("/bundles/1.0/Linux/a"), 0u);
 }
 
 } // namespace

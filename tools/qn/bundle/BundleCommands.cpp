@@ -198,7 +198,16 @@ void RunFetch(const BundleOptions& o)
                 finished = true;
                 return;
             }
-            const auto dependencies = manifest->GetAllDependencies(o.bundle);
+            std::vector<std::string> cycle;
+            const auto dependencies = manifest->GetAllDependencies(o.bundle, &cycle);
+            if (!cycle.empty())
+            {
+                failure = fmt::format("the dependencies of \"{}\" form a cycle: {}; the manifest must be "
+                                      "rebuilt without it",
+                                      o.bundle, fmt::join(cycle, " -> "));
+                finished = true;
+                return;
+            }
             std::cerr << "needs: "
                       << (dependencies.empty() ? "(nothing)"
                                                : fmt::format("{}", fmt::join(dependencies, ", ")))
