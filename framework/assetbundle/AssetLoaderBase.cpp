@@ -296,10 +296,9 @@ CustomAssetBundleManifest::DependencyWalk& AssetLoaderBase::Walk()
 // holding each of its own dependencies once, as if requested in turn. The
 // manifest's order guarantees those records exist by then, so this never
 // recurses, and a hold's error callback is the requester's, shared.
-CachedAssetBundleData::Ptr AssetLoaderBase::RequestDependency(std::uint32_t position,
-                                                              const CachedAssetBundleData::SharedError& errorEvent,
-                                                              const RetryHandlingDelegate& retryHandlingEvent,
-                                                              std::vector<std::uint32_t>& scratch)
+CachedAssetBundleData::Ptr AssetLoaderBase::RequestDependency(
+    std::uint32_t position, const CachedAssetBundleData::SharedError& errorEvent,
+    const RetryHandlingDelegate& retryHandlingEvent, std::vector<std::uint32_t>& scratch)
 {
     const std::string& name = assetBundleManifest->InfoDic().at(position).first;
     if (auto record = FindRecord(name))
@@ -318,8 +317,9 @@ CachedAssetBundleData::Ptr AssetLoaderBase::RequestDependency(std::uint32_t posi
             record->Hold(errorEvent);
         else
         {
-            record = std::make_shared<CachedAssetBundleData>(innerName, std::vector<CachedAssetBundleData::Ptr>{},
-                                                             nullptr, errorEvent, retryHandlingEvent);
+            record =
+                std::make_shared<CachedAssetBundleData>(innerName, std::vector<CachedAssetBundleData::Ptr>{},
+                                                        nullptr, errorEvent, retryHandlingEvent);
             AppendRecord(record);
         }
         dependencies.push_back(std::move(record));
@@ -363,20 +363,19 @@ CachedAssetBundleData::Ptr AssetLoaderBase::Request(const std::string& assetBund
     return record;
 }
 
-CachedAssetBundleData::Ptr AssetLoaderBase::FailCyclicRequest(const std::string& assetBundleName,
-                                                              const std::vector<std::uint32_t>& cycle,
-                                                              BundleCompletedEvent completedEvent,
-                                                              const CachedAssetBundleData::SharedError& errorEvent,
-                                                              RetryHandlingDelegate retryHandlingEvent)
+CachedAssetBundleData::Ptr AssetLoaderBase::FailCyclicRequest(
+    const std::string& assetBundleName, const std::vector<std::uint32_t>& cycle,
+    BundleCompletedEvent completedEvent, const CachedAssetBundleData::SharedError& errorEvent,
+    RetryHandlingDelegate retryHandlingEvent)
 {
     std::string names;
     for (const std::uint32_t position : cycle)
         names += (names.empty() ? "" : " -> ") + assetBundleManifest->InfoDic().at(position).first;
     AssetBundleLog::Error(fmt::format("Dependency cycle: {}", names), assetBundleName, nullptr);
     // Nothing of the request is queued: its record fails at once and holds nothing.
-    auto record = std::make_shared<CachedAssetBundleData>(assetBundleName, std::vector<CachedAssetBundleData::Ptr>{},
-                                                          std::move(completedEvent), errorEvent,
-                                                          std::move(retryHandlingEvent));
+    auto record = std::make_shared<CachedAssetBundleData>(
+        assetBundleName, std::vector<CachedAssetBundleData::Ptr>{}, std::move(completedEvent), errorEvent,
+        std::move(retryHandlingEvent));
     CallGuarded("error", assetBundleName, [&] { record->Error(AssetBundleException(ErrorType::Null)); });
     record->Release(false, true);
     return record;

@@ -19,10 +19,10 @@ CachedAssetBundleData::CachedAssetBundleData(std::string name, BundleCompletedEv
 CachedAssetBundleData::CachedAssetBundleData(std::string name, std::vector<Ptr> dependencies,
                                              BundleCompletedEvent completedEvent, ErrorEvent errorEvent,
                                              RetryHandlingDelegate retry)
-    : CachedAssetBundleData(std::move(name), std::move(dependencies), std::move(completedEvent),
-                            SharedError{errorEvent ? std::make_shared<const ErrorEvent>(std::move(errorEvent))
-                                                   : nullptr},
-                            std::move(retry))
+    : CachedAssetBundleData(
+          std::move(name), std::move(dependencies), std::move(completedEvent),
+          SharedError{errorEvent ? std::make_shared<const ErrorEvent>(std::move(errorEvent)) : nullptr},
+          std::move(retry))
 {
 }
 

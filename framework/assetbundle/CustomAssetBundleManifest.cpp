@@ -138,8 +138,8 @@ void CustomAssetBundleManifest::Load(std::span<const std::uint8_t> data)
 {
     infoDic.Clear();
     graph.reset();
-    const std::vector<std::uint8_t> content = ManifestCodec::Gunzip(data);
-    ManifestCodec::Reader reader(content);
+    const ManifestCodec::Content content = ManifestCodec::Gunzip(data);
+    ManifestCodec::Reader reader(content.Bytes());
 
     const std::int32_t count = reader.Int32("the entry count");
     if (count < 0)
@@ -161,7 +161,12 @@ void CustomAssetBundleManifest::Load(std::span<const std::uint8_t> data)
     std::string scratch;
     for (std::size_t i = 0; i < n; ++i)
     {
-        auto& [name, info] = loaded.entries.emplace_back(std::string(reader.String("a bundle name")), Info{});
+        const std::string_view read = reader.String("a bundle name");
+        if (read.size() > ManifestCodec::MaxNameBytes)
+            throw ManifestFormatError(
+                fmt::format("manifest: bundle name {} is {} bytes long, more than the {} allowed", i,
+                            read.size(), ManifestCodec::MaxNameBytes));
+        auto& [name, info] = loaded.entries.emplace_back(std::string(read), Info{});
         info.FileNameHash = FileNameHash(name, scratch);
     }
     if (debugMode)
@@ -181,6 +186,10 @@ void CustomAssetBundleManifest::Load(std::span<const std::uint8_t> data)
         if (dependencyCount < 0)
             throw ManifestFormatError(fmt::format("manifest: negative dependency count {} for \"{}\"",
                                                   dependencyCount, loaded.entries[i].first));
+        if (static_cast<std::size_t>(dependencyCount) > n)
+            throw ManifestFormatError(
+                fmt::format("manifest: \"{}\" lists {} dependencies, more than the {} entries",
+                            loaded.entries[i].first, dependencyCount, n));
         totalDependencies += static_cast<std::size_t>(dependencyCount);
         if (totalDependencies > reader.Remaining() / 4)
             throw ManifestFormatError(fmt::format(
@@ -267,7 +276,7 @@ CustomAssetBundleManifest::DependencyWalk::DependencyWalk(const CustomAssetBundl
 }
 
 bool CustomAssetBundleManifest::DependencyWalk::From(std::uint32_t position, std::vector<std::uint32_t>& out,
-                                                      std::vector<std::uint32_t>* cycle)
+                                                     std::vector<std::uint32_t>* cycle)
 {
     out.clear();
     const Graph& g = manifest.DependencyGraph();
@@ -337,7 +346,8 @@ std::vector<std::string> CustomAssetBundleManifest::GetAllDependencies(std::stri
         std::vector<std::string> names;
         for (const std::uint32_t position : loop)
             names.push_back(infoDic.at(position).first);
-        AssetBundleLog::Error(fmt::format("Dependency cycle: {}", fmt::join(names.begin(), names.end(), " -> ")));
+        AssetBundleLog::Error(
+            fmt::format("Dependency cycle: {}", fmt::join(names.begin(), names.end(), " -> ")));
         if (cycle != nullptr)
             *cycle = std::move(names);
     }

@@ -96,9 +96,11 @@ TEST(BundleToolTest, FetchOfABundleWithCyclicDependenciesEndsNamingTheCycle)
     NetTest::TempFolder served, cache;
     QN::AssetBundle::CustomAssetBundleManifest manifest;
     const std::vector<std::pair<std::string, std::vector<std::string>>> entries = {
-        {"e", {"root"}}, {"root", {"a"}}, {"a", {"b"}}, {"b", {"c"}}, {"c", {"a"}}, {"x", {"y"}}, {"y", {"x"}}};
+        {"e", {"root"}}, {"root", {"a"}}, {"a", {"b"}}, {"b", {"c"}},
+        {"c", {"a"}},    {"x", {"y"}},    {"y", {"x"}}};
     for (const auto& [name, dependencies] : entries)
-        manifest.Add(name, dependencies, QN::AssetBundle::BundleHash::Compute(std::string_view(name)), 1, false);
+        manifest.Add(name, dependencies, QN::AssetBundle::BundleHash::Compute(std::string_view(name)), 1,
+                     false);
     std::filesystem::create_directories(served.Path() / "bundles" / "1.0" / "Linux");
     manifest.Save((served.Path() / "bundles" / "1.0" / "Linux" / "CustomLinuxManifest").string());
     Tools::AssetServer server(served.Path());

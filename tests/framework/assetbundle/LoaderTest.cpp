@@ -350,9 +350,13 @@ void ServeManifest(const std::filesystem::path& platformFolder,
 
 TEST_F(LoaderTest, ACyclicRequestFailsAsNullNamingTheCycleAndQueuesNothing)
 {
-    ServeManifest(served.Path() / Folder / Version / "Linux",
-                  {{"e", {"root"}}, {"root", {"a"}}, {"a", {"b"}}, {"b", {"c"}}, {"c", {"a"}}, {"x", {"y"}},
-                   {"y", {"x"}}});
+    ServeManifest(served.Path() / Folder / Version / "Linux", {{"e", {"root"}},
+                                                               {"root", {"a"}},
+                                                               {"a", {"b"}},
+                                                               {"b", {"c"}},
+                                                               {"c", {"a"}},
+                                                               {"x", {"y"}},
+                                                               {"y", {"x"}}});
     ASSERT_TRUE(Initialize());
     for (const char* bundle : {"e", "x"})
     {
@@ -375,8 +379,8 @@ TEST_F(LoaderTest, AChainRegistersDeepestFirstWithOneHoldPerDependent)
     constexpr int Length = 1'000;
     std::vector<std::pair<std::string, std::vector<std::string>>> entries;
     for (int i = 0; i < Length; ++i)
-        entries.push_back({"c" + std::to_string(i),
-                           i + 1 < Length ? std::vector{"c" + std::to_string(i + 1)} : std::vector<std::string>{}});
+        entries.push_back({"c" + std::to_string(i), i + 1 < Length ? std::vector{"c" + std::to_string(i + 1)}
+                                                                   : std::vector<std::string>{}});
     ServeManifest(served.Path() / Folder / Version / "Linux", entries);
     ASSERT_TRUE(Initialize());
     AB::AssetLoader::DownloadAsObservable("c0").Subscribe([](float) {}, [](std::exception_ptr) {});

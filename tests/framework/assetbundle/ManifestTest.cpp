@@ -34,6 +34,12 @@ CustomAssetBundleManifest Sample()
     return m;
 }
 
+std::vector<std::uint8_t> Inflated(const std::vector<std::uint8_t>& file)
+{
+    const auto content = Codec::Gunzip(file);
+    return {content.Bytes().begin(), content.Bytes().end()};
+}
+
 // Raw manifest content with explicit fields, for damaged files.
 struct Raw
 {
@@ -97,7 +103,7 @@ TEST(CustomAssetBundleManifestTest, ExactLayoutOfTheDecompressedContent)
     CustomAssetBundleManifest m;
     m.Add("a", {}, BundleHash::FromWords({0, 0, 0, 1}), 0x0102, true);
     m.Add("b", {"a"}, BundleHash::FromWords({0, 0, 0, 2}), 5, false);
-    const auto content = Codec::Gunzip(m.Serialize());
+    const auto content = Inflated(m.Serialize());
     Codec::Writer expected;
     expected.Int32(2);
     expected.String("a");
@@ -123,7 +129,7 @@ TEST(CustomAssetBundleManifestTest, LongNamesUseMultiByteLengths)
     m.Add(longName, {}, H("x"), 1, false);
     const CustomAssetBundleManifest read(m.Serialize());
     EXPECT_THAT(read.GetAllAssetBundles(), ElementsAre(longName));
-    const auto content = Codec::Gunzip(m.Serialize());
+    const auto content = Inflated(m.Serialize());
     EXPECT_EQ(content[4], 0xac); // 300 = 0b10_0101100: low seven bits with the high bit, then 2
     EXPECT_EQ(content[5], 0x02);
 }
@@ -270,9 +276,9 @@ CustomAssetBundleManifest Chain(int length)
 {
     CustomAssetBundleManifest m;
     for (int i = 0; i < length; ++i)
-        m.Add("c" + std::to_string(i), i + 1 < length ? std::vector{"c" + std::to_string(i + 1)}
-                                                      : std::vector<std::string>{},
-              H("c"), 1, false);
+        m.Add("c" + std::to_string(i),
+              i + 1 < length ? std::vector{"c" + std::to_string(i + 1)} : std::vector<std::string>{}, H("c"),
+              1, false);
     return m;
 }
 
