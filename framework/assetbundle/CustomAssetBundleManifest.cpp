@@ -166,6 +166,9 @@ void CustomAssetBundleManifest::Load(std::span<const std::uint8_t> data)
             throw ManifestFormatError(
                 fmt::format("manifest: bundle name {} is {} bytes long, more than the {} allowed", i,
                             read.size(), ManifestCodec::MaxNameBytes));
+        if (!IsValidUtf8(read))
+            throw ManifestFormatError(fmt::format("manifest: bundle name {} (\"{}\") is not valid UTF-8", i,
+                                                  NameUtil::Printable(read)));
         auto& [name, info] = loaded.entries.emplace_back(std::string(read), Info{});
         info.FileNameHash = FileNameHash(name, scratch);
     }
@@ -390,6 +393,14 @@ std::vector<std::string> CustomAssetBundleManifest::GetAllAssetBundles() const
 void CustomAssetBundleManifest::Add(std::string bundleName, std::vector<std::string> dependencies,
                                     BundleHash hash, std::int64_t fileSize, bool byPlatform)
 {
+    if (!IsValidUtf8(bundleName))
+        throw std::invalid_argument(
+            fmt::format("manifest: bundle name \"{}\" is not valid UTF-8", NameUtil::Printable(bundleName)));
+    for (const std::string& dependency : dependencies)
+        if (!IsValidUtf8(dependency))
+            throw std::invalid_argument(
+                fmt::format("manifest: dependency \"{}\" of \"{}\" is not valid UTF-8",
+                            NameUtil::Printable(dependency), NameUtil::Printable(bundleName)));
     Info info{std::move(dependencies), hash, BundleHash{}, fileSize, byPlatform};
     graph.reset();
     const std::string name = bundleName;

@@ -85,6 +85,26 @@ TEST(BundleToolTest, BadSourcesAndManifestsAreRefusedWithTheReason)
     const ToolRun unknown = Qn("bundle build " + src.Path().string() + " " + out.Path().string());
     EXPECT_THAT(unknown.output, HasSubstr("depends on \"nowhere\""));
 
+    // Options that become part of an output path stay one file-name part.
+    src.Write("b/bundle.deps", "");
+    const std::vector<std::pair<std::string, std::string>> escapes = {
+        {"--extension '/../../../x'", "--extension"},
+        {"--platform '../escape'", "--platform"},
+        {"--platform ''", "--platform"},
+        {"--manifest-extension 'a/b'", "--manifest-extension"},
+        {"--platform 'a\\b'", "--platform"},
+    };
+    for (const auto& [option, name] : escapes)
+    {
+        const ToolRun escape =
+            Qn("bundle build " + src.Path().string() + " " + out.Path().string() + " " + option);
+        EXPECT_NE(escape.status, 0) << option;
+        EXPECT_THAT(escape.output, HasSubstr("(" + name + ")")) << option;
+        EXPECT_THAT(escape.output, HasSubstr("it becomes part of a file name")) << option;
+    }
+    EXPECT_FALSE(std::filesystem::exists(out.Path().parent_path() / "x"));
+    EXPECT_FALSE(std::filesystem::exists(out.Path().parent_path() / "escape"));
+
     const auto junk = src.Write("junk", "not a manifest");
     const ToolRun inspect = Qn("bundle inspect " + junk.string());
     EXPECT_NE(inspect.status, 0);
@@ -115,6 +135,34 @@ TEST(BundleToolTest, FetchOfABundleWithCyclicDependenciesEndsNamingTheCycle)
         EXPECT_THAT(fetch.output, HasSubstr("form a cycle: " + cycle)) << fetch.output;
     }
     EXPECT_EQ(server.RequestCount("/bundles/1.0/Linux/a"), 0u);
+}
+
+TEST(BundleToolTest, NamesAreLowerCasedByUnicodeAndMustBeUtf8)
+{
+    NetTest::TempFolder src, served, cache;
+    src.Write("Ünï/Ça/ca.txt", "ça");
+    src.Write("Ünï/Top/top.txt", "top");
+    src.Write("Ünï/Top/bundle.deps", "ÜNÏ/ÇA\n");
+    const auto out = served.Path() / "bundles" / "1.0";
+    const ToolRun build = Qn("bundle build " + src.Path().string() + " " + out.string());
+    ASSERT_EQ(build.status, 0) << build.output;
+    EXPECT_THAT(build.output, HasSubstr("ünï/top"));
+    EXPECT_THAT(build.output, HasSubstr("needs ünï/ça"));
+    EXPECT_TRUE(std::filesystem::exists(out / "Linux" / "ünï" / "ça"));
+
+    Tools::AssetServer server(served.Path());
+    server.Start();
+    const ToolRun fetch = Qn("bundle fetch " + server.BaseUrl() + "/bundles/1.0/Linux ÜNÏ/TOP --cache " +
+                             cache.Path().string());
+    ASSERT_EQ(fetch.status, 0) << fetch.output;
+    EXPECT_THAT(fetch.output, HasSubstr("needs: ünï/ça"));
+
+    NetTest::TempFolder bad;
+    bad.Write("caf\xe9/a.txt", "Latin-1 folder name");
+    const ToolRun refused = Qn("bundle build " + bad.Path().string() + " " + out.string());
+    EXPECT_NE(refused.status, 0);
+    EXPECT_THAT(refused.output, HasSubstr("\"caf\\xe9\" ("));
+    EXPECT_THAT(refused.output, HasSubstr("is not valid UTF-8; rename it"));
 }
 
 } // namespace
