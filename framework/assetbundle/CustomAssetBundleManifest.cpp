@@ -330,6 +330,53 @@ bool CustomAssetBundleManifest::DependencyWalk::From(std::uint32_t position, std
     return true;
 }
 
+std::vector<std::string> CustomAssetBundleManifest::FindCycle() const
+{
+    const Graph& g = DependencyGraph();
+    enum : std::uint8_t
+    {
+        Unvisited,
+        OnPath,
+        Done
+    };
+    std::vector<std::uint8_t> state(infoDic.size(), Unvisited);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> stack; // entry, next edge
+    for (std::uint32_t root = 0; root < state.size(); ++root)
+    {
+        if (state[root] != Unvisited)
+            continue;
+        state[root] = OnPath;
+        stack.assign(1, {root, g.first[root]});
+        while (!stack.empty())
+        {
+            auto& [entry, next] = stack.back();
+            if (next == g.first[entry + 1])
+            {
+                state[entry] = Done;
+                stack.pop_back();
+                continue;
+            }
+            const std::uint32_t dependency = g.to[next++];
+            if (dependency == Graph::NoEntry || state[dependency] == Done)
+                continue;
+            if (state[dependency] == OnPath)
+            {
+                std::vector<std::string> cycle;
+                auto from =
+                    std::find_if(stack.begin(), stack.end(),
+                                 [dependency](const auto& frame) { return frame.first == dependency; });
+                for (; from != stack.end(); ++from)
+                    cycle.push_back(infoDic.at(from->first).first);
+                cycle.push_back(infoDic.at(dependency).first);
+                return cycle;
+            }
+            state[dependency] = OnPath;
+            stack.emplace_back(dependency, g.first[dependency]);
+        }
+    }
+    return {};
+}
+
 std::vector<std::string> CustomAssetBundleManifest::GetAllDependencies(std::string_view bundleName,
                                                                        std::vector<std::string>* cycle) const
 {

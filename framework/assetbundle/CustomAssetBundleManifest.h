@@ -116,6 +116,9 @@ public:
         };
         std::vector<Frame> stack;
     };
+    // A dependency cycle anywhere in the manifest (names, the repeated one
+    // last), or empty when there is none. One pass over every entry.
+    std::vector<std::string> FindCycle() const;
     // The entry position of a name (lower-cased as every lookup), if held.
     std::optional<std::uint32_t> PositionOf(std::string_view bundleName) const;
     BundleHash GetAssetBundleHash(std::string_view bundleName) const;

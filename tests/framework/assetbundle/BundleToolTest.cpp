@@ -17,6 +17,7 @@ namespace
 {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 struct ToolRun
 {
@@ -24,11 +25,10 @@ struct ToolRun
     std::string output;
 };
 
-ToolRun Qn(const std::string& arguments)
+ToolRun Shell(const std::string& command)
 {
-    const std::string qn = std::string(QUORL_BINARY_DIR) + "/tools/qn/qn";
     ToolRun run;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((qn + " " + arguments + " 2>&1").c_str(), "r"), pclose);
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>&1").c_str(), "r"), pclose);
     if (!pipe)
         return run;
     std::array<char, 4096> buffer{};
@@ -36,6 +36,13 @@ ToolRun Qn(const std::string& arguments)
         run.output += buffer.data();
     run.status = pclose(pipe.release());
     return run;
+}
+
+const std::string QnPath = std::string(QUORL_BINARY_DIR) + "/tools/qn/qn";
+
+ToolRun Qn(const std::string& arguments)
+{
+    return Shell(QnPath + " " + arguments);
 }
 
 const std::string Sources = std::string(QUORL_TEST_DATA_DIR) + "/assetbundle/src";
@@ -46,15 +53,23 @@ TEST(BundleToolTest, BuildInspectAndFetchTheSampleBundles)
     const auto out = served.Path() / "bundles" / "1.0";
     const ToolRun build = Qn("bundle build " + Sources + " " + out.string());
     ASSERT_EQ(build.status, 0) << build.output;
-    EXPECT_THAT(build.output, HasSubstr("100%"));
+    EXPECT_THAT(build.output, Not(HasSubstr("%"))) << "no progress line when not on a terminal";
     EXPECT_TRUE(std::filesystem::exists(out / "Linux" / "CustomLinuxManifest"));
     EXPECT_TRUE(std::filesystem::exists(out / "Linux" / "ui" / "title"));
 
-    const ToolRun inspect = Qn("bundle inspect " + (out / "Linux" / "CustomLinuxManifest").string());
-    ASSERT_EQ(inspect.status, 0) << inspect.output;
-    EXPECT_THAT(inspect.output, HasSubstr("3 bundles"));
-    EXPECT_THAT(inspect.output, HasSubstr("dependencies:   shared/colors, shared/fonts"));
-    EXPECT_THAT(inspect.output, HasSubstr("file-name hash:"));
+    const std::string manifest = (out / "Linux" / "CustomLinuxManifest").string();
+    const ToolRun summary = Qn("bundle inspect " + manifest);
+    ASSERT_EQ(summary.status, 0) << summary.output;
+    EXPECT_THAT(summary.output, HasSubstr("3 bundles"));
+    EXPECT_THAT(summary.output, HasSubstr("3 direct links; 1 bundles need nothing"));
+    EXPECT_THAT(summary.output, HasSubstr("most direct:         ui/title (2)"));
+    EXPECT_THAT(summary.output, HasSubstr("cycles:              none"));
+    EXPECT_THAT(summary.output, Not(HasSubstr("file-name hash:")));
+    const ToolRun entries = Qn("bundle inspect --entries " + manifest);
+    EXPECT_THAT(entries.output, HasSubstr("dependencies:   shared/colors, shared/fonts"));
+    EXPECT_THAT(entries.output, HasSubstr("file-name hash:"));
+    const ToolRun one = Qn("bundle inspect --bundle UI/Title " + manifest);
+    EXPECT_THAT(one.output, HasSubstr("load order:     shared/fonts, shared/colors, ui/title"));
 
     Tools::AssetServer server(served.Path());
     server.Start();
@@ -163,6 +178,55 @@ TEST(BundleToolTest, NamesAreLowerCasedByUnicodeAndMustBeUtf8)
     EXPECT_NE(refused.status, 0);
     EXPECT_THAT(refused.output, HasSubstr("\"caf\\xe9\" ("));
     EXPECT_THAT(refused.output, HasSubstr("is not valid UTF-8; rename it"));
+}
+
+TEST(BundleToolTest, AStalledManifestEndsTheFetchAtTheStallLimitOrTheOverallLimit)
+{
+    NetTest::TempFolder served, cache;
+    const ToolRun build = Qn("bundle build " + Sources + " " + (served.Path() / "bundles" / "1.0").string());
+    ASSERT_EQ(build.status, 0) << build.output;
+    Tools::AssetServer server(served.Path());
+    server.Start();
+    server.Stall("/bundles/1.0/Linux/CustomLinuxManifest");
+    const std::string fetch =
+        "bundle fetch " + server.BaseUrl() + "/bundles/1.0/Linux ui/title --cache " + cache.Path().string();
+
+    const ToolRun stalled = Qn(fetch + " --timeout 0.3");
+    EXPECT_NE(stalled.status, 0);
+    EXPECT_THAT(stalled.output, HasSubstr("the manifest could not be loaded (Timeout)"));
+
+    const ToolRun limited = Qn(fetch + " --timeout 30 --limit 0.4");
+    EXPECT_NE(limited.status, 0);
+    EXPECT_THAT(limited.output, HasSubstr("gave up after 0.4 seconds (--limit)"));
+}
+
+// Progress shows only on a terminal (here a pseudo-terminal made by script(1)) and not with --quiet.
+TEST(BundleToolTest, ProgressShowsOnATerminalUnlessQuiet)
+{
+    NetTest::TempFolder served, cache;
+    const auto out = served.Path() / "bundles" / "1.0";
+    const auto onTerminal = [](const std::string& arguments)
+    { return Shell("script -qec '" + QnPath + " " + arguments + "' /dev/null"); };
+    const ToolRun build = onTerminal("bundle build " + Sources + " " + out.string());
+    ASSERT_EQ(build.status, 0) << build.output;
+    EXPECT_THAT(build.output, HasSubstr("building ["));
+    EXPECT_THAT(build.output, HasSubstr("100% 3/3 bundles"));
+    EXPECT_THAT(build.output, HasSubstr("\r"));
+    EXPECT_THAT(onTerminal("bundle build --quiet " + Sources + " " + out.string()).output,
+                Not(HasSubstr("%")));
+
+    Tools::AssetServer server(served.Path());
+    server.Start();
+    const std::string fetch = "bundle fetch " + server.BaseUrl() + "/bundles/1.0/Linux ui/title --cache ";
+    NetTest::TempFolder quietCache;
+    const ToolRun fetched = onTerminal(fetch + cache.Path().string());
+    ASSERT_EQ(fetched.status, 0) << fetched.output;
+    EXPECT_THAT(fetched.output, HasSubstr("fetching ui/title ["));
+    EXPECT_THAT(fetched.output, HasSubstr("3/3 bundles"));
+    EXPECT_THAT(fetched.output, HasSubstr(" of "));
+    const ToolRun quiet = onTerminal(fetch + quietCache.Path().string() + " --quiet");
+    ASSERT_EQ(quiet.status, 0) << quiet.output;
+    EXPECT_THAT(quiet.output, Not(HasSubstr("%")));
 }
 
 } // namespace

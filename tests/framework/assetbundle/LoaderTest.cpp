@@ -257,6 +257,13 @@ TEST_F(LoaderTest, ManifestFailuresReachInitialize)
     AB::AssetLoader::Initialize({}, [&](const AB::AssetBundleException& e) { error = e.ErrorType(); });
     ASSERT_TRUE(Pump([&] { return error.has_value(); }));
     EXPECT_EQ(*error, AB::ErrorType::Null);
+
+    // A manifest request that sends nothing ends at the bundles' stall limit (0.5 s here).
+    server.Stall(ManifestPath());
+    error.reset();
+    AB::AssetLoader::Initialize({}, [&](const AB::AssetBundleException& e) { error = e.ErrorType(); });
+    ASSERT_TRUE(Pump([&] { return error.has_value(); }, 300));
+    EXPECT_EQ(*error, AB::ErrorType::Timeout);
 }
 
 TEST_F(LoaderTest, AlreadyDownloadedAfterADownloadAndNotAfterAVersionChange)
