@@ -287,6 +287,7 @@ CustomAssetBundleManifest::DependencyWalk& AssetLoaderBase::Walk()
     {
         walk = std::make_unique<CustomAssetBundleManifest::DependencyWalk>(*assetBundleManifest);
         walkManifest = assetBundleManifest.get();
+        expanding.assign(assetBundleManifest->InfoDic().size(), nullptr);
     }
     return *walk;
 }
@@ -311,8 +312,11 @@ CachedAssetBundleData::Ptr AssetLoaderBase::RequestDependency(
     dependencies.reserve(scratch.size());
     for (const std::uint32_t inner : scratch)
     {
+        // The request's records so far, by entry position: no name lookups per hold.
+        CachedAssetBundleData::Ptr record = expanding[inner];
         const std::string& innerName = assetBundleManifest->InfoDic().at(inner).first;
-        auto record = FindRecord(innerName);
+        if (!record)
+            record = FindRecord(innerName);
         if (record)
             record->Hold(errorEvent);
         else
@@ -353,8 +357,21 @@ CachedAssetBundleData::Ptr AssetLoaderBase::Request(const std::string& assetBund
                                      std::move(retryHandlingEvent));
         dependencies.reserve(all.size());
         std::vector<std::uint32_t> scratch;
+        struct Forget // the positions' records are this request's only
+        {
+            std::vector<CachedAssetBundleData::Ptr>& expanding;
+            const std::vector<std::uint32_t>& all;
+            ~Forget()
+            {
+                for (const std::uint32_t position : all)
+                    expanding[position].reset();
+            }
+        } forget{expanding, all};
         for (const std::uint32_t position : all)
+        {
             dependencies.push_back(RequestDependency(position, sharedError, retryHandlingEvent, scratch));
+            expanding[position] = dependencies.back();
+        }
     }
     auto record = std::make_shared<CachedAssetBundleData>(assetBundleName, std::move(dependencies),
                                                           std::move(completedEvent), sharedError,
@@ -656,6 +673,7 @@ void AssetLoaderBase::Release()
     recordIndex.clear();
     walk.reset();
     walkManifest = nullptr;
+    expanding.clear();
     for (const auto& record : records)
         record->Release(true, false);
     assetBundleManifest.reset();

@@ -205,6 +205,8 @@ private:
     std::unordered_map<std::string, std::list<CachedAssetBundleData::Ptr>::iterator> recordIndex;
     std::unique_ptr<CustomAssetBundleManifest::DependencyWalk> walk;
     const CustomAssetBundleManifest* walkManifest = nullptr;
+    // While a request expands: its dependency records by entry position.
+    std::vector<CachedAssetBundleData::Ptr> expanding;
     std::optional<AssetBundleException> exception;
     bool queueStarted = false;
     bool manifestRequestInFlight = false;
