@@ -301,7 +301,7 @@ CachedAssetBundleData::Ptr AssetLoaderBase::RequestDependency(
     std::uint32_t position, const CachedAssetBundleData::SharedError& errorEvent,
     const RetryHandlingDelegate& retryHandlingEvent, std::vector<std::uint32_t>& scratch)
 {
-    const std::string& name = assetBundleManifest->InfoDic().at(position).first;
+    const std::string name(assetBundleManifest->InfoDic().at(position).first);
     if (auto record = FindRecord(name))
     {
         record->Hold(errorEvent);
@@ -314,16 +314,16 @@ CachedAssetBundleData::Ptr AssetLoaderBase::RequestDependency(
     {
         // The request's records so far, by entry position: no name lookups per hold.
         CachedAssetBundleData::Ptr record = expanding[inner];
-        const std::string& innerName = assetBundleManifest->InfoDic().at(inner).first;
+        const std::string_view innerName = assetBundleManifest->InfoDic().at(inner).first;
         if (!record)
-            record = FindRecord(innerName);
+            record = FindRecord(std::string(innerName));
         if (record)
             record->Hold(errorEvent);
         else
         {
-            record =
-                std::make_shared<CachedAssetBundleData>(innerName, std::vector<CachedAssetBundleData::Ptr>{},
-                                                        nullptr, errorEvent, retryHandlingEvent);
+            record = std::make_shared<CachedAssetBundleData>(std::string(innerName),
+                                                             std::vector<CachedAssetBundleData::Ptr>{},
+                                                             nullptr, errorEvent, retryHandlingEvent);
             AppendRecord(record);
         }
         dependencies.push_back(std::move(record));
@@ -387,7 +387,7 @@ CachedAssetBundleData::Ptr AssetLoaderBase::FailCyclicRequest(
 {
     std::string names;
     for (const std::uint32_t position : cycle)
-        names += (names.empty() ? "" : " -> ") + assetBundleManifest->InfoDic().at(position).first;
+        names.append(names.empty() ? "" : " -> ").append(assetBundleManifest->InfoDic().at(position).first);
     AssetBundleLog::Error(fmt::format("Dependency cycle: {}", names), assetBundleName, nullptr);
     // Nothing of the request is queued: its record fails at once and holds nothing.
     auto record = std::make_shared<CachedAssetBundleData>(

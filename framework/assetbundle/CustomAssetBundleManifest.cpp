@@ -91,11 +91,50 @@ const CustomAssetBundleManifest::Info* CustomAssetBundleManifest::InfoMap::Find(
     return position ? &entries[*position].second : nullptr;
 }
 
-bool CustomAssetBundleManifest::InfoMap::Insert(std::string name, Info info)
+std::string_view CustomAssetBundleManifest::InfoMap::Keep(std::string_view kept, std::size_t reserve)
+{
+    if (text.empty() || text.back().Size - text.back().Used < kept.size())
+    {
+        const std::size_t size = std::max({kept.size(), reserve, std::size_t{4096}});
+        text.push_back({std::unique_ptr<char[]>(new char[size]), 0, size});
+    }
+    Block& block = text.back();
+    char* at = block.Bytes.get() + block.Used;
+    std::copy(kept.begin(), kept.end(), at);
+    block.Used += kept.size();
+    return {at, kept.size()};
+}
+
+CustomAssetBundleManifest::InfoMap::InfoMap(const InfoMap& other)
+    : index(other.index)
+{
+    std::size_t bytes = 0;
+    for (const auto& [name, info] : other.entries)
+        bytes += name.size();
+    entries.reserve(other.entries.size());
+    for (const auto& [name, info] : other.entries)
+        entries.emplace_back(Keep(name, bytes), info);
+    // Dependencies that name entries view this copy's entry names; others get text of their own.
+    for (auto& [name, info] : entries)
+        for (std::string_view& dependency : info.Dependencies)
+        {
+            const auto position = other.Position(dependency);
+            dependency = position ? entries[*position].first : Keep(dependency);
+        }
+}
+
+CustomAssetBundleManifest::InfoMap& CustomAssetBundleManifest::InfoMap::operator=(const InfoMap& other)
+{
+    if (this != &other)
+        *this = InfoMap(other);
+    return *this;
+}
+
+bool CustomAssetBundleManifest::InfoMap::Insert(std::string_view name, Info info)
 {
     if (Position(name))
         return false;
-    entries.emplace_back(std::move(name), std::move(info));
+    entries.emplace_back(Keep(name), std::move(info));
     try
     {
         index.Insert(entries.back().first, entries.size() - 1,
@@ -113,6 +152,7 @@ void CustomAssetBundleManifest::InfoMap::Clear()
 {
     entries.clear();
     index.Clear();
+    text.clear();
 }
 
 CustomAssetBundleManifest::CustomAssetBundleManifest(std::span<const std::uint8_t> data)
@@ -159,6 +199,12 @@ void CustomAssetBundleManifest::Load(std::span<const std::uint8_t> data)
     const bool debugMode = IsDebugMode();
     const auto started = std::chrono::steady_clock::now();
     std::string scratch;
+    // Names are read as views of the content first, then kept in one block.
+    std::vector<std::string_view> names(n);
+    std::size_t nameBytes = 0;
+    // Where each kept name starts in the one block: dependencies at random
+    // positions read this small array instead of the large entries.
+    std::vector<std::uint32_t> nameStart(n + 1);
     for (std::size_t i = 0; i < n; ++i)
     {
         const std::string_view read = reader.String("a bundle name");
@@ -169,7 +215,13 @@ void CustomAssetBundleManifest::Load(std::span<const std::uint8_t> data)
         if (!IsValidUtf8(read))
             throw ManifestFormatError(fmt::format("manifest: bundle name {} (\"{}\") is not valid UTF-8", i,
                                                   NameUtil::Printable(read)));
-        auto& [name, info] = loaded.entries.emplace_back(std::string(read), Info{});
+        names[i] = read;
+        nameBytes += read.size();
+    }
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        auto& [name, info] = loaded.entries.emplace_back(loaded.Keep(names[i], nameBytes), Info{});
+        nameStart[i] = static_cast<std::uint32_t>(name.data() - loaded.entries.front().first.data());
         info.FileNameHash = FileNameHash(name, scratch);
     }
     if (debugMode)
@@ -200,6 +252,8 @@ void CustomAssetBundleManifest::Load(std::span<const std::uint8_t> data)
                 reader.Remaining()));
         dependencyCounts[i] = static_cast<std::uint32_t>(dependencyCount);
     }
+    nameStart[n] = static_cast<std::uint32_t>(nameBytes);
+    const char* const base = n > 0 ? loaded.entries.front().first.data() : nullptr;
     for (std::size_t i = 0; i < n; ++i)
     {
         auto& [name, info] = loaded.entries[i];
@@ -210,7 +264,9 @@ void CustomAssetBundleManifest::Load(std::span<const std::uint8_t> data)
             if (at < 0 || static_cast<std::size_t>(at) >= n)
                 throw ManifestFormatError(fmt::format(
                     "manifest: dependency index {} of \"{}\" is outside the {} names", at, name, n));
-            info.Dependencies.emplace_back(loaded.entries[static_cast<std::size_t>(at)].first);
+            const auto position = static_cast<std::size_t>(at);
+            info.Dependencies.emplace_back(base + nameStart[position],
+                                           nameStart[position + 1] - nameStart[position]);
         }
     }
     for (auto& [name, info] : loaded.entries)
@@ -238,7 +294,7 @@ const CustomAssetBundleManifest::Info* CustomAssetBundleManifest::GetInfo(std::s
     return infoDic.Find(ToLower(bundleName));
 }
 
-const std::vector<std::string>&
+const std::vector<std::string_view>&
 CustomAssetBundleManifest::GetDirectDependencies(std::string_view bundleName) const
 {
     const Info* info = GetInfo(bundleName);
@@ -264,7 +320,7 @@ const CustomAssetBundleManifest::Graph& CustomAssetBundleManifest::DependencyGra
     for (const auto& [name, info] : infoDic)
     {
         built->first.push_back(static_cast<std::uint32_t>(built->to.size()));
-        for (const std::string& dependency : info.Dependencies)
+        for (const std::string_view dependency : info.Dependencies)
             built->to.push_back(PositionOf(dependency).value_or(Graph::NoEntry));
     }
     built->first.push_back(static_cast<std::uint32_t>(built->to.size()));
@@ -366,8 +422,8 @@ std::vector<std::string> CustomAssetBundleManifest::FindCycle() const
                     std::find_if(stack.begin(), stack.end(),
                                  [dependency](const auto& frame) { return frame.first == dependency; });
                 for (; from != stack.end(); ++from)
-                    cycle.push_back(infoDic.at(from->first).first);
-                cycle.push_back(infoDic.at(dependency).first);
+                    cycle.emplace_back(infoDic.at(from->first).first);
+                cycle.emplace_back(infoDic.at(dependency).first);
                 return cycle;
             }
             state[dependency] = OnPath;
@@ -390,12 +446,12 @@ std::vector<std::string> CustomAssetBundleManifest::GetAllDependencies(std::stri
     const bool acyclic = walk.From(*start, positions, &loop);
     result.reserve(positions.size());
     for (const std::uint32_t position : positions)
-        result.push_back(infoDic.at(position).first);
+        result.emplace_back(infoDic.at(position).first);
     if (!acyclic)
     {
         std::vector<std::string> names;
         for (const std::uint32_t position : loop)
-            names.push_back(infoDic.at(position).first);
+            names.emplace_back(infoDic.at(position).first);
         AssetBundleLog::Error(
             fmt::format("Dependency cycle: {}", fmt::join(names.begin(), names.end(), " -> ")));
         if (cycle != nullptr)
@@ -433,11 +489,11 @@ std::vector<std::string> CustomAssetBundleManifest::GetAllAssetBundles() const
     std::vector<std::string> names;
     names.reserve(infoDic.size());
     for (const auto& [name, info] : infoDic)
-        names.push_back(name);
+        names.emplace_back(name);
     return names;
 }
 
-void CustomAssetBundleManifest::Add(std::string bundleName, std::vector<std::string> dependencies,
+void CustomAssetBundleManifest::Add(std::string_view bundleName, const std::vector<std::string>& dependencies,
                                     BundleHash hash, std::int64_t fileSize, bool byPlatform)
 {
     if (!IsValidUtf8(bundleName))
@@ -448,11 +504,17 @@ void CustomAssetBundleManifest::Add(std::string bundleName, std::vector<std::str
             throw std::invalid_argument(
                 fmt::format("manifest: dependency \"{}\" of \"{}\" is not valid UTF-8",
                             NameUtil::Printable(dependency), NameUtil::Printable(bundleName)));
-    Info info{std::move(dependencies), hash, BundleHash{}, fileSize, byPlatform};
+    if (infoDic.Contains(bundleName))
+        throw std::invalid_argument(fmt::format("manifest: bundle \"{}\" is already listed", bundleName));
+    Info info{{}, hash, BundleHash{}, fileSize, byPlatform};
+    info.Dependencies.reserve(dependencies.size());
+    for (const std::string& dependency : dependencies)
+    {
+        const auto position = infoDic.Position(dependency);
+        info.Dependencies.push_back(position ? infoDic.entries[*position].first : infoDic.Keep(dependency));
+    }
     graph.reset();
-    const std::string name = bundleName;
-    if (!infoDic.Insert(std::move(bundleName), std::move(info)))
-        throw std::invalid_argument(fmt::format("manifest: bundle \"{}\" is already listed", name));
+    infoDic.Insert(bundleName, std::move(info));
 }
 
 std::vector<std::uint8_t> CustomAssetBundleManifest::Serialize() const
@@ -464,7 +526,7 @@ std::vector<std::uint8_t> CustomAssetBundleManifest::Serialize() const
     for (const auto& [name, info] : infoDic)
         out.Int32(static_cast<std::int32_t>(info.Dependencies.size()));
     for (const auto& [name, info] : infoDic)
-        for (const std::string& dependency : info.Dependencies)
+        for (const std::string_view dependency : info.Dependencies)
         {
             const auto position = infoDic.Position(dependency);
             out.Int32(position ? static_cast<std::int32_t>(*position) : -1);

@@ -38,9 +38,11 @@ public:
 class CustomAssetBundleManifest
 {
 public:
+    // Names are views of text the manifest keeps (see InfoMap): an Info read
+    // from a manifest is valid while the manifest lives.
     struct Info
     {
-        std::vector<std::string> Dependencies;
+        std::vector<std::string_view> Dependencies;
         BundleHash Hash;
         BundleHash FileNameHash;
         std::int64_t FileSize = 0;
@@ -48,11 +50,19 @@ public:
         friend bool operator==(const Info&, const Info&) = default;
     };
 
-    // Entries in insertion order, found by exact name.
+    // Entries in insertion order, found by exact name. The map keeps the text
+    // of every name and dependency in a few large blocks that never move, so
+    // the entries and dependency lists hold views of it (a dependency list
+    // shares its names with the entries); a copy keeps text of its own.
     class InfoMap
     {
     public:
-        using Entry = std::pair<std::string, Info>;
+        using Entry = std::pair<std::string_view, Info>;
+        InfoMap() = default;
+        InfoMap(InfoMap&&) noexcept = default;
+        InfoMap& operator=(InfoMap&&) noexcept = default;
+        InfoMap(const InfoMap& other);
+        InfoMap& operator=(const InfoMap& other);
         const Info* Find(std::string_view name) const;
         bool Contains(std::string_view name) const { return Find(name) != nullptr; }
         std::size_t size() const { return entries.size(); }
@@ -65,10 +75,19 @@ public:
         friend class CustomAssetBundleManifest;
         std::optional<std::size_t> Position(std::string_view name) const;
         // Appends an entry; answers false and changes nothing for a name already held.
-        bool Insert(std::string name, Info info);
+        bool Insert(std::string_view name, Info info);
         void Clear();
+        // A view of a kept copy of `text`; `reserve` sizes a new block for more to come.
+        std::string_view Keep(std::string_view text, std::size_t reserve = 0);
         std::vector<Entry> entries;
         FlatNameIndex index; // positions in `entries`
+        struct Block
+        {
+            std::unique_ptr<char[]> Bytes;
+            std::size_t Used = 0;
+            std::size_t Size = 0;
+        };
+        std::vector<Block> text;
     };
 
     CustomAssetBundleManifest() = default;
@@ -82,7 +101,7 @@ public:
     bool TryLoad(std::span<const std::uint8_t> data, std::string& error);
 
     // The entry's direct dependencies; throws std::out_of_range for an absent name.
-    const std::vector<std::string>& GetDirectDependencies(std::string_view bundleName) const;
+    const std::vector<std::string_view>& GetDirectDependencies(std::string_view bundleName) const;
     // Every bundle the named one needs, each once, dependencies before their
     // dependents, without the bundle itself; empty for an absent name. A
     // dependency cycle ends the walk: the cycle is written to `cycle` (names in
@@ -128,7 +147,7 @@ public:
     std::vector<std::string> GetAllAssetBundles() const;
 
     // Adds an entry (FileNameHash stays zero); throws std::invalid_argument for a name already held.
-    void Add(std::string bundleName, std::vector<std::string> dependencies, BundleHash hash,
+    void Add(std::string_view bundleName, const std::vector<std::string>& dependencies, BundleHash hash,
              std::int64_t fileSize, bool byPlatform);
     // The file's bytes (gzip).
     std::vector<std::uint8_t> Serialize() const;

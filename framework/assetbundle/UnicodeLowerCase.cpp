@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 namespace QN::AssetBundle
@@ -125,8 +126,23 @@ bool IsValidUtf8(std::string_view text)
 {
     std::size_t at = 0;
     while (at < text.size())
-        if (!Decode(text, at))
+    {
+        // Eight ASCII bytes at a time: names are mostly ASCII.
+        if (text.size() - at >= 8)
+        {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + at, 8);
+            if ((word & 0x8080808080808080ull) == 0)
+            {
+                at += 8;
+                continue;
+            }
+        }
+        if (static_cast<std::uint8_t>(text[at]) < 0x80)
+            ++at;
+        else if (!Decode(text, at))
             return false;
+    }
     return true;
 }
 

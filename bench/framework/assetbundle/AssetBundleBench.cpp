@@ -98,8 +98,9 @@ template <Shape S> void BM_ReadManifest(benchmark::State& state)
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * entries);
-    state.counters["ns/entry"] = benchmark::Counter(static_cast<double>(state.iterations() * entries),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns/entry"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * entries),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // zlib alone: gzip inflate of the same file into a buffer of the right size.
@@ -133,8 +134,9 @@ template <Shape S> void BM_ZlibInflateOnly(benchmark::State& state)
         inflateEnd(&s);
     }
     state.SetItemsProcessed(state.iterations() * entries);
-    state.counters["ns/entry"] = benchmark::Counter(static_cast<double>(state.iterations() * entries),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns/entry"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * entries),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 #define MANIFEST_SIZES ->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)

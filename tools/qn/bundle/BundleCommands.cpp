@@ -148,7 +148,7 @@ void RunBuild(const BundleOptions& o)
     std::cout << "manifest: " << result.Manifest.string() << "\n";
 }
 
-void PrintEntry(const AB::CustomAssetBundleManifest& manifest, const std::string& name,
+void PrintEntry(const AB::CustomAssetBundleManifest& manifest, std::string_view name,
                 const AB::CustomAssetBundleManifest::Info& info, bool loadOrder)
 {
     std::cout << name << "\n";
