@@ -287,7 +287,7 @@ CustomAssetBundleManifest::DependencyWalk& AssetLoaderBase::Walk()
     {
         walk = std::make_unique<CustomAssetBundleManifest::DependencyWalk>(*assetBundleManifest);
         walkManifest = assetBundleManifest.get();
-        expanding.assign(assetBundleManifest->InfoDic().size(), nullptr);
+        expanding.assign(assetBundleManifest->InfoDic().size(), {});
     }
     return *walk;
 }
@@ -298,8 +298,9 @@ CustomAssetBundleManifest::DependencyWalk& AssetLoaderBase::Walk()
 // manifest's order guarantees those records exist by then, so this never
 // recurses, and a hold's error callback is the requester's, shared.
 CachedAssetBundleData::Ptr AssetLoaderBase::RequestDependency(
-    std::uint32_t position, const CachedAssetBundleData::SharedError& errorEvent,
-    const RetryHandlingDelegate& retryHandlingEvent, std::vector<std::uint32_t>& scratch)
+    std::uint32_t position, const std::shared_ptr<const CachedAssetBundleData::DependencyPool>& pool,
+    const CachedAssetBundleData::SharedError& errorEvent, const RetryHandlingDelegate& retryHandlingEvent,
+    std::vector<std::uint32_t>& scratch)
 {
     const std::string name(assetBundleManifest->InfoDic().at(position).first);
     if (auto record = FindRecord(name))
@@ -307,26 +308,16 @@ CachedAssetBundleData::Ptr AssetLoaderBase::RequestDependency(
         record->Hold(errorEvent);
         return record;
     }
-    std::vector<CachedAssetBundleData::Ptr> dependencies;
+    CachedAssetBundleData::PooledDependencies dependencies{pool, {}, 0};
     Walk().From(position, scratch);
-    dependencies.reserve(scratch.size());
     for (const std::uint32_t inner : scratch)
     {
-        // The request's records so far, by entry position: no name lookups per hold.
-        CachedAssetBundleData::Ptr record = expanding[inner];
-        const std::string_view innerName = assetBundleManifest->InfoDic().at(inner).first;
-        if (!record)
-            record = FindRecord(std::string(innerName));
-        if (record)
-            record->Hold(errorEvent);
-        else
-        {
-            record = std::make_shared<CachedAssetBundleData>(std::string(innerName),
-                                                             std::vector<CachedAssetBundleData::Ptr>{},
-                                                             nullptr, errorEvent, retryHandlingEvent);
-            AppendRecord(record);
-        }
-        dependencies.push_back(std::move(record));
+        // Every dependency of a dependency came earlier in the request's walk.
+        const Expanding& earlier = expanding[inner];
+        if (!earlier.Record)
+            throw std::logic_error("asset bundle \"" + name + "\": a dependency was not requested before it");
+        earlier.Record->Hold(errorEvent);
+        dependencies.Add(earlier.PoolIndex);
     }
     auto record = std::make_shared<CachedAssetBundleData>(name, std::move(dependencies), nullptr, errorEvent,
                                                           retryHandlingEvent);
@@ -356,21 +347,25 @@ CachedAssetBundleData::Ptr AssetLoaderBase::Request(const std::string& assetBund
             return FailCyclicRequest(assetBundleName, cycle, std::move(completedEvent), sharedError,
                                      std::move(retryHandlingEvent));
         dependencies.reserve(all.size());
+        auto pool = std::make_shared<CachedAssetBundleData::DependencyPool>();
+        pool->Records.reserve(all.size());
         std::vector<std::uint32_t> scratch;
         struct Forget // the positions' records are this request's only
         {
-            std::vector<CachedAssetBundleData::Ptr>& expanding;
+            std::vector<Expanding>& expanding;
             const std::vector<std::uint32_t>& all;
             ~Forget()
             {
                 for (const std::uint32_t position : all)
-                    expanding[position].reset();
+                    expanding[position] = {};
             }
         } forget{expanding, all};
         for (const std::uint32_t position : all)
         {
-            dependencies.push_back(RequestDependency(position, sharedError, retryHandlingEvent, scratch));
-            expanding[position] = dependencies.back();
+            auto record = RequestDependency(position, pool, sharedError, retryHandlingEvent, scratch);
+            expanding[position] = {record, static_cast<std::uint32_t>(pool->Records.size())};
+            pool->Records.push_back(record);
+            dependencies.push_back(std::move(record));
         }
     }
     auto record = std::make_shared<CachedAssetBundleData>(assetBundleName, std::move(dependencies),

@@ -181,10 +181,11 @@ private:
     void FinishFailedRecord(const CachedAssetBundleData::Ptr& record, const AssetBundleException& error,
                             const char* decision);
     CachedAssetBundleData::Ptr FindRecord(const std::string& assetBundleName) const;
-    CachedAssetBundleData::Ptr RequestDependency(std::uint32_t position,
-                                                 const CachedAssetBundleData::SharedError& errorEvent,
-                                                 const RetryHandlingDelegate& retryHandlingEvent,
-                                                 std::vector<std::uint32_t>& scratch);
+    CachedAssetBundleData::Ptr
+    RequestDependency(std::uint32_t position,
+                      const std::shared_ptr<const CachedAssetBundleData::DependencyPool>& pool,
+                      const CachedAssetBundleData::SharedError& errorEvent,
+                      const RetryHandlingDelegate& retryHandlingEvent, std::vector<std::uint32_t>& scratch);
     // A request whose dependencies form a cycle: logged with the cycle's names
     // and failed at once as Null; nothing is queued.
     CachedAssetBundleData::Ptr FailCyclicRequest(const std::string& assetBundleName,
@@ -205,8 +206,14 @@ private:
     std::unordered_map<std::string, std::list<CachedAssetBundleData::Ptr>::iterator> recordIndex;
     std::unique_ptr<CustomAssetBundleManifest::DependencyWalk> walk;
     const CustomAssetBundleManifest* walkManifest = nullptr;
-    // While a request expands: its dependency records by entry position.
-    std::vector<CachedAssetBundleData::Ptr> expanding;
+    // While a request expands: its dependency records by entry position, with
+    // their places in the request's pool.
+    struct Expanding
+    {
+        CachedAssetBundleData::Ptr Record;
+        std::uint32_t PoolIndex = 0;
+    };
+    std::vector<Expanding> expanding;
     std::optional<AssetBundleException> exception;
     bool queueStarted = false;
     bool manifestRequestInFlight = false;

@@ -38,6 +38,44 @@ CachedAssetBundleData::CachedAssetBundleData(std::string name, std::vector<Ptr> 
     AddErrorWaiter(errorEvent.Event);
 }
 
+CachedAssetBundleData::CachedAssetBundleData(std::string name, PooledDependencies dependencies,
+                                             BundleCompletedEvent completedEvent, SharedError errorEvent,
+                                             RetryHandlingDelegate retry)
+    : CachedAssetBundleData(std::move(name), std::vector<Ptr>{}, std::move(completedEvent),
+                            std::move(errorEvent), std::move(retry))
+{
+    pooled = std::move(dependencies);
+}
+
+void CachedAssetBundleData::PooledDependencies::Add(std::uint32_t position)
+{
+    ++Count;
+    if (!Runs.empty() && Runs.back().First + Runs.back().Count == position)
+        ++Runs.back().Count;
+    else
+        Runs.push_back({position, 1});
+}
+
+template <class F> void CachedAssetBundleData::ForEachDependency(F&& f) const
+{
+    for (const Ptr& dependency : dependenciesAssets)
+        f(dependency);
+    if (!pooled.Pool)
+        return;
+    for (const auto& run : pooled.Runs)
+        for (std::uint32_t i = run.First; i < run.First + run.Count; ++i)
+            if (Ptr dependency = pooled.Pool->Records[i].lock())
+                f(dependency);
+}
+
+std::vector<CachedAssetBundleData::Ptr> CachedAssetBundleData::DependenciesAssets() const
+{
+    std::vector<Ptr> all;
+    all.reserve(DependencyCount());
+    ForEachDependency([&all](const Ptr& dependency) { all.push_back(dependency); });
+    return all;
+}
+
 void CachedAssetBundleData::AddErrorWaiter(const std::shared_ptr<const ErrorEvent>& event)
 {
     if (!event || !*event)
@@ -60,9 +98,8 @@ float CachedAssetBundleData::TotalProgress() const
     if (!isStartLoading)
         return 0.f;
     float sum = progress;
-    for (const Ptr& dependency : dependenciesAssets)
-        sum += dependency->TotalProgress();
-    return std::clamp(sum / static_cast<float>(dependenciesAssets.size() + 1), 0.f, 1.f);
+    ForEachDependency([&sum](const Ptr& dependency) { sum += dependency->TotalProgress(); });
+    return std::clamp(sum / static_cast<float>(DependencyCount() + 1), 0.f, 1.f);
 }
 
 void CachedAssetBundleData::Register(BundleCompletedEvent completedEvent, ErrorEvent errorEvent)
@@ -78,13 +115,6 @@ void CachedAssetBundleData::Register(BundleCompletedEvent completedEvent, ErrorE
         completedEvents.push_back(std::move(completedEvent));
     if (errorEvent)
         AddErrorWaiter(std::make_shared<const ErrorEvent>(std::move(errorEvent)));
-}
-
-void CachedAssetBundleData::Hold(const SharedError& errorEvent)
-{
-    ++referenceCount;
-    if (!IsLoadCompleted())
-        AddErrorWaiter(errorEvent.Event);
 }
 
 void CachedAssetBundleData::LoadCompleted(BundlePtr bundle)
@@ -119,11 +149,12 @@ std::vector<CachedAssetBundleData::Ptr> CachedAssetBundleData::Release(bool unlo
     if (referenceCount > 0 && !isForceRelease)
         return released;
     referenceCount = 0;
-    for (const Ptr& dependency : dependenciesAssets)
-    {
-        auto more = dependency->Release(unloadFlag, false);
-        released.insert(released.end(), more.begin(), more.end());
-    }
+    ForEachDependency(
+        [&](const Ptr& dependency)
+        {
+            auto more = dependency->Release(unloadFlag, false);
+            released.insert(released.end(), more.begin(), more.end());
+        });
     completedEvents.clear();
     errorEvents.clear();
     if (assetBundle)

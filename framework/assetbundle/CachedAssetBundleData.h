@@ -36,6 +36,32 @@ public:
                           BundleCompletedEvent completedEvent, SharedError errorEvent,
                           RetryHandlingDelegate retryHandlingEvent);
 
+    // The dependency records of a record that a request creates for one of its
+    // own dependencies: runs of positions in the request's list of dependency
+    // records (the pool), which the request's own record holds. A bundle deep
+    // in a graph needs most of the bundles before it, so its runs are few
+    // where a list of records would hold one pointer per dependency.
+    struct DependencyPool
+    {
+        std::vector<std::weak_ptr<CachedAssetBundleData>> Records;
+    };
+    struct PooledDependencies
+    {
+        struct Run
+        {
+            std::uint32_t First;
+            std::uint32_t Count;
+        };
+        std::shared_ptr<const DependencyPool> Pool;
+        std::vector<Run> Runs;
+        std::size_t Count = 0;
+        // Appends a position, extending the last run when it follows it.
+        void Add(std::uint32_t position);
+    };
+    CachedAssetBundleData(std::string assetBundleName, PooledDependencies dependenciesAssets,
+                          BundleCompletedEvent completedEvent, SharedError errorEvent,
+                          RetryHandlingDelegate retryHandlingEvent);
+
     const std::string& AssetBundleName() const { return assetBundleName; }
     int ReferenceCount() const { return referenceCount; }
     const RetryHandlingDelegate& RetryHandlingEvent() const { return retryHandlingEvent; }
@@ -43,7 +69,10 @@ public:
     void SetIsStartLoading(bool value) { isStartLoading = value; }
     float Progress() const { return progress; }
     void SetProgress(float value) { progress = value; }
-    const std::vector<Ptr>& DependenciesAssets() const { return dependenciesAssets; }
+    // The records of every bundle this one needs, in the order they load. A
+    // pooled record no longer held anywhere else was released and is left out.
+    std::vector<Ptr> DependenciesAssets() const;
+    std::size_t DependencyCount() const { return dependenciesAssets.size() + pooled.Count; }
     const BundlePtr& Bundle() const { return assetBundle; }
 
     bool IsLoadCompleted() const;
@@ -53,8 +82,18 @@ public:
 
     // Adds a holder; a loaded record calls completedEvent before returning.
     void Register(BundleCompletedEvent completedEvent, ErrorEvent errorEvent);
-    // Register with a shared error callback and no completion callback.
-    void Hold(const SharedError& errorEvent);
+    // Register with a shared error callback and no completion callback. The
+    // common case, one more hold with the callback of the last one, stays
+    // inline: a request holds each of its dependencies many times over.
+    void Hold(const SharedError& errorEvent)
+    {
+        ++referenceCount;
+        // Waiters are kept only while no bundle is there.
+        if (!errorEvents.empty() && errorEvents.back().Event == errorEvent.Event)
+            ++errorEvents.back().Times;
+        else if (!IsLoadCompleted())
+            AddErrorWaiter(errorEvent.Event);
+    }
     // Stores the bundle and calls every waiter in registration order.
     void LoadCompleted(BundlePtr bundle);
     // Marks the failure and tells the waiters (a callback registered n times
@@ -80,7 +119,10 @@ private:
     std::vector<BundleCompletedEvent> completedEvents; // empty callbacks are not kept
     std::vector<ErrorWaiter> errorEvents;
     bool isError = false;
+    // Calls `f` with every dependency record in order (pooled ones still alive).
+    template <class F> void ForEachDependency(F&& f) const;
     std::vector<Ptr> dependenciesAssets;
+    PooledDependencies pooled;
     std::string assetBundleName;
     int referenceCount = 1;
     RetryHandlingDelegate retryHandlingEvent;

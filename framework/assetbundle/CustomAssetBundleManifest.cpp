@@ -349,39 +349,50 @@ bool CustomAssetBundleManifest::DependencyWalk::From(std::uint32_t position, std
     stamp += 2;
     const std::uint32_t onPath = stamp;
     const std::uint32_t done = stamp + 1;
+    const std::uint32_t* const first = g.first.data();
+    const std::uint32_t* const to = g.to.data();
+    std::uint32_t* const mark = marks.data();
     stack.clear();
-    stack.push_back({position, g.first[position]});
-    marks[position] = onPath;
+    stack.push_back({position, first[position], first[position + 1]});
+    mark[position] = onPath;
     while (!stack.empty())
     {
         Frame& top = stack.back();
-        if (top.next < g.first[top.entry + 1])
+        std::uint32_t dependency = Graph::NoEntry;
+        // Past the edges that lead nowhere new (most of them in a dense graph).
+        while (top.next < top.end)
         {
-            const std::uint32_t dependency = g.to[top.next++];
-            if (dependency == Graph::NoEntry || marks[dependency] == done)
-                continue;
-            if (marks[dependency] == onPath)
+            const std::uint32_t next = to[top.next++];
+            if (next != Graph::NoEntry && mark[next] != done)
             {
-                if (cycle != nullptr)
-                {
-                    cycle->clear();
-                    auto from = std::find_if(stack.begin(), stack.end(),
-                                             [dependency](const Frame& f) { return f.entry == dependency; });
-                    for (; from != stack.end(); ++from)
-                        cycle->push_back(from->entry);
-                    cycle->push_back(dependency);
-                }
-                return false;
+                dependency = next;
+                break;
             }
-            marks[dependency] = onPath;
-            stack.push_back({dependency, g.first[dependency]});
+        }
+        if (dependency == Graph::NoEntry)
+        {
+            const std::uint32_t finished = top.entry;
+            mark[finished] = done;
+            stack.pop_back();
+            if (!stack.empty())
+                out.push_back(finished);
             continue;
         }
-        const std::uint32_t finished = top.entry;
-        marks[finished] = done;
-        stack.pop_back();
-        if (!stack.empty())
-            out.push_back(finished);
+        if (mark[dependency] == onPath)
+        {
+            if (cycle != nullptr)
+            {
+                cycle->clear();
+                auto from = std::find_if(stack.begin(), stack.end(),
+                                         [dependency](const Frame& f) { return f.entry == dependency; });
+                for (; from != stack.end(); ++from)
+                    cycle->push_back(from->entry);
+                cycle->push_back(dependency);
+            }
+            return false;
+        }
+        mark[dependency] = onPath;
+        stack.push_back({dependency, first[dependency], first[dependency + 1]});
     }
     return true;
 }

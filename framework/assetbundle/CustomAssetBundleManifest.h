@@ -132,6 +132,7 @@ public:
         {
             std::uint32_t entry;
             std::uint32_t next; // the next edge to follow
+            std::uint32_t end;
         };
         std::vector<Frame> stack;
     };

@@ -203,7 +203,7 @@ void BM_QueueStep1000Records(benchmark::State& state)
 }
 BENCHMARK(BM_QueueStep1000Records)->Unit(benchmark::kMicrosecond);
 
-// A random manifest of 3,000 entries (as Build makes them) and the entry
+// A random manifest of 4,000 entries and the entry
 // whose dependencies number closest to `wanted`.
 struct RequestCase
 {
@@ -223,7 +223,7 @@ const RequestCase& CaseNeeding(std::size_t wanted)
     // dependency's own request holds its whole closure).
     std::mt19937 random(5);
     auto m = std::make_shared<AB::CustomAssetBundleManifest>();
-    constexpr int Entries = 3'000;
+    constexpr int Entries = 4'000;
     for (int i = 0; i < Entries; ++i)
     {
         std::vector<std::string> deps;
