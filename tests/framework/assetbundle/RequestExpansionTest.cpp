@@ -50,7 +50,9 @@ public:
 protected:
     void LoadManifest(const std::string&, AB::BundleCompletedEvent, AB::ErrorEvent) override {}
     void LoadCustomManifest(const std::string&, AB::ManifestCompletedEvent, AB::ErrorEvent) override {}
-    void LoadBundle(const AB::CachedAssetBundleData::Ptr&, AB::BundleCompletedEvent, AB::ErrorEvent) override {}
+    void LoadBundle(const AB::CachedAssetBundleData::Ptr&, AB::BundleCompletedEvent, AB::ErrorEvent) override
+    {
+    }
 };
 
 // The rules read literally: records, holds and waiters as plain lists.
@@ -142,7 +144,8 @@ TEST(RequestExpansionTest, RecordsHoldsAndCallbacksMatchTheRecursiveRules)
         Reference reference{*manifest, {}};
         std::map<int, int> calls; // request id -> error callbacks received
 
-        const auto pick = [&] { return "b" + std::to_string(std::uniform_int_distribution<int>(0, Entries - 1)(random)); };
+        const auto pick = [&]
+        { return "b" + std::to_string(std::uniform_int_distribution<int>(0, Entries - 1)(random)); };
         for (int step = 0; step < 12; ++step)
         {
             const std::string name = pick();
