@@ -1,6 +1,7 @@
 #include "framework/assetbundle/AssetLoaderBase.h"
 
 #include <algorithm>
+#include <map>
 #include <unordered_set>
 
 #include <fmt/format.h>
@@ -292,37 +293,145 @@ CustomAssetBundleManifest::DependencyWalk& AssetLoaderBase::Walk()
     return *walk;
 }
 
-// What the request of a bundle asks of each of its dependencies, deepest
-// first: a dependency with a record gains a hold; one without is created
-// holding each of its own dependencies once, as if requested in turn. The
-// manifest's order guarantees those records exist by then, so this never
-// recurses, and a hold's error callback is the requester's, shared.
-CachedAssetBundleData::Ptr AssetLoaderBase::RequestDependency(
-    std::uint32_t position, const std::shared_ptr<const CachedAssetBundleData::DependencyPool>& pool,
-    const CachedAssetBundleData::SharedError& errorEvent, const RetryHandlingDelegate& retryHandlingEvent,
-    std::vector<std::uint32_t>& scratch)
+// A request's dependencies, deepest first (`all`), become records as the
+// rules ask: one with a record gains a hold; one without is created holding
+// each of its own dependencies once, as if requested in turn, with the
+// requester's error callback. Done without recursion and without a walk per
+// dependency: the dependencies of a new record are, in walk order, those of
+// each of its direct dependencies not taken yet followed by that dependency
+// (a walk from a bundle lists what it needs before the bundle, so what an
+// earlier sibling took is always taken with everything it needs, and what
+// was taken drops out of a later sibling's list without changing its order). They are
+// kept as runs of places in the request's pool, and the holds they add are
+// counted per place and given at the end, where no callback can tell the
+// difference.
+void AssetLoaderBase::ExpandDependencies(const std::vector<std::uint32_t>& all,
+                                         const CachedAssetBundleData::SharedError& errorEvent,
+                                         const RetryHandlingDelegate& retryHandlingEvent,
+                                         std::vector<CachedAssetBundleData::Ptr>& dependencies)
 {
-    const std::string name(assetBundleManifest->InfoDic().at(position).first);
-    if (auto record = FindRecord(name))
+    using Runs = std::vector<CachedAssetBundleData::PooledDependencies::Run>;
+    const std::size_t count = all.size();
+    auto pool = std::make_shared<CachedAssetBundleData::DependencyPool>();
+    pool->Records.reserve(count);
+    dependencies.reserve(count);
+    std::vector<Runs> needs(count); // per place: what its bundle needs, as runs of places
+    std::vector<bool> needsKnown(count, false);
+    std::vector<std::int64_t> holds(count + 1, 0); // differences of the holds new records add
+    std::vector<std::uint32_t> taken(count, 0);    // == stamp: taken by the record being made
+    std::uint32_t stamp = 0;
+    std::vector<std::uint32_t> scratch;
+    struct Forget // the positions' records are this request's only
     {
-        record->Hold(errorEvent);
-        return record;
-    }
-    CachedAssetBundleData::PooledDependencies dependencies{pool, {}, 0};
-    Walk().From(position, scratch);
-    for (const std::uint32_t inner : scratch)
+        std::vector<Expanding>& expanding;
+        const std::vector<std::uint32_t>& all;
+        ~Forget()
+        {
+            for (const std::uint32_t position : all)
+                expanding[position] = {};
+        }
+    } forget{expanding, all};
+
+    // What the bundle at a place needs: known for records made here; walked
+    // for records that were there before the request.
+    const auto needsOf = [&](std::uint32_t place) -> const Runs&
     {
-        // Every dependency of a dependency came earlier in the request's walk.
-        const Expanding& earlier = expanding[inner];
-        if (!earlier.Record)
-            throw std::logic_error("asset bundle \"" + name + "\": a dependency was not requested before it");
-        earlier.Record->Hold(errorEvent);
-        dependencies.Add(earlier.PoolIndex);
+        if (!needsKnown[place])
+        {
+            CachedAssetBundleData::PooledDependencies runs;
+            Walk().From(all[place], scratch);
+            for (const std::uint32_t inner : scratch)
+                runs.Add(expanding[inner].PoolIndex);
+            needs[place] = std::move(runs.Runs);
+            needsKnown[place] = true;
+        }
+        return needs[place];
+    };
+
+    const auto& entries = assetBundleManifest->InfoDic();
+    for (std::uint32_t place = 0; place < count; ++place)
+    {
+        const std::uint32_t position = all[place];
+        const std::string name(entries.at(position).first);
+        CachedAssetBundleData::Ptr record = FindRecord(name);
+        if (record)
+        {
+            record->Hold(errorEvent);
+        }
+        else
+        {
+            CachedAssetBundleData::PooledDependencies own{pool, {}, 0};
+            const auto emit = [&](std::uint32_t first, std::uint32_t length)
+            {
+                own.Add(first, length);
+                ++holds[first];
+                --holds[first + length];
+            };
+            // The first direct dependency gives all it needs and itself at
+            // once (a chain never looks at a place twice); later ones give
+            // what is not taken yet, place by place against the marks.
+            ++stamp;
+            const Runs* firstNeeds = nullptr;
+            std::uint32_t firstPlace = 0;
+            const auto markFirst = [&]
+            {
+                if (firstNeeds == nullptr)
+                    return;
+                for (const auto& run : *firstNeeds)
+                    std::fill_n(taken.begin() + run.First, run.Count, stamp);
+                taken[firstPlace] = stamp;
+                firstNeeds = nullptr;
+            };
+            bool any = false;
+            for (const std::uint32_t dependency : assetBundleManifest->DependencyPositions(position))
+            {
+                if (dependency == CustomAssetBundleManifest::NoDependencyEntry)
+                    continue;
+                const Expanding& earlier = expanding[dependency];
+                if (!earlier.Record)
+                    throw std::logic_error("asset bundle \"" + name +
+                                           "\": a dependency was not requested before it");
+                const std::uint32_t at = earlier.PoolIndex;
+                if (!any)
+                {
+                    any = true;
+                    firstNeeds = &needsOf(at);
+                    firstPlace = at;
+                    for (const auto& run : *firstNeeds)
+                        emit(run.First, run.Count);
+                    emit(at, 1);
+                    continue;
+                }
+                markFirst();
+                if (taken[at] == stamp)
+                    continue;
+                for (const auto& run : needsOf(at))
+                    for (std::uint32_t i = run.First; i < run.First + run.Count; ++i)
+                        if (taken[i] != stamp)
+                        {
+                            taken[i] = stamp;
+                            emit(i, 1);
+                        }
+                taken[at] = stamp;
+                emit(at, 1);
+            }
+            needs[place] = own.Runs;
+            needsKnown[place] = true;
+            record = std::make_shared<CachedAssetBundleData>(name, std::move(own), nullptr, errorEvent,
+                                                             retryHandlingEvent);
+            AppendRecord(record);
+        }
+        expanding[position] = {record, place};
+        pool->Records.push_back(record);
+        dependencies.push_back(std::move(record));
     }
-    auto record = std::make_shared<CachedAssetBundleData>(name, std::move(dependencies), nullptr, errorEvent,
-                                                          retryHandlingEvent);
-    AppendRecord(record);
-    return record;
+    std::int64_t running = 0;
+    for (std::uint32_t place = 0; place < count; ++place)
+    {
+        running += holds[place];
+        if (running > 0)
+            dependencies[place]->Hold(errorEvent, static_cast<std::uint32_t>(running));
+    }
 }
 
 CachedAssetBundleData::Ptr AssetLoaderBase::Request(const std::string& assetBundleName,
@@ -346,27 +455,7 @@ CachedAssetBundleData::Ptr AssetLoaderBase::Request(const std::string& assetBund
         if (!Walk().From(*start, all, &cycle))
             return FailCyclicRequest(assetBundleName, cycle, std::move(completedEvent), sharedError,
                                      std::move(retryHandlingEvent));
-        dependencies.reserve(all.size());
-        auto pool = std::make_shared<CachedAssetBundleData::DependencyPool>();
-        pool->Records.reserve(all.size());
-        std::vector<std::uint32_t> scratch;
-        struct Forget // the positions' records are this request's only
-        {
-            std::vector<Expanding>& expanding;
-            const std::vector<std::uint32_t>& all;
-            ~Forget()
-            {
-                for (const std::uint32_t position : all)
-                    expanding[position] = {};
-            }
-        } forget{expanding, all};
-        for (const std::uint32_t position : all)
-        {
-            auto record = RequestDependency(position, pool, sharedError, retryHandlingEvent, scratch);
-            expanding[position] = {record, static_cast<std::uint32_t>(pool->Records.size())};
-            pool->Records.push_back(record);
-            dependencies.push_back(std::move(record));
-        }
+        ExpandDependencies(all, sharedError, retryHandlingEvent, dependencies);
     }
     auto record = std::make_shared<CachedAssetBundleData>(assetBundleName, std::move(dependencies),
                                                           std::move(completedEvent), sharedError,

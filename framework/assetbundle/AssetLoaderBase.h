@@ -181,11 +181,10 @@ private:
     void FinishFailedRecord(const CachedAssetBundleData::Ptr& record, const AssetBundleException& error,
                             const char* decision);
     CachedAssetBundleData::Ptr FindRecord(const std::string& assetBundleName) const;
-    CachedAssetBundleData::Ptr
-    RequestDependency(std::uint32_t position,
-                      const std::shared_ptr<const CachedAssetBundleData::DependencyPool>& pool,
-                      const CachedAssetBundleData::SharedError& errorEvent,
-                      const RetryHandlingDelegate& retryHandlingEvent, std::vector<std::uint32_t>& scratch);
+    void ExpandDependencies(const std::vector<std::uint32_t>& all,
+                            const CachedAssetBundleData::SharedError& errorEvent,
+                            const RetryHandlingDelegate& retryHandlingEvent,
+                            std::vector<CachedAssetBundleData::Ptr>& dependencies);
     // A request whose dependencies form a cycle: logged with the cycle's names
     // and failed at once as Null; nothing is queued.
     CachedAssetBundleData::Ptr FailCyclicRequest(const std::string& assetBundleName,

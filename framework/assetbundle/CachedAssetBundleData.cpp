@@ -47,13 +47,13 @@ CachedAssetBundleData::CachedAssetBundleData(std::string name, PooledDependencie
     pooled = std::move(dependencies);
 }
 
-void CachedAssetBundleData::PooledDependencies::Add(std::uint32_t position)
+void CachedAssetBundleData::PooledDependencies::Add(std::uint32_t first, std::uint32_t count)
 {
-    ++Count;
-    if (!Runs.empty() && Runs.back().First + Runs.back().Count == position)
-        ++Runs.back().Count;
+    Count += count;
+    if (!Runs.empty() && Runs.back().First + Runs.back().Count == first)
+        Runs.back().Count += count;
     else
-        Runs.push_back({position, 1});
+        Runs.push_back({first, count});
 }
 
 template <class F> void CachedAssetBundleData::ForEachDependency(F&& f) const
@@ -76,14 +76,15 @@ std::vector<CachedAssetBundleData::Ptr> CachedAssetBundleData::DependenciesAsset
     return all;
 }
 
-void CachedAssetBundleData::AddErrorWaiter(const std::shared_ptr<const ErrorEvent>& event)
+void CachedAssetBundleData::AddErrorWaiter(const std::shared_ptr<const ErrorEvent>& event,
+                                           std::uint32_t times)
 {
     if (!event || !*event)
         return;
     if (!errorEvents.empty() && errorEvents.back().Event == event)
-        ++errorEvents.back().Times;
+        errorEvents.back().Times += times;
     else
-        errorEvents.push_back({event, 1});
+        errorEvents.push_back({event, times});
 }
 
 bool CachedAssetBundleData::IsLoadCompleted() const

@@ -55,8 +55,8 @@ public:
         std::shared_ptr<const DependencyPool> Pool;
         std::vector<Run> Runs;
         std::size_t Count = 0;
-        // Appends a position, extending the last run when it follows it.
-        void Add(std::uint32_t position);
+        // Appends positions first … first + count − 1, extending the last run when they follow it.
+        void Add(std::uint32_t first, std::uint32_t count = 1);
     };
     CachedAssetBundleData(std::string assetBundleName, PooledDependencies dependenciesAssets,
                           BundleCompletedEvent completedEvent, SharedError errorEvent,
@@ -85,14 +85,15 @@ public:
     // Register with a shared error callback and no completion callback. The
     // common case, one more hold with the callback of the last one, stays
     // inline: a request holds each of its dependencies many times over.
-    void Hold(const SharedError& errorEvent)
+    // `times` holds at once are `times` holds one after the other.
+    void Hold(const SharedError& errorEvent, std::uint32_t times = 1)
     {
-        ++referenceCount;
+        referenceCount += static_cast<int>(times);
         // Waiters are kept only while no bundle is there.
         if (!errorEvents.empty() && errorEvents.back().Event == errorEvent.Event)
-            ++errorEvents.back().Times;
+            errorEvents.back().Times += times;
         else if (!IsLoadCompleted())
-            AddErrorWaiter(errorEvent.Event);
+            AddErrorWaiter(errorEvent.Event, times);
     }
     // Stores the bundle and calls every waiter in registration order.
     void LoadCompleted(BundlePtr bundle);
@@ -114,7 +115,7 @@ private:
         std::shared_ptr<const ErrorEvent> Event;
         std::uint32_t Times = 1;
     };
-    void AddErrorWaiter(const std::shared_ptr<const ErrorEvent>& event);
+    void AddErrorWaiter(const std::shared_ptr<const ErrorEvent>& event, std::uint32_t times = 1);
 
     std::vector<BundleCompletedEvent> completedEvents; // empty callbacks are not kept
     std::vector<ErrorWaiter> errorEvents;

@@ -328,6 +328,14 @@ const CustomAssetBundleManifest::Graph& CustomAssetBundleManifest::DependencyGra
     return *graph;
 }
 
+std::span<const std::uint32_t> CustomAssetBundleManifest::DependencyPositions(std::uint32_t position) const
+{
+    const Graph& g = DependencyGraph();
+    if (position + 1 >= g.first.size())
+        return {};
+    return std::span(g.to).subspan(g.first[position], g.first[position + 1] - g.first[position]);
+}
+
 CustomAssetBundleManifest::DependencyWalk::DependencyWalk(const CustomAssetBundleManifest& manifest)
     : manifest(manifest)
     , marks(manifest.InfoDic().size(), 0)

@@ -139,6 +139,10 @@ public:
     // A dependency cycle anywhere in the manifest (names, the repeated one
     // last), or empty when there is none. One pass over every entry.
     std::vector<std::string> FindCycle() const;
+    // The direct dependencies of the entry at `position` as entry positions
+    // (NoDependencyEntry for a name the manifest does not hold).
+    static constexpr std::uint32_t NoDependencyEntry = UINT32_MAX;
+    std::span<const std::uint32_t> DependencyPositions(std::uint32_t position) const;
     // The entry position of a name (lower-cased as every lookup), if held.
     std::optional<std::uint32_t> PositionOf(std::string_view bundleName) const;
     BundleHash GetAssetBundleHash(std::string_view bundleName) const;
@@ -163,7 +167,7 @@ private:
     // (lower-cased); NoEntry for a name the manifest does not hold.
     struct Graph
     {
-        static constexpr std::uint32_t NoEntry = UINT32_MAX;
+        static constexpr std::uint32_t NoEntry = NoDependencyEntry;
         std::vector<std::uint32_t> first; // edges of entry i: to[first[i]] ... to[first[i + 1] - 1]
         std::vector<std::uint32_t> to;
     };

@@ -114,7 +114,9 @@ struct Reference
     }
 };
 
-std::shared_ptr<AB::CustomAssetBundleManifest> RandomManifest(std::mt19937& random, int entries)
+// Up to three dependencies each, on any earlier entry or (deep graphs, where
+// a late bundle needs most of the others) on one of the `window` before it.
+std::shared_ptr<AB::CustomAssetBundleManifest> RandomManifest(std::mt19937& random, int entries, int window)
 {
     auto m = std::make_shared<AB::CustomAssetBundleManifest>();
     for (int i = 0; i < entries; ++i)
@@ -123,7 +125,9 @@ std::shared_ptr<AB::CustomAssetBundleManifest> RandomManifest(std::mt19937& rand
         const int count = i == 0 ? 0 : std::uniform_int_distribution<int>(0, 3)(random);
         for (int k = 0; k < count; ++k)
         {
-            const std::string d = "b" + std::to_string(std::uniform_int_distribution<int>(0, i - 1)(random));
+            const std::string d =
+                "b" +
+                std::to_string(std::uniform_int_distribution<int>(std::max(0, i - window), i - 1)(random));
             if (std::find(deps.begin(), deps.end(), d) == deps.end())
                 deps.push_back(d);
         }
@@ -134,11 +138,11 @@ std::shared_ptr<AB::CustomAssetBundleManifest> RandomManifest(std::mt19937& rand
 
 TEST(RequestExpansionTest, RecordsHoldsAndCallbacksMatchTheRecursiveRules)
 {
-    for (std::uint32_t seed = 1; seed <= 20; ++seed)
+    for (std::uint32_t seed = 1; seed <= 40; ++seed)
     {
         std::mt19937 random(seed);
         constexpr int Entries = 60;
-        const auto manifest = RandomManifest(random, Entries);
+        const auto manifest = RandomManifest(random, Entries, seed % 2 == 0 ? Entries : 4);
         auto* loader = Engine::GameObject::Create("RequestExpansion")->AddComponent<RequestOnlyLoader>();
         loader->UseManifest(manifest);
         Reference reference{*manifest, {}};
