@@ -305,15 +305,15 @@ CustomAssetBundleManifest::DependencyWalk& AssetLoaderBase::Walk()
 // kept as runs of places in the request's pool, and the holds they add are
 // counted per place and given at the end, where no callback can tell the
 // difference.
-void AssetLoaderBase::ExpandDependencies(const std::vector<std::uint32_t>& all,
-                                         const CachedAssetBundleData::SharedError& errorEvent,
-                                         const RetryHandlingDelegate& retryHandlingEvent,
-                                         std::vector<CachedAssetBundleData::Ptr>& dependencies)
+std::shared_ptr<CachedAssetBundleData::DependencyPool> AssetLoaderBase::ExpandDependencies(
+    const std::vector<std::uint32_t>& all, const CachedAssetBundleData::SharedError& errorEvent,
+    const RetryHandlingDelegate& retryHandlingEvent, std::vector<CachedAssetBundleData::Ptr>& dependencies)
 {
     using Runs = std::vector<CachedAssetBundleData::PooledDependencies::Run>;
     const std::size_t count = all.size();
     auto pool = std::make_shared<CachedAssetBundleData::DependencyPool>();
     pool->Records.reserve(count);
+    pool->Held.reserve(count);
     dependencies.reserve(count);
     std::vector<Runs> needs(count); // per place: what its bundle needs, as runs of places
     std::vector<bool> needsKnown(count, false);
@@ -423,6 +423,7 @@ void AssetLoaderBase::ExpandDependencies(const std::vector<std::uint32_t>& all,
         }
         expanding[position] = {record, place};
         pool->Records.push_back(record);
+        pool->Held.push_back(record.get());
         dependencies.push_back(std::move(record));
     }
     std::int64_t running = 0;
@@ -432,6 +433,7 @@ void AssetLoaderBase::ExpandDependencies(const std::vector<std::uint32_t>& all,
         if (running > 0)
             dependencies[place]->Hold(errorEvent, static_cast<std::uint32_t>(running));
     }
+    return pool;
 }
 
 CachedAssetBundleData::Ptr AssetLoaderBase::Request(const std::string& assetBundleName,
@@ -447,6 +449,7 @@ CachedAssetBundleData::Ptr AssetLoaderBase::Request(const std::string& assetBund
     const CachedAssetBundleData::SharedError sharedError{
         errorEvent ? std::make_shared<const ErrorEvent>(std::move(errorEvent)) : nullptr};
     std::vector<CachedAssetBundleData::Ptr> dependencies;
+    std::shared_ptr<CachedAssetBundleData::DependencyPool> pool;
     const auto start = assetBundleManifest ? assetBundleManifest->PositionOf(assetBundleName) : std::nullopt;
     if (start)
     {
@@ -455,11 +458,13 @@ CachedAssetBundleData::Ptr AssetLoaderBase::Request(const std::string& assetBund
         if (!Walk().From(*start, all, &cycle))
             return FailCyclicRequest(assetBundleName, cycle, std::move(completedEvent), sharedError,
                                      std::move(retryHandlingEvent));
-        ExpandDependencies(all, sharedError, retryHandlingEvent, dependencies);
+        pool = ExpandDependencies(all, sharedError, retryHandlingEvent, dependencies);
     }
     auto record = std::make_shared<CachedAssetBundleData>(assetBundleName, std::move(dependencies),
                                                           std::move(completedEvent), sharedError,
                                                           std::move(retryHandlingEvent));
+    if (pool)
+        pool->Owner = record; // its list of dependencies holds every record of the pool
     AppendRecord(record);
     return record;
 }

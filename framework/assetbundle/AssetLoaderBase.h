@@ -181,10 +181,12 @@ private:
     void FinishFailedRecord(const CachedAssetBundleData::Ptr& record, const AssetBundleException& error,
                             const char* decision);
     CachedAssetBundleData::Ptr FindRecord(const std::string& assetBundleName) const;
-    void ExpandDependencies(const std::vector<std::uint32_t>& all,
-                            const CachedAssetBundleData::SharedError& errorEvent,
-                            const RetryHandlingDelegate& retryHandlingEvent,
-                            std::vector<CachedAssetBundleData::Ptr>& dependencies);
+    // Creates or holds the records of a request's dependencies (deepest first); answers their pool.
+    std::shared_ptr<CachedAssetBundleData::DependencyPool>
+    ExpandDependencies(const std::vector<std::uint32_t>& all,
+                       const CachedAssetBundleData::SharedError& errorEvent,
+                       const RetryHandlingDelegate& retryHandlingEvent,
+                       std::vector<CachedAssetBundleData::Ptr>& dependencies);
     // A request whose dependencies form a cycle: logged with the cycle's names
     // and failed at once as Null; nothing is queued.
     CachedAssetBundleData::Ptr FailCyclicRequest(const std::string& assetBundleName,

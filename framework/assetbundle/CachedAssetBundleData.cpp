@@ -59,20 +59,29 @@ void CachedAssetBundleData::PooledDependencies::Add(std::uint32_t first, std::ui
 template <class F> void CachedAssetBundleData::ForEachDependency(F&& f) const
 {
     for (const Ptr& dependency : dependenciesAssets)
-        f(dependency);
+        f(*dependency);
     if (!pooled.Pool)
         return;
+    const DependencyPool& pool = *pooled.Pool;
+    if (const Ptr owner = pool.Owner.lock())
+    {
+        for (const auto& run : pooled.Runs)
+            for (std::uint32_t i = run.First; i < run.First + run.Count; ++i)
+                f(*pool.Held[i]);
+        return;
+    }
     for (const auto& run : pooled.Runs)
         for (std::uint32_t i = run.First; i < run.First + run.Count; ++i)
-            if (Ptr dependency = pooled.Pool->Records[i].lock())
-                f(dependency);
+            if (const Ptr dependency = pool.Records[i].lock())
+                f(*dependency);
 }
 
 std::vector<CachedAssetBundleData::Ptr> CachedAssetBundleData::DependenciesAssets() const
 {
     std::vector<Ptr> all;
     all.reserve(DependencyCount());
-    ForEachDependency([&all](const Ptr& dependency) { all.push_back(dependency); });
+    ForEachDependency([&all](CachedAssetBundleData& dependency)
+                      { all.push_back(dependency.shared_from_this()); });
     return all;
 }
 
@@ -99,7 +108,7 @@ float CachedAssetBundleData::TotalProgress() const
     if (!isStartLoading)
         return 0.f;
     float sum = progress;
-    ForEachDependency([&sum](const Ptr& dependency) { sum += dependency->TotalProgress(); });
+    ForEachDependency([&sum](const CachedAssetBundleData& dependency) { sum += dependency.TotalProgress(); });
     return std::clamp(sum / static_cast<float>(DependencyCount() + 1), 0.f, 1.f);
 }
 
@@ -141,21 +150,19 @@ void CachedAssetBundleData::Error(const AssetBundleException& exception)
             (*waiter.Event)(exception);
 }
 
-std::vector<CachedAssetBundleData::Ptr> CachedAssetBundleData::Release(bool unloadFlag, bool isForceRelease)
+bool CachedAssetBundleData::DropHold(bool isForceRelease)
 {
-    std::vector<Ptr> released;
     if (referenceCount <= 0)
-        return released;
+        return false;
     --referenceCount;
     if (referenceCount > 0 && !isForceRelease)
-        return released;
+        return false;
     referenceCount = 0;
-    ForEachDependency(
-        [&](const Ptr& dependency)
-        {
-            auto more = dependency->Release(unloadFlag, false);
-            released.insert(released.end(), more.begin(), more.end());
-        });
+    return true;
+}
+
+void CachedAssetBundleData::Unload(bool unloadFlag)
+{
     completedEvents.clear();
     errorEvents.clear();
     if (assetBundle)
@@ -163,8 +170,76 @@ std::vector<CachedAssetBundleData::Ptr> CachedAssetBundleData::Release(bool unlo
         assetBundle->Unload(unloadFlag);
         assetBundle.reset();
     }
-    // The record is kept alive by the loader's list; hand out the same shared owner.
-    released.push_back(shared_from_this());
+}
+
+// The dependencies of one record being released, one after the other.
+class CachedAssetBundleData::DependencyCursor
+{
+public:
+    explicit DependencyCursor(CachedAssetBundleData& record)
+        : record(record.shared_from_this())
+    {
+        if (record.pooled.Pool)
+            owner = record.pooled.Pool->Owner.lock();
+    }
+    CachedAssetBundleData& Record() const { return *record; }
+    // The next dependency record still alive, or nullptr after the last.
+    CachedAssetBundleData* Next()
+    {
+        const auto& direct = record->dependenciesAssets;
+        if (nextDirect < direct.size())
+            return direct[nextDirect++].get();
+        const PooledDependencies& pooled = record->pooled;
+        while (pooled.Pool && run < pooled.Runs.size())
+        {
+            const auto& current = pooled.Runs[run];
+            if (offset == current.Count)
+            {
+                ++run;
+                offset = 0;
+                continue;
+            }
+            const std::uint32_t at = current.First + offset++;
+            if (owner)
+                return pooled.Pool->Held[at];
+            if ((kept = pooled.Pool->Records[at].lock()))
+                return kept.get();
+        }
+        return nullptr;
+    }
+
+private:
+    Ptr record;
+    Ptr owner; // while it lives, every pool record does
+    Ptr kept;  // the last dependency reached through its weak reference
+    std::size_t nextDirect = 0;
+    std::size_t run = 0;
+    std::uint32_t offset = 0;
+};
+
+// The recursive rule (a record that reaches zero releases each of its
+// dependencies once, then unloads) walked with a stack of its own: a chain
+// of any depth releases without deep calls.
+std::vector<CachedAssetBundleData::Ptr> CachedAssetBundleData::Release(bool unloadFlag, bool isForceRelease)
+{
+    std::vector<Ptr> released;
+    if (!DropHold(isForceRelease))
+        return released;
+    std::vector<DependencyCursor> stack;
+    stack.emplace_back(*this);
+    while (!stack.empty())
+    {
+        if (CachedAssetBundleData* dependency = stack.back().Next())
+        {
+            if (dependency->DropHold(false))
+                stack.emplace_back(*dependency);
+            continue;
+        }
+        CachedAssetBundleData& done = stack.back().Record();
+        done.Unload(unloadFlag);
+        released.push_back(done.shared_from_this());
+        stack.pop_back();
+    }
     return released;
 }
 

@@ -44,6 +44,10 @@ public:
     struct DependencyPool
     {
         std::vector<std::weak_ptr<CachedAssetBundleData>> Records;
+        // While the request's own record lives it holds every pool record, so
+        // they are reached without taking a weak reference each.
+        std::vector<CachedAssetBundleData*> Held;
+        std::weak_ptr<CachedAssetBundleData> Owner;
     };
     struct PooledDependencies
     {
@@ -120,6 +124,11 @@ private:
     std::vector<BundleCompletedEvent> completedEvents; // empty callbacks are not kept
     std::vector<ErrorWaiter> errorEvents;
     bool isError = false;
+    class DependencyCursor;
+    // One hold less; answers whether the record reached zero and must go.
+    bool DropHold(bool isForceRelease);
+    // Forgets the waiters and unloads the bundle.
+    void Unload(bool unloadFlag);
     // Calls `f` with every dependency record in order (pooled ones still alive).
     template <class F> void ForEachDependency(F&& f) const;
     std::vector<Ptr> dependenciesAssets;

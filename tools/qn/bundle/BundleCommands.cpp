@@ -304,9 +304,16 @@ void RunFetch(const BundleOptions& o)
                 finished = true;
                 return;
             }
+            // A long list is cut: its start shows the order, the count the size.
+            constexpr std::size_t Shown = 20;
             std::cerr << "needs: "
                       << (dependencies.empty() ? "(nothing)"
-                                               : fmt::format("{}", fmt::join(dependencies, ", ")))
+                          : dependencies.size() <= Shown
+                              ? fmt::format("{}", fmt::join(dependencies, ", "))
+                              : fmt::format(
+                                    "{}, … and {} more ({} bundles)",
+                                    fmt::join(dependencies.begin(), dependencies.begin() + Shown, ", "),
+                                    dependencies.size() - Shown, dependencies.size()))
                       << "\n";
             progress.Expect(*manifest, dependencies, o.bundle);
             AB::AssetLoader::DownloadAsObservable(o.bundle).Subscribe(
