@@ -22,7 +22,7 @@ struct Run
 
 // The simple lower-case mapping as runs sorted by their first code point.
 constexpr Run Runs[] = {
-#include "framework/assetbundle/LowerCaseTable.inc"
+#include "LowerCaseTable.inc" // generated next to this file
 };
 
 // Decodes the code point at `at`, advancing it; nullopt for an invalid sequence.
