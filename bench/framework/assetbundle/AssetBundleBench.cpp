@@ -22,6 +22,7 @@
 #include "framework/assetbundle/AssetLoaderBase.h"
 #include "framework/assetbundle/CustomAssetBundleManifest.h"
 #include "framework/config/BasicConfig.h"
+#include "tests/framework/assetbundle/TransportFreeLoader.h"
 
 namespace
 {
@@ -145,13 +146,13 @@ BENCHMARK_TEMPLATE(BM_ZlibInflateOnly, Shape::Random) MANIFEST_SIZES;
 BENCHMARK_TEMPLATE(BM_ReadManifest, Shape::Neighbours) MANIFEST_SIZES;
 BENCHMARK_TEMPLATE(BM_ZlibInflateOnly, Shape::Neighbours) MANIFEST_SIZES;
 
-// A loader whose transports are never used: the bench drives its queue and requests only.
-class QueueLoader : public AB::AssetLoaderBase
+// The bench drives the loader's queue and requests only.
+class QueueLoader : public AssetBundleTest::TransportFreeLoader
 {
 public:
     void Fill(int records)
     {
-        assetBundleManifest = std::make_shared<AB::CustomAssetBundleManifest>();
+        UseManifest(std::make_shared<AB::CustomAssetBundleManifest>());
         StartRequest();
         for (int i = 0; i < records; ++i)
         {
@@ -162,34 +163,6 @@ public:
                                       .Bundle);
             AppendRecord(record);
         }
-    }
-    void UseManifest(std::shared_ptr<AB::CustomAssetBundleManifest> manifest)
-    {
-        assetBundleManifest = std::move(manifest);
-    }
-    AB::CachedAssetBundleData::Ptr Register(const std::string& name)
-    {
-        return Request(
-            name, [](const AB::BundlePtr&) {}, [](const AB::AssetBundleException&) {}, {});
-    }
-    void LoadAsset(const std::string&, const std::string&, const std::string&, bool, AB::AssetCompletedEvent,
-                   AB::ErrorEvent, AB::RetryHandlingDelegate) override
-    {
-    }
-    void LoadMainAsset(const std::string&, const std::string&, bool, AB::AssetCompletedEvent, AB::ErrorEvent,
-                       AB::RetryHandlingDelegate) override
-    {
-    }
-    void LoadScene(const std::string&, const std::string&, Engine::LoadSceneMode, AB::SceneCompletedEvent,
-                   AB::ErrorEvent) override
-    {
-    }
-
-protected:
-    void LoadManifest(const std::string&, AB::BundleCompletedEvent, AB::ErrorEvent) override {}
-    void LoadCustomManifest(const std::string&, AB::ManifestCompletedEvent, AB::ErrorEvent) override {}
-    void LoadBundle(const AB::CachedAssetBundleData::Ptr&, AB::BundleCompletedEvent, AB::ErrorEvent) override
-    {
     }
 };
 
@@ -272,7 +245,7 @@ void BM_RegisterRequest(benchmark::State& state)
     for (auto _ : state)
     {
         const std::size_t before = HeapInUse();
-        auto record = loader->Register(c.Bundle);
+        auto record = loader->Ask(c.Bundle, [](const AB::AssetBundleException&) {});
         state.PauseTiming();
         heldBytes = static_cast<double>(HeapInUse() - before);
         benchmark::DoNotOptimize(record);

@@ -16,44 +16,12 @@
 #include "engine/core/GameObject.h"
 #include "framework/assetbundle/AssetLoaderBase.h"
 #include "framework/assetbundle/CustomAssetBundleManifest.h"
+#include "tests/framework/assetbundle/TransportFreeLoader.h"
 
 namespace
 {
 
 namespace AB = QN::AssetBundle;
-
-// The loader with transports that never run: only requests and unloads.
-class RequestOnlyLoader : public AB::AssetLoaderBase
-{
-public:
-    void UseManifest(std::shared_ptr<AB::CustomAssetBundleManifest> manifest)
-    {
-        assetBundleManifest = std::move(manifest);
-    }
-    AB::CachedAssetBundleData::Ptr Ask(const std::string& name, AB::ErrorEvent errorEvent)
-    {
-        return Request(name, nullptr, std::move(errorEvent), {});
-    }
-    void LoadAsset(const std::string&, const std::string&, const std::string&, bool, AB::AssetCompletedEvent,
-                   AB::ErrorEvent, AB::RetryHandlingDelegate) override
-    {
-    }
-    void LoadMainAsset(const std::string&, const std::string&, bool, AB::AssetCompletedEvent, AB::ErrorEvent,
-                       AB::RetryHandlingDelegate) override
-    {
-    }
-    void LoadScene(const std::string&, const std::string&, Engine::LoadSceneMode, AB::SceneCompletedEvent,
-                   AB::ErrorEvent) override
-    {
-    }
-
-protected:
-    void LoadManifest(const std::string&, AB::BundleCompletedEvent, AB::ErrorEvent) override {}
-    void LoadCustomManifest(const std::string&, AB::ManifestCompletedEvent, AB::ErrorEvent) override {}
-    void LoadBundle(const AB::CachedAssetBundleData::Ptr&, AB::BundleCompletedEvent, AB::ErrorEvent) override
-    {
-    }
-};
 
 // The rules read literally: records, holds and waiters as plain lists.
 struct Reference
@@ -143,7 +111,8 @@ TEST(RequestExpansionTest, RecordsHoldsAndCallbacksMatchTheRecursiveRules)
         std::mt19937 random(seed);
         constexpr int Entries = 60;
         const auto manifest = RandomManifest(random, Entries, seed % 2 == 0 ? Entries : 4);
-        auto* loader = Engine::GameObject::Create("RequestExpansion")->AddComponent<RequestOnlyLoader>();
+        auto* loader = Engine::GameObject::Create("RequestExpansion")
+                           ->AddComponent<AssetBundleTest::TransportFreeLoader>();
         loader->UseManifest(manifest);
         Reference reference{*manifest, {}};
         std::map<int, int> calls; // request id -> error callbacks received
