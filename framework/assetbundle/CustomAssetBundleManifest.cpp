@@ -96,7 +96,7 @@ std::string_view CustomAssetBundleManifest::InfoMap::Keep(std::string_view kept,
     if (text.empty() || text.back().Size - text.back().Used < kept.size())
     {
         const std::size_t size = std::max({kept.size(), reserve, std::size_t{4096}});
-        text.push_back({std::unique_ptr<char[]>(new char[size]), 0, size});
+        text.push_back({std::make_unique_for_overwrite<char[]>(size), 0, size});
     }
     Block& block = text.back();
     char* at = block.Bytes.get() + block.Used;

@@ -68,10 +68,10 @@ Content Gunzip(std::span<const std::uint8_t> data)
     // A small start: the buffer is sized by the claim only once the entry count bounds it.
     const std::size_t claimed = std::min(TrailerSize(data) + 1, data.size() * TrustedExpansion);
     out.capacity = MinBuffer;
-    out.data.reset(new std::uint8_t[out.capacity]);
+    out.data = std::make_unique_for_overwrite<std::uint8_t[]>(out.capacity);
     const auto growTo = [&out](std::size_t size)
     {
-        std::unique_ptr<std::uint8_t[]> larger(new std::uint8_t[size]);
+        auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(size);
         std::copy_n(out.data.get(), out.size, larger.get());
         out.data = std::move(larger);
         out.capacity = size;
