@@ -390,7 +390,8 @@ TEST_F(LoaderTest, AChainRegistersDeepestFirstWithOneHoldPerDependent)
                                                                    : std::vector<std::string>{}});
     ServeManifest(served.Path() / Folder / Version / "Linux", entries);
     ASSERT_TRUE(Initialize());
-    AB::AssetLoader::DownloadAsObservable("c0").Subscribe([](float) {}, [](std::exception_ptr) {});
+    const auto download =
+        AB::AssetLoader::DownloadAsObservable("c0").Subscribe([](float) {}, [](std::exception_ptr) {});
     Frames(1);
     const auto* list = AB::AssetLoader::CachedAssetList();
     ASSERT_EQ(list->size(), static_cast<std::size_t>(Length));
@@ -406,6 +407,7 @@ TEST_F(LoaderTest, AChainRegistersDeepestFirstWithOneHoldPerDependent)
     Frames(2); // one transfer at a time, the deepest first
     EXPECT_TRUE(list->front()->IsStartLoading());
     EXPECT_FALSE((*std::next(list->begin()))->IsStartLoading());
+    download.Dispose();
 }
 
 } // namespace
