@@ -115,12 +115,40 @@ CustomAssetBundleManifest::InfoMap::InfoMap(const InfoMap& other)
     for (const auto& [name, info] : other.entries)
         entries.emplace_back(Keep(name, bytes), info);
     // Dependencies that name entries view this copy's entry names; others get text of their own.
+    std::vector<std::string_view> names;
     for (auto& [name, info] : entries)
-        for (std::string_view& dependency : info.Dependencies)
+    {
+        names.clear();
+        for (const std::string_view dependency : info.Dependencies)
         {
             const auto position = other.Position(dependency);
-            dependency = position ? entries[*position].first : Keep(dependency);
+            names.push_back(position ? entries[*position].first : Keep(dependency));
         }
+        info.Dependencies = KeepList(names);
+    }
+}
+
+std::string_view* CustomAssetBundleManifest::InfoMap::ReserveList(std::size_t count)
+{
+    if (lists.empty() || lists.back().Size - lists.back().Used < count)
+    {
+        const std::size_t size = std::max(count, std::size_t{1024});
+        lists.push_back({std::make_unique_for_overwrite<std::string_view[]>(size), 0, size});
+    }
+    ListBlock& block = lists.back();
+    std::string_view* at = block.Names.get() + block.Used;
+    block.Used += count;
+    return at;
+}
+
+CustomAssetBundleManifest::NameList
+CustomAssetBundleManifest::InfoMap::KeepList(std::span<const std::string_view> names)
+{
+    if (names.empty())
+        return {};
+    std::string_view* at = ReserveList(names.size());
+    std::copy(names.begin(), names.end(), at);
+    return {at, names.size()};
 }
 
 CustomAssetBundleManifest::InfoMap& CustomAssetBundleManifest::InfoMap::operator=(const InfoMap& other)
@@ -153,6 +181,7 @@ void CustomAssetBundleManifest::InfoMap::Clear()
     entries.clear();
     index.Clear();
     text.clear();
+    lists.clear();
 }
 
 CustomAssetBundleManifest::CustomAssetBundleManifest(std::span<const std::uint8_t> data)
@@ -254,10 +283,15 @@ void CustomAssetBundleManifest::Load(std::span<const std::uint8_t> data)
     }
     nameStart[n] = static_cast<std::uint32_t>(nameBytes);
     const char* const base = n > 0 ? loaded.entries.front().first.data() : nullptr;
+    // Every dependency list in one array: no allocation per entry.
+    std::string_view* const dependencyNames =
+        totalDependencies > 0 ? loaded.ReserveList(totalDependencies) : nullptr;
+    std::size_t used = 0;
     for (std::size_t i = 0; i < n; ++i)
     {
         auto& [name, info] = loaded.entries[i];
-        info.Dependencies.reserve(dependencyCounts[i]);
+        std::string_view* list = dependencyNames + used;
+        used += dependencyCounts[i];
         for (std::uint32_t k = 0; k < dependencyCounts[i]; ++k)
         {
             const std::int32_t at = reader.Int32("a dependency index");
@@ -265,9 +299,10 @@ void CustomAssetBundleManifest::Load(std::span<const std::uint8_t> data)
                 throw ManifestFormatError(fmt::format(
                     "manifest: dependency index {} of \"{}\" is outside the {} names", at, name, n));
             const auto position = static_cast<std::size_t>(at);
-            info.Dependencies.emplace_back(base + nameStart[position],
-                                           nameStart[position + 1] - nameStart[position]);
+            list[k] =
+                std::string_view(base + nameStart[position], nameStart[position + 1] - nameStart[position]);
         }
+        info.Dependencies = NameList(list, dependencyCounts[i]);
     }
     for (auto& [name, info] : loaded.entries)
     {
@@ -294,7 +329,7 @@ const CustomAssetBundleManifest::Info* CustomAssetBundleManifest::GetInfo(std::s
     return infoDic.Find(ToLower(bundleName));
 }
 
-const std::vector<std::string_view>&
+const CustomAssetBundleManifest::NameList&
 CustomAssetBundleManifest::GetDirectDependencies(std::string_view bundleName) const
 {
     const Info* info = GetInfo(bundleName);
@@ -525,13 +560,14 @@ void CustomAssetBundleManifest::Add(std::string_view bundleName, const std::vect
                             NameUtil::Printable(dependency), NameUtil::Printable(bundleName)));
     if (infoDic.Contains(bundleName))
         throw std::invalid_argument(fmt::format("manifest: bundle \"{}\" is already listed", bundleName));
-    Info info{{}, hash, BundleHash{}, fileSize, byPlatform};
-    info.Dependencies.reserve(dependencies.size());
+    std::vector<std::string_view> names;
+    names.reserve(dependencies.size());
     for (const std::string& dependency : dependencies)
     {
         const auto position = infoDic.Position(dependency);
-        info.Dependencies.push_back(position ? infoDic.entries[*position].first : infoDic.Keep(dependency));
+        names.push_back(position ? infoDic.entries[*position].first : infoDic.Keep(dependency));
     }
+    Info info{infoDic.KeepList(names), hash, BundleHash{}, fileSize, byPlatform};
     graph.reset();
     infoDic.Insert(bundleName, std::move(info));
 }

@@ -12,6 +12,7 @@
 //
 // Names are kept in lower case by the writer; lookups lower-case the name they
 // are given and compare exactly.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -38,11 +39,40 @@ public:
 class CustomAssetBundleManifest
 {
 public:
+    // A bundle's dependency names: views in an array the manifest keeps.
+    class NameList
+    {
+    public:
+        using value_type = std::string_view;
+        using const_iterator = const std::string_view*;
+        using iterator = const_iterator;
+        using size_type = std::size_t;
+        NameList() = default;
+        NameList(const std::string_view* first, std::size_t count)
+            : first(first)
+            , count(count)
+        {
+        }
+        const_iterator begin() const { return first; }
+        const_iterator end() const { return first + count; }
+        std::size_t size() const { return count; }
+        bool empty() const { return count == 0; }
+        std::string_view operator[](std::size_t i) const { return first[i]; }
+        friend bool operator==(const NameList& a, const NameList& b)
+        {
+            return std::equal(a.begin(), a.end(), b.begin(), b.end());
+        }
+
+    private:
+        const std::string_view* first = nullptr;
+        std::size_t count = 0;
+    };
+
     // Names are views of text the manifest keeps (see InfoMap): an Info read
     // from a manifest is valid while the manifest lives.
     struct Info
     {
-        std::vector<std::string_view> Dependencies;
+        NameList Dependencies;
         BundleHash Hash;
         BundleHash FileNameHash;
         std::int64_t FileSize = 0;
@@ -88,6 +118,16 @@ public:
             std::size_t Size = 0;
         };
         std::vector<Block> text;
+        // Room for `count` names that stays where it is; a kept copy of a list of names.
+        std::string_view* ReserveList(std::size_t count);
+        NameList KeepList(std::span<const std::string_view> names);
+        struct ListBlock
+        {
+            std::unique_ptr<std::string_view[]> Names;
+            std::size_t Used = 0;
+            std::size_t Size = 0;
+        };
+        std::vector<ListBlock> lists;
     };
 
     CustomAssetBundleManifest() = default;
@@ -101,7 +141,7 @@ public:
     bool TryLoad(std::span<const std::uint8_t> data, std::string& error);
 
     // The entry's direct dependencies; throws std::out_of_range for an absent name.
-    const std::vector<std::string_view>& GetDirectDependencies(std::string_view bundleName) const;
+    const NameList& GetDirectDependencies(std::string_view bundleName) const;
     // Every bundle the named one needs, each once, dependencies before their
     // dependents, without the bundle itself; empty for an absent name. A
     // dependency cycle ends the walk: the cycle is written to `cycle` (names in
