@@ -25,6 +25,7 @@
 
 #include "framework/assetbundle/BundleHash.h"
 #include "framework/assetbundle/FlatNameIndex.h"
+#include "framework/assetbundle/ManifestCodec.h"
 
 namespace QN::AssetBundle
 {
@@ -215,6 +216,7 @@ private:
     // from one thread at a time (the loader's main thread).
     const Graph& DependencyGraph() const;
     void Load(std::span<const std::uint8_t> data);
+    static InfoMap Parse(ManifestCodec::Reader& reader);
     const Info* GetInfo(std::string_view bundleName) const;
     InfoMap infoDic;
     mutable std::shared_ptr<const Graph> graph;
