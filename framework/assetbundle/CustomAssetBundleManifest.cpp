@@ -47,7 +47,8 @@ constexpr std::array<std::uint8_t, 256> HexDigitValues = []
 // A hash text of exactly 32 hexadecimal digits, most significant first. A
 // table lookup per digit with one check at the end: the digits of a hash are
 // random, so a branch per digit class would mispredict often.
-std::optional<BundleHash> ParseHashText(std::string_view text)
+// Out of line: inlined into the long read loop its digits spill to the stack.
+[[gnu::noinline]] std::optional<BundleHash> ParseHashText(std::string_view text)
 {
     if (text.size() != 32)
         return std::nullopt;
@@ -324,6 +325,9 @@ CustomAssetBundleManifest::InfoMap CustomAssetBundleManifest::Parse(ManifestCode
     // Every dependency list in one array: no allocation per entry.
     std::string_view* const dependencyNames =
         totalDependencies > 0 ? loaded.ReserveList(totalDependencies) : nullptr;
+    // The indices are read and checked first, each kept in its slot for now;
+    // then each slot becomes its name, with the starts of names a few slots
+    // ahead already fetched (the indices point anywhere in the name list).
     std::size_t used = 0;
     for (std::size_t i = 0; i < n; ++i)
     {
@@ -336,11 +340,18 @@ CustomAssetBundleManifest::InfoMap CustomAssetBundleManifest::Parse(ManifestCode
             if (at < 0 || static_cast<std::size_t>(at) >= n)
                 throw ManifestFormatError(fmt::format(
                     "manifest: dependency index {} of \"{}\" is outside the {} names", at, name, n));
-            const auto position = static_cast<std::size_t>(at);
-            list[k] =
-                std::string_view(base + nameStart[position], nameStart[position + 1] - nameStart[position]);
+            list[k] = std::string_view(base, static_cast<std::size_t>(at));
         }
         info.Dependencies = NameList(list, dependencyCounts[i]);
+    }
+    constexpr std::size_t ResolveAhead = 16;
+    for (std::size_t j = 0; j < totalDependencies; ++j)
+    {
+        if (j + ResolveAhead < totalDependencies)
+            __builtin_prefetch(&nameStart[dependencyNames[j + ResolveAhead].size()]);
+        const std::size_t position = dependencyNames[j].size();
+        dependencyNames[j] =
+            std::string_view(base + nameStart[position], nameStart[position + 1] - nameStart[position]);
     }
     for (auto& [name, info] : loaded.entries)
     {

@@ -195,7 +195,7 @@ Reader::Reader(Inflater& source, std::size_t total)
 
 void Reader::Fill(std::size_t count, const char* what)
 {
-    constexpr std::size_t Window = 64 * 1024;
+    constexpr std::size_t Window = 128 * 1024;
     if (source != nullptr)
     {
         if (window == nullptr)
@@ -224,32 +224,6 @@ void Reader::Fill(std::size_t count, const char* what)
     if (size - at < count)
         throw ManifestFormatError(
             fmt::format("manifest: the content ends early while reading {} at byte {}", what, Position()));
-}
-
-std::int32_t Reader::Int32(const char* what)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(Int64Part(what, 4)));
-}
-
-std::int64_t Reader::Int64(const char* what)
-{
-    return static_cast<std::int64_t>(Int64Part(what, 8));
-}
-
-std::uint64_t Reader::Int64Part(const char* what, std::size_t size)
-{
-    Need(size, what);
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < size; ++i)
-        value |= static_cast<std::uint64_t>(data[at + i]) << (8 * i);
-    at += size;
-    return value;
-}
-
-bool Reader::Bool(const char* what)
-{
-    Need(1, what);
-    return data[at++] != 0;
 }
 
 std::string_view Reader::String(const char* what)

@@ -98,9 +98,16 @@ public:
     Reader(Inflater& source, std::size_t total);
     // Bytes left of the (stated) content.
     std::size_t Remaining() const { return Position() < total ? total - Position() : 0; }
-    std::int32_t Int32(const char* what);
-    std::int64_t Int64(const char* what);
-    bool Bool(const char* what);
+    std::int32_t Int32(const char* what)
+    {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(Int64Part(what, 4)));
+    }
+    std::int64_t Int64(const char* what) { return static_cast<std::int64_t>(Int64Part(what, 8)); }
+    bool Bool(const char* what)
+    {
+        Need(1, what);
+        return data[at++] != 0;
+    }
     std::string_view String(const char* what);
 
 private:
@@ -112,7 +119,16 @@ private:
     }
     // Brings `count` bytes into the window or throws.
     void Fill(std::size_t count, const char* what);
-    std::uint64_t Int64Part(const char* what, std::size_t size);
+    // Inline, so that the compiler turns the bytes into one load.
+    std::uint64_t Int64Part(const char* what, std::size_t count)
+    {
+        Need(count, what);
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            value |= static_cast<std::uint64_t>(data[at + i]) << (8 * i);
+        at += count;
+        return value;
+    }
     const std::uint8_t* data;
     std::size_t at = 0;
     std::size_t size;     // bytes in the window
