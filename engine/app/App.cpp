@@ -1,6 +1,10 @@
 #include "engine/app/App.h"
 
 #include <chrono>
+#include <cstdio>
+#include <optional>
+#include <tuple>
+#include <utility>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -70,7 +74,19 @@ struct Flags
     std::string DataDir;
     std::string ContentDir;
     std::string Scene;
+    std::string WindowSize; // "WIDTHxHEIGHT"
 };
+
+// "540x1170" → {540, 1170}; nothing for any other text.
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text)
+{
+    int width = 0, height = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || (x != 'x' && x != 'X') ||
+        width < 64 || height < 64 || width > 8192 || height > 8192)
+        return std::nullopt;
+    return std::pair{width, height};
+}
 
 // The content folder next to the working directory, else the nearest one
 // above the executable (build trees live inside the source tree).
@@ -195,6 +211,14 @@ int Run(const std::vector<std::string>& args, const Options& options)
     cli.add_option("--data-dir", flags.DataDir, "Folder for saved data (default $XDG_DATA_HOME/<app>)");
     cli.add_option("--content", flags.ContentDir, "Game content folder");
     cli.add_option("--scene", flags.Scene, "First scene to load");
+    cli.add_option("--window-size", flags.WindowSize, "Window size in pixels, WIDTHxHEIGHT (e.g. 540x1170)")
+        ->check(
+            [](const std::string& value)
+            {
+                return ParseWindowSize(value) ? std::string{}
+                                              : "expected WIDTHxHEIGHT, each 64 to 8192 pixels, got '" +
+                                                    value + "'";
+            });
     // Copied: a module's flag callback may register further sets.
     const std::vector<FlagSet> sets = FlagSets();
     for (const FlagSet& set : sets)
@@ -266,7 +290,10 @@ int Run(const std::vector<std::string>& args, const Options& options)
         return finish(1);
     }
     std::string error;
-    if (!backend->Init(options.Window, error))
+    BackendConfig window = options.Window;
+    if (auto size = ParseWindowSize(flags.WindowSize))
+        std::tie(window.Width, window.Height) = *size;
+    if (!backend->Init(window, error))
     {
         Log::Error("Could not open the window: {}. Run with --headless to play without one.", error);
         return finish(1);

@@ -104,6 +104,8 @@ in vec4 vColor;
 uniform sampler2D uTexture;
 uniform int uDistanceField;
 uniform float uDistanceBias;
+uniform float uOutlineWidth;
+uniform vec4 uOutlineColor;
 out vec4 fragColor;
 void main()
 {
@@ -113,7 +115,16 @@ void main()
         float d = t.a + uDistanceBias;
         float w = max(fwidth(d) * 0.75, 1e-4);
         float a = smoothstep(0.5 - w, 0.5 + w, d);
-        fragColor = vec4(vColor.rgb, vColor.a * a);
+        if (uOutlineWidth > 0.0)
+        {
+            // A ring of the outline colour around the glyph, under its fill.
+            float o = smoothstep(0.5 - uOutlineWidth - w, 0.5 - uOutlineWidth + w, d) * uOutlineColor.a;
+            vec3 rgb = mix(uOutlineColor.rgb, vColor.rgb, a);
+            float alpha = a + o * (1.0 - a);
+            fragColor = vec4(rgb, vColor.a * alpha);
+        }
+        else
+            fragColor = vec4(vColor.rgb, vColor.a * a);
     }
     else
         fragColor = t * vColor;
@@ -169,7 +180,7 @@ struct LitProgram
 struct SpriteProgram
 {
     GLuint Id = 0;
-    GLint ViewProjection, Texture, DistanceField, DistanceBias;
+    GLint ViewProjection, Texture, DistanceField, DistanceBias, OutlineWidth, OutlineColor;
 };
 
 struct GlMesh
@@ -209,6 +220,8 @@ public:
         sprite.Texture = glGetUniformLocation(sprite.Id, "uTexture");
         sprite.DistanceField = glGetUniformLocation(sprite.Id, "uDistanceField");
         sprite.DistanceBias = glGetUniformLocation(sprite.Id, "uDistanceBias");
+        sprite.OutlineWidth = glGetUniformLocation(sprite.Id, "uOutlineWidth");
+        sprite.OutlineColor = glGetUniformLocation(sprite.Id, "uOutlineColor");
 
         glGenVertexArrays(1, &spriteVao);
         glGenBuffers(1, &spriteVbo);
@@ -440,6 +453,8 @@ public:
         glUniformMatrix4fv(sprite.ViewProjection, 1, GL_FALSE, glm::value_ptr(d.ViewProjection));
         glUniform1i(sprite.DistanceField, d.DistanceField ? 1 : 0);
         glUniform1f(sprite.DistanceBias, d.DistanceBias);
+        glUniform1f(sprite.OutlineWidth, d.DistanceField ? d.OutlineWidth : 0.f);
+        glUniform4fv(sprite.OutlineColor, 1, glm::value_ptr(d.OutlineColor));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, Texture(d.Texture));
         glUniform1i(sprite.Texture, 0);

@@ -85,6 +85,9 @@ void TextMesh::Visit(FieldVisitor& v)
     v.Field("faceCamera", FaceCamera);
     v.Field("offset", Offset);
     v.Field("cameraOffset", CameraOffset);
+    v.Field("outlineWidth", OutlineWidth);
+    v.Field("outlineColor", OutlineColor);
+    v.Field("minPixelHeight", MinPixelHeight);
     dirty = true;
     font.reset();
     fontFailed = false;

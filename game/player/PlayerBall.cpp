@@ -10,6 +10,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/rx/FrameSources.h"
 #include "engine/rx/operators/Filter.h"
+#include "game/player/NumberStyle.h"
 #include "game/player/PlayerBallSettings.h"
 #include "game/player/ShotMath.h"
 #include "game/services/GameServices.h"
@@ -80,7 +81,7 @@ void PlayerBall::SetNumber(BallNumber number)
     if (numberText)
     {
         numberText->SetText(BallNumberLabel(number));
-        numberText->Color = data.NumberColor;
+        NumberStyle::Apply(*numberText, data.NumberColor);
         if (data.NumberSize > 0.f)
             numberText->SetFontSize(data.NumberSize);
     }
