@@ -2,13 +2,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <optional>
-#include <tuple>
-#include <utility>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 
@@ -215,9 +215,9 @@ int Run(const std::vector<std::string>& args, const Options& options)
         ->check(
             [](const std::string& value)
             {
-                return ParseWindowSize(value) ? std::string{}
-                                              : "expected WIDTHxHEIGHT, each 64 to 8192 pixels, got '" +
-                                                    value + "'";
+                return ParseWindowSize(value)
+                           ? std::string{}
+                           : "expected WIDTHxHEIGHT, each 64 to 8192 pixels, got '" + value + "'";
             });
     // Copied: a module's flag callback may register further sets.
     const std::vector<FlagSet> sets = FlagSets();

@@ -73,8 +73,8 @@ struct SpriteDraw
     // (distance units, 0.1 ≈ one atlas pixel; at most 0.45) in OutlineColor.
     float OutlineWidth = 0.f;
     glm::vec4 OutlineColor{0.f, 0.f, 0.f, 1.f};
-    bool DepthTest = false;     // world-space sprites test against the scene depth
-    bool Scissor = false;       // clip to ScissorRect (x, y, width, height in pixels from the bottom left)
+    bool DepthTest = false; // world-space sprites test against the scene depth
+    bool Scissor = false;   // clip to ScissorRect (x, y, width, height in pixels from the bottom left)
     glm::ivec4 ScissorRect{0};
 };
 

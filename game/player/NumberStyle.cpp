@@ -28,7 +28,7 @@ glm::vec4 NumberStyle::OutlineColor(glm::vec4 numberColor)
 {
     // Light digits get a deep brown ring, dark digits a cream one.
     return Luminance(glm::vec3(numberColor)) > 0.35f ? glm::vec4(0.16f, 0.08f, 0.03f, 1.f)
-                                                      : glm::vec4(1.f, 0.98f, 0.93f, 1.f);
+                                                     : glm::vec4(1.f, 0.98f, 0.93f, 1.f);
 }
 
 void NumberStyle::Apply(Engine::TextMesh& label, glm::vec4 numberColor)
