@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Canvas.h"
@@ -78,7 +80,44 @@ Engine::UI::Button* Creative(GameObject* parent, std::shared_ptr<Engine::Texture
     return rect->GetGameObject()->AddComponent<Engine::UI::Button>();
 }
 
+// The backdrop of a closed overlay, fading out; its object goes when done.
+class ClosingBackdrop : public Engine::Component
+{
+public:
+    Engine::UI::Image* Backdrop = nullptr;
+    float StartAlpha = 1.f;
+    const char* TypeName() const override { return "HouseAdsClosingBackdrop"; }
+
+protected:
+    void Update() override
+    {
+        elapsed += Engine::Time::UnscaledDeltaTime();
+        const float left = std::max(0.f, 1.f - elapsed / HouseAdsView::CloseFadeSeconds);
+        if (Backdrop)
+            Backdrop->Color.a = StartAlpha * left;
+        if (left <= 0.f)
+            Engine::Destroy(GetGameObject());
+    }
+
+private:
+    float elapsed = 0.f;
+};
+
 } // namespace
+
+void HouseAdsView::FadeOutClosed(const OverlayView& view)
+{
+    if (!view.Root || !view.Backdrop)
+        return;
+    Engine::GameObject* backdrop = view.Backdrop->GetGameObject();
+    Engine::Transform* root = view.Root->GetTransform();
+    for (std::size_t i = 0; i < root->ChildCount(); ++i)
+        if (Engine::GameObject* child = root->GetChild(i)->GetGameObject(); child != backdrop)
+            child->SetActive(false);
+    auto* fade = view.Root->AddComponent<ClosingBackdrop>();
+    fade->Backdrop = view.Backdrop;
+    fade->StartAlpha = view.Backdrop->Color.a;
+}
 
 BannerView HouseAdsView::BuildBanner(std::shared_ptr<Engine::Texture2D> creative, float height)
 {
@@ -102,7 +141,8 @@ OverlayView HouseAdsView::BuildOverlay(const char* name, std::shared_ptr<Engine:
     view.Root = Root(name, OverlaySortOrder);
     // The dimmed backdrop also catches every touch meant for the game.
     auto* backdrop = Child(view.Root, "Backdrop", {0.f, 0.f}, {1.f, 1.f}, {0.f, 0.f}, {0.f, 0.f});
-    backdrop->GetGameObject()->AddComponent<Engine::UI::Image>()->Color = {0.f, 0.f, 0.f, 0.92f};
+    view.Backdrop = backdrop->GetGameObject()->AddComponent<Engine::UI::Image>();
+    view.Backdrop->Color = {0.f, 0.f, 0.f, 0.92f};
 
     view.Creative = Creative(view.Root, std::move(creative), {690.f, 1040.f}, {0.5f, 0.5f}, {0.f, -10.f});
 
