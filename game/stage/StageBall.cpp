@@ -46,7 +46,7 @@ void StageBall::OnTriggerEnter(Engine::Collider& other)
             Engine::Destroy(GetGameObject());
             if (player->GetBallNumber() != Player::BallNumber::Number2048)
                 player->SetNumber(Player::NextBallNumber(player->GetBallNumber()));
-            Shell::PlaySE(Shell::MergeSound);
+            Shell::PlaySE(Shell::MergeSound, Player::MergeSoundPitch(player->GetBallNumber()));
             return;
         }
         WakeUp();

@@ -127,6 +127,17 @@ TEST(StageDataListTest, WrapsAndRefusesBadIndexes)
     EXPECT_FALSE(Stage::StageDataList{}.Validate().empty());
 }
 
+TEST(MergeSoundTest, PitchClimbsWithTheNumber)
+{
+    EXPECT_FLOAT_EQ(MergeSoundPitch(BallNumber::Number4), 1.f);
+    EXPECT_NEAR(MergeSoundPitch(BallNumber::Number16), std::exp2(4.f / 12.f), 1e-5f);
+    for (int n = static_cast<int>(BallNumber::Number8); n < BallNumberCount; ++n)
+        EXPECT_GT(MergeSoundPitch(static_cast<BallNumber>(n)),
+                  MergeSoundPitch(static_cast<BallNumber>(n - 1)))
+            << n;
+    EXPECT_LT(MergeSoundPitch(BallNumber::Number2048), 3.f) << "stays a pop, not a squeak";
+}
+
 TEST(ContentValidationTest, BallListNeedsElevenAndColourIndexIsChecked)
 {
     Input::BallDataList balls;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/UISelectableSoundHelper.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -159,6 +160,7 @@ OverlayView HouseAdsView::BuildOverlay(const char* name, std::shared_ptr<Engine:
     Label(close->GetGameObject(), "Label", "×", 60.f, Engine::TextAnchor::MiddleCenter)->Color = {0.1f, 0.1f,
                                                                                                   0.1f, 1.f};
     view.Close = close->GetGameObject()->AddComponent<Engine::UI::Button>();
+    close->GetGameObject()->AddComponent<UISelectableSoundHelper>()->seName = "click";
 
     if (withProgress)
     {
