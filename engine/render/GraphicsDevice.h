@@ -115,6 +115,11 @@ public:
 
     // The frame's pixels as RGBA8, rows top to bottom; false without pixels.
     virtual bool ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) = 0;
+    // The frame's drawing is done: it lands in the window's framebuffer
+    // (a multisampled frame is resolved). Called before presenting.
+    virtual void EndFrame() {}
+    // Multisample anti-aliasing samples the frame is drawn with (0: none).
+    virtual int Samples() const { return 0; }
 
     const FrameStats& Stats() const { return stats; }
 

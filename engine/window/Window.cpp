@@ -66,41 +66,16 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     if (options.HighDpi)
         flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     std::unique_ptr<Window> w(new Window());
-    // Multisampled edges when the driver offers them; without, a plain
-    // framebuffer (every sample count is tried down to none).
-    for (int samples : {options.Samples, 2, 0})
-    {
-        if (samples > options.Samples)
-            continue;
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        w->window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     std::max(1, options.Width), std::max(1, options.Height), flags);
-        if (!w->window)
-            continue;
-        w->context = SDL_GL_CreateContext(w->window);
-        if (w->context)
-        {
-            w->samples = samples;
-            break;
-        }
-        SDL_DestroyWindow(w->window);
-        w->window = nullptr;
-    }
+    w->window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 std::max(1, options.Width), std::max(1, options.Height), flags);
     if (!w->window)
         return fail(std::string("cannot open a window: ") + SDL_GetError());
+    w->context = SDL_GL_CreateContext(w->window);
     if (!w->context)
         return fail(std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(w->window, w->context);
     if (epoxy_gl_version() < 33)
         return fail("the OpenGL context is older than 3.3");
-    if (w->samples > 0)
-    {
-        int granted = 0;
-        if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &granted) == 0)
-            w->samples = granted;
-        glEnable(GL_MULTISAMPLE);
-    }
     w->SetVSync(options.VSync);
     SDL_StartTextInput();
     CurrentWindow() = w.get();

@@ -27,9 +27,6 @@ struct WindowOptions
     bool Resizable = true;
     bool HighDpi = true;
     bool VSync = true; // turned off by the loop when a frame-rate cap is set
-    // Multisample anti-aliasing samples asked for (fewer or none when the
-    // driver cannot).
-    int Samples = 4;
 };
 
 class Window
@@ -63,8 +60,6 @@ public:
     SDL_Window* Handle() const { return window; }
     void* GlContext() const { return context; }
     const char* VideoDriver() const;
-    // Multisample anti-aliasing samples of the framebuffer (0: none).
-    int Samples() const { return samples; }
 
     // Listeners run in the order added, for every event of every open window.
     static ListenerId AddEventListener(EventListener listener);
@@ -74,7 +69,6 @@ private:
     Window() = default;
     SDL_Window* window = nullptr;
     void* context = nullptr;
-    int samples = 0;
     bool closeRequested = false;
 };
 
