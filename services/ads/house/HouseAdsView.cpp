@@ -35,7 +35,8 @@ GameObject* Root(const char* name, int sortOrder)
     root->AddComponent<Engine::UI::Canvas>()->SortOrder = sortOrder;
     auto* scaler = root->AddComponent<Engine::UI::CanvasScaler>();
     scaler->ReferenceResolution = ReferenceResolution;
-    scaler->MatchWidthOrHeight = 0.5f;
+    // The width is kept (portrait): the 750-unit creatives fit every aspect.
+    scaler->MatchWidthOrHeight = 0.f;
     root->AddComponent<RectTransform>();
     return root;
 }
