@@ -148,8 +148,13 @@ OverlayView HouseAdsView::BuildOverlay(const char* name, std::shared_ptr<Engine:
 
     view.Creative = Creative(view.Root, std::move(creative), {690.f, 1040.f}, {0.5f, 0.5f}, {0.f, -10.f});
 
-    auto* badge = Child(view.Root, "Badge", {0.f, 1.f}, {0.f, 1.f}, {60.f, -60.f}, {76.f, 40.f});
-    badge->GetGameObject()->AddComponent<Engine::UI::Image>()->Color = {0.95f, 0.75f, 0.1f, 1.f};
+    // The "AD" badge on the creative's top-left corner, clear of the screen's
+    // corners (the close button; the developer builds' DEBUG trigger).
+    auto* badge =
+        Child(view.Creative->GetGameObject(), "Badge", {0.f, 1.f}, {0.f, 1.f}, {50.f, -28.f}, {76.f, 40.f});
+    auto* badgeImage = badge->GetGameObject()->AddComponent<Engine::UI::Image>();
+    badgeImage->Color = {0.95f, 0.75f, 0.1f, 1.f};
+    badgeImage->RaycastTarget = false; // a tap there is the creative's
     Label(badge->GetGameObject(), "Label", "AD", 28.f, Engine::TextAnchor::MiddleCenter)->Color = {0.1f, 0.1f,
                                                                                                    0.1f, 1.f};
 
