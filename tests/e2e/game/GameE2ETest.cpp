@@ -357,3 +357,39 @@ TEST_F(GameEndToEnd, PlaysStagesOneToThreeAsTheTutorialShows)
     if (keep)
         ADD_FAILURE() << "screenshots, script and log kept in " << dir;
 }
+
+// A 9:19.5 screen with a notch: the stage label stays below the notch (the
+// in-game UI follows the safe area) and the banner is whole, its creative's
+// ball at the left and PLAY button at the right both on screen.
+TEST(GameWindowAspect, TallNotchedScreenKeepsTheUiInsideTheSafeArea)
+{
+    const fs::path dir = fs::temp_directory_path() / ("game_tall_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path shot = dir / "tall.png";
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const std::string cmd = "cd '" + ContentDir().parent_path().string() +
+                            "' && SDL_VIDEODRIVER=" + (driver ? driver : "offscreen") +
+                            " SDL_AUDIODRIVER=dummy '" + QUORL_BINARY_DIR + "/app/main/quorl' --content '" +
+                            ContentDir().filename().string() + "' --data-dir '" + (dir / "data").string() +
+                            "' --frames 45 --frame-time 0.0333333 --window-size 540x1170"
+                            " --safe-area 0,34,540,1066 --screenshot-at 40:'" +
+                            shot.string() + "' > '" + (dir / "out.log").string() + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    Shot tall(shot);
+    ASSERT_TRUE(tall.Loaded());
+    ASSERT_EQ(tall.W, 540);
+    ASSERT_EQ(tall.H, 1170);
+    // Nothing of the label in the notch (the top 70 pixels), the label below
+    // it (dimmed by the first run's tutorial).
+    const auto light = [](Rgb c) { return c.R > 170 && c.G > 170 && c.B > 170; };
+    EXPECT_LT(tall.Share(120, 0, 420, 70, light), 0.002) << "the label sits under the notch";
+    EXPECT_GT(tall.Share(120, 70, 420, 220, light), 0.05) << "no label below the notch";
+    // The banner's creative: the pale ball at the left edge, the yellow PLAY at the right.
+    const auto yellow = [](Rgb c) { return c.R > 220 && c.G > 180 && c.B < 60; };
+    EXPECT_GT(tall.Share(400, 1000, 540, 1170, yellow), 0.05) << "PLAY cut off";
+    EXPECT_GT(tall.Share(0, 1040, 80, 1130, [](Rgb c) { return c.R > 200 && c.G > 190 && c.B > 170; }), 0.1)
+        << "the banner's ball cut off";
+    if (!::testing::Test::HasFailure())
+        fs::remove_all(dir);
+}
