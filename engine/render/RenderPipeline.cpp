@@ -129,24 +129,6 @@ void AppendQuad(std::vector<SpriteVertex>& out, glm::vec3 c, glm::vec3 right, gl
     out.insert(out.end(), {a, b, d, a, d, e});
 }
 
-// How much a label grows so its em height covers at least MinPixelHeight
-// pixels of a viewport `viewportHeight` pixels high (1: its world size).
-float LabelGrowth(TextMesh& t, glm::vec3 origin, const glm::mat4& viewProj, int viewportHeight)
-{
-    if (t.MinPixelHeight <= 0.f || viewportHeight <= 0)
-        return 1.f;
-    const float em = t.FontSize() * t.GetTransform()->LossyScale().y;
-    const glm::vec4 clip = viewProj * glm::vec4(origin, 1.f);
-    if (clip.w <= 1e-4f || em <= 0.f)
-        return 1.f;
-    // Height in pixels of a world-space span `em` tall at this depth; the
-    // projection's y scale is viewProj's row-1 length, close enough for the
-    // camera-facing labels of the game.
-    const glm::vec3 row1{viewProj[0][1], viewProj[1][1], viewProj[2][1]};
-    const float pixels = em * glm::length(row1) / clip.w * 0.5f * static_cast<float>(viewportHeight);
-    return pixels >= t.MinPixelHeight ? 1.f : t.MinPixelHeight / std::max(pixels, 1e-3f);
-}
-
 LightingState SceneLighting()
 {
     LightingState light;
@@ -340,7 +322,7 @@ void DrawCamera(Camera& camera)
             if (t->CameraOffset != 0.f)
                 origin += glm::normalize(camPos - origin) * t->CameraOffset;
             glm::vec3 right, up;
-            glm::vec3 s = tr->LossyScale() * LabelGrowth(*t, origin, viewProj, rect.w);
+            glm::vec3 s = tr->LossyScale() * t->ScreenGrowth(origin, viewProj, rect.w);
             if (t->FaceCamera)
             {
                 right = camRight * s.x;
