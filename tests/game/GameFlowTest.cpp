@@ -84,6 +84,7 @@ TEST_F(GameFlowTest, FallBelowTheStageReloadsWithBothContinueEvents)
     Step(2);
     Ball()->GetTransform()->SetPosition({0.f, -10.5f, 0.f});
     Step(5);
+    EXPECT_EQ(Shell::PlayedSounds(), (Lines{Shell::FallSound}));
     EXPECT_EQ(log->Lines, (Lines{"Event.Continue", "Progression.Continue"}));
     EXPECT_EQ(ReloadsAsked(), 1);
     EXPECT_EQ(Shell::State(), GameState::Start); // never GameOver
@@ -149,8 +150,10 @@ TEST_F(GameFlowTest, FirstRunTutorialIsDismissedByTheFirstLiftedTouchWhichDoesNo
     EXPECT_FALSE(Shell::IsTutorial());
     EXPECT_FALSE(StoredIsFirst());
     EXPECT_FALSE(Controller()->IsShooting()); // the dismissing pull did not shoot
+    EXPECT_TRUE(Active(ui->AimHint())) << "aiming is live: the pull is shown";
     Step(25);
     EXPECT_TRUE(Controller()->IsShooting()); // the next one does
+    EXPECT_FALSE(Active(ui->AimHint())) << "the shot is made: the hint has gone";
 
     // After a restart the stored flag stays off.
     LoadStage(1, StoredIsFirst());
