@@ -186,14 +186,16 @@ void Tap(json& frames, int frame, Point at)
     frames.push_back({{"frame", frame + 2}, {"touches", json::array()}});
 }
 
-void Pull(json& frames, int frame, const Layout& layout)
+// The tutorial's pull, ending `sideways` pixels to the right of the hand.
+void Pull(json& frames, int frame, const Layout& layout, float sideways = 0.f)
 {
     for (int i = 0; i <= PullFrames; ++i)
     {
         const float t = static_cast<float>(i) / PullFrames;
-        frames.push_back({{"frame", frame + i},
-                          {"touches", Touch(layout.PullFrom.X + (layout.PullTo.X - layout.PullFrom.X) * t,
-                                            layout.PullFrom.Y + (layout.PullTo.Y - layout.PullFrom.Y) * t)}});
+        frames.push_back(
+            {{"frame", frame + i},
+             {"touches", Touch(layout.PullFrom.X + (layout.PullTo.X + sideways - layout.PullFrom.X) * t,
+                               layout.PullFrom.Y + (layout.PullTo.Y - layout.PullFrom.Y) * t)}});
     }
     // Held still for a moment, as the hand does, then lifted.
     frames.push_back({{"frame", frame + PullFrames + 4}, {"touches", json::array()}});
@@ -390,6 +392,42 @@ TEST(GameWindowAspect, TallNotchedScreenKeepsTheUiInsideTheSafeArea)
     EXPECT_GT(tall.Share(400, 1000, 540, 1170, yellow), 0.05) << "PLAY cut off";
     EXPECT_GT(tall.Share(0, 1040, 80, 1130, [](Rgb c) { return c.R > 200 && c.G > 190 && c.B > 170; }), 0.1)
         << "the banner's ball cut off";
+    if (!::testing::Test::HasFailure())
+        fs::remove_all(dir);
+}
+
+// The debug console (development builds) takes the touches on its panel: a
+// full pull made on the open panel fires no shot; once the console is closed
+// the game gets its touches again.
+TEST(GameDeveloperOverlays, APullOnTheConsoleFiresNoShot)
+{
+    const fs::path dir = fs::temp_directory_path() / ("game_console_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const Layout layout = Layout::FromScene();
+    json frames = json::array();
+    Tap(frames, 20, layout.Tap);            // the tutorial's tap: aiming is live
+    Pull(frames, 50, layout);               // on the panel, open from frame 40
+    Tap(frames, 80, {40.f, Height - 40.f}); // the CLOSE trigger
+    Pull(frames, 100, layout, -60.f);       // the game's pull, aimed to the right
+    std::ofstream(dir / "script.json") << json{{"frames", frames}}.dump(1);
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const std::string cmd = "cd '" + ContentDir().parent_path().string() +
+                            "' && SDL_VIDEODRIVER=" + (driver ? driver : "offscreen") +
+                            " SDL_AUDIODRIVER=dummy '" + QUORL_BINARY_DIR + "/app/main/quorl' --content '" +
+                            ContentDir().filename().string() + "' --data-dir '" + (dir / "data").string() +
+                            "' --frames 130 --frame-time 0.0333333 --open-debug-console-at 40 --input '" +
+                            (dir / "script.json").string() + "' > '" + (dir / "out.log").string() + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(dir / "out.log");
+    const std::string output{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // The shot's impulse is logged as "(x, y, z)": one shot, the game's (the
+    // one aimed sideways; the panel's pull was straight).
+    std::vector<std::string> shots;
+    for (auto at = output.find("[info] ("); at != std::string::npos; at = output.find("[info] (", at + 1))
+        shots.push_back(output.substr(at + 7, output.find('\n', at) - at - 7));
+    ASSERT_EQ(shots.size(), 1u) << output;
+    EXPECT_NE(shots[0].rfind("(0.00,", 0), 0u) << "the straight pull on the panel shot: " << shots[0];
     if (!::testing::Test::HasFailure())
         fs::remove_all(dir);
 }
