@@ -43,6 +43,25 @@ fs::path ContentDir()
     return other && *other ? fs::path(other) : fs::path(QUORL_CONTENT_DIR);
 }
 
+// One run of the game executable from a fresh save in `dir` (data/, out.log)
+// at a fixed 1/30 s per frame, for `frames` frames with the extra `flags`.
+// The exit code, or -1 when it did not exit; `output` gets its log.
+int RunGame(const fs::path& dir, int frames, const std::string& flags, std::string& output)
+{
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    // Run from above the content folder: the scenes name content-relative files.
+    const std::string cmd = "cd '" + ContentDir().parent_path().string() +
+                            "' && SDL_VIDEODRIVER=" + (driver ? driver : "offscreen") +
+                            " SDL_AUDIODRIVER=dummy '" + QUORL_BINARY_DIR + "/app/main/quorl' --content '" +
+                            ContentDir().filename().string() + "' --data-dir '" + (dir / "data").string() +
+                            "' --frames " + std::to_string(frames) + " --frame-time 0.0333333 " + flags +
+                            " > '" + (dir / "out.log").string() + "' 2>&1";
+    const int status = std::system(cmd.c_str());
+    std::ifstream in(dir / "out.log");
+    output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 struct Rgb
 {
     int R, G, B;
@@ -232,19 +251,8 @@ public:
         std::string shots;
         for (int frame : ShotFrames())
             shots += " --screenshot-at " + std::to_string(frame) + ":'" + File(frame).string() + "'";
-        const char* driver = std::getenv("SDL_VIDEODRIVER");
-        // Run from the source tree: the content folder's scenes name content-relative files.
-        const std::string cmd =
-            "cd '" + ContentDir().parent_path().string() +
-            "' && SDL_VIDEODRIVER=" + (driver ? driver : "offscreen") + " SDL_AUDIODRIVER=dummy '" +
-            QUORL_BINARY_DIR + "/app/main/quorl' --content '" + ContentDir().filename().string() +
-            "' --data-dir '" + (dir / "data").string() + "' --frames " + std::to_string(LastFrame) +
-            " --frame-time 0.0333333 --input '" + (dir / "script.json").string() + "'" + shots + " > '" +
-            (dir / "out.log").string() + "' 2>&1";
-        const int status = std::system(cmd.c_str());
-        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream in(dir / "out.log");
-        output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        exitCode =
+            RunGame(dir, LastFrame, "--input '" + (dir / "script.json").string() + "'" + shots, output);
     }
     static void TearDownTestSuite()
     {
@@ -369,15 +377,13 @@ TEST(GameWindowAspect, TallNotchedScreenKeepsTheUiInsideTheSafeArea)
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path shot = dir / "tall.png";
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    const std::string cmd = "cd '" + ContentDir().parent_path().string() +
-                            "' && SDL_VIDEODRIVER=" + (driver ? driver : "offscreen") +
-                            " SDL_AUDIODRIVER=dummy '" + QUORL_BINARY_DIR + "/app/main/quorl' --content '" +
-                            ContentDir().filename().string() + "' --data-dir '" + (dir / "data").string() +
-                            "' --frames 45 --frame-time 0.0333333 --window-size 540x1170"
-                            " --safe-area 0,34,540,1066 --screenshot-at 40:'" +
-                            shot.string() + "' > '" + (dir / "out.log").string() + "' 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::string output;
+    ASSERT_EQ(
+        RunGame(dir, 45,
+                "--window-size 540x1170 --safe-area 0,34,540,1066 --screenshot-at 40:'" + shot.string() + "'",
+                output),
+        0)
+        << output;
     Shot tall(shot);
     ASSERT_TRUE(tall.Loaded());
     ASSERT_EQ(tall.W, 540);
@@ -411,16 +417,11 @@ TEST(GameDeveloperOverlays, APullOnTheConsoleFiresNoShot)
     Tap(frames, 80, {40.f, Height - 40.f}); // the CLOSE trigger
     Pull(frames, 100, layout, -60.f);       // the game's pull, aimed to the right
     std::ofstream(dir / "script.json") << json{{"frames", frames}}.dump(1);
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    const std::string cmd = "cd '" + ContentDir().parent_path().string() +
-                            "' && SDL_VIDEODRIVER=" + (driver ? driver : "offscreen") +
-                            " SDL_AUDIODRIVER=dummy '" + QUORL_BINARY_DIR + "/app/main/quorl' --content '" +
-                            ContentDir().filename().string() + "' --data-dir '" + (dir / "data").string() +
-                            "' --frames 130 --frame-time 0.0333333 --open-debug-console-at 40 --input '" +
-                            (dir / "script.json").string() + "' > '" + (dir / "out.log").string() + "' 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    std::ifstream in(dir / "out.log");
-    const std::string output{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string output;
+    ASSERT_EQ(RunGame(dir, 130, "--open-debug-console-at 40 --input '" + (dir / "script.json").string() + "'",
+                      output),
+              0)
+        << output;
     // The shot's impulse is logged as "(x, y, z)": one shot, the game's (the
     // one aimed sideways; the panel's pull was straight).
     std::vector<std::string> shots;
