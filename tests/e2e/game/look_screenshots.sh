@@ -8,12 +8,14 @@
 #   merge.png         stage MERGE_STAGE (3): a merge chain in view
 #   stage-2048.png    stage STAGE_2048 (24): the ball grown to 2048
 #   notch-9x19.5.png  540×1170 with a 70-pixel notch (safe area) on stage 5
-# Usage: tests/e2e/game/look_screenshots.sh [BUILD_DIR] (default build).
+# Usage: tests/e2e/game/look_screenshots.sh [BUILD_DIR] (default build);
+# CONTENT=DIR plays another content folder (content in the making).
 # Manual: the output is committed; CTest does not run this.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../../.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
 out="$root/tests/data/game/e2e/look"
+content="$(cd "${CONTENT:-$root/content}" && pwd)"
 merge_stage="${MERGE_STAGE:-3}"
 stage_2048="${STAGE_2048:-24}"
 work="$(mktemp -d)"
@@ -22,7 +24,7 @@ mkdir -p "$out"
 
 # Touches (pixels, origin bottom left): the tutorial's tap and its pull, read
 # from the UI scene the way the end-to-end test reads them.
-python3 - "$root/content/Scenes/MainGameUi.scene.json" "$work" <<'EOF'
+python3 - "$content/Scenes/MainGameUi.scene.json" "$work" <<'EOF'
 import json, sys
 scene, work = sys.argv[1], sys.argv[2]
 root = json.load(open(scene))["objects"][0]
@@ -60,11 +62,11 @@ run() {
     shift 4
     local data="$work/$name"
     mkdir -p "$data"
-    "$build/tools/qn/qn" save write progress -s "$data/prefs.sqlite" --content "$root/content" \
+    "$build/tools/qn/qn" save write progress -s "$data/prefs.sqlite" --content "$content" \
         -j "{\"CurrentStageID\":$stage,\"TotalPlayCount\":0,\"IsFirst\":$first}" > "$work/$name.save" 2>&1 ||
         { echo "the $name save failed:"; cat "$work/$name.save"; exit 1; }
-    (cd "$root" && SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1400x24" \
-        "$build/app/main/quorl" --content content --data-dir "$data" --frames "$frames" \
+    (cd "$(dirname "$content")" && SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1400x24" \
+        "$build/app/main/quorl" --content "$(basename "$content")" --data-dir "$data" --frames "$frames" \
         --frame-time 0.0333333 "$@" > "$work/$name.log" 2>&1) ||
         { echo "the $name run failed:"; cat "$work/$name.log"; exit 1; }
 }
