@@ -4,7 +4,7 @@
 # tests/data/game/e2e/look/:
 #   tutorial.png      first run: the tap overlay with the title
 #   mid-aim.png       first run: the tutorial's pull half way, gauge up
-#   clear-panel.png   first run: stage 1 cleared by that pull
+#   clear-panel.png   first run: stage 1 cleared by that pull, confetti flying
 #   merge.png         stage MERGE_STAGE (3): a merge chain in view
 #   stage-2048.png    stage STAGE_2048 (24): the ball grown to 2048
 #   notch-9x19.5.png  540×1170 with a 70-pixel notch (safe area) on stage 5
@@ -71,9 +71,9 @@ run() {
         { echo "the $name run failed:"; cat "$work/$name.log"; exit 1; }
 }
 
-run first 1 true 335 --input "$work/first.json" \
+run first 1 true 265 --input "$work/first.json" \
     --screenshot-at "45:$out/tutorial.png" --screenshot-at "97:$out/mid-aim.png" \
-    --screenshot-at "330:$out/clear-panel.png"
+    --screenshot-at "260:$out/clear-panel.png"
 run merge "$merge_stage" false 170 --input "$work/pull.json" --screenshot-at "160:$out/merge.png"
 run big "$stage_2048" false 210 --input "$work/long.json" --screenshot-at "200:$out/stage-2048.png"
 run notch 5 false 45 --window-size 540x1170 --safe-area 0,34,540,1066 \
