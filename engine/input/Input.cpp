@@ -58,9 +58,6 @@ void SortOutClaimed(State& s)
     }
 }
 
-// The input flags exist wherever the input module is linked in.
-[[maybe_unused]] const bool flagsRegistered = (Input::RegisterFlags(), true);
-
 State& Get()
 {
     static State state;
