@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <ostream>
 
 #include <fmt/format.h>
+
+#include "tools/solver/ForkPool.h"
 
 namespace Quorl::Tools::Solver
 {
@@ -15,13 +19,9 @@ glm::vec2 PullFor(float angleDegrees, float length)
     return {std::sin(a) * length, std::cos(a) * length};
 }
 
-StageReport SolveStage(TemporarySaveStore& store, int stage, const GridOptions& grid,
-                       const std::function<void(int, int)>& progress)
+std::vector<GridShot> GridShots(const GridOptions& grid)
 {
-    StageReport report;
-    report.Stage = stage;
-    store.SetProgress(stage, false);
-    const int total = grid.Directions * grid.Powers;
+    std::vector<GridShot> shots;
     for (int d = 0; d < grid.Directions; ++d)
     {
         const float angle =
@@ -31,46 +31,127 @@ StageReport SolveStage(TemporarySaveStore& store, int stage, const GridOptions& 
             const float length = grid.Powers == 1
                                      ? grid.MaxPull
                                      : grid.MinPull + (grid.MaxPull - grid.MinPull) * p / (grid.Powers - 1);
-            // The finger moves from the start by −pull: down for a forward shot.
-            const glm::vec2 pull = PullFor(angle, length);
-            const auto timeline = PullTimeline(grid.Shot.TouchStart, {pull.x, pull.y});
-            const ShotOutcome outcome = PlayStage(timeline, grid.Shot);
-            if (!outcome.Error.empty())
+            shots.push_back({angle, length});
+        }
+    }
+    return shots;
+}
+
+namespace
+{
+// One shot's outcome as it comes back from a worker process.
+struct ShotRecord
+{
+    bool Cleared = false;
+    bool Fell = false;
+    int HighestNumber = 2;
+    int Frames = 0;
+    int Merges = 0;
+    int MovingFrames = 0;
+    int OffScreenFrames = 0;
+    char Error[200] = {};
+};
+
+ShotRecord Record(const ShotOutcome& o)
+{
+    ShotRecord r;
+    r.Cleared = o.Cleared;
+    r.Fell = o.Fell;
+    r.HighestNumber = o.HighestNumber;
+    r.Frames = o.Frames;
+    r.Merges = o.Merges;
+    r.MovingFrames = o.MovingFrames;
+    r.OffScreenFrames = o.OffScreenFrames;
+    std::snprintf(r.Error, sizeof(r.Error), "%s", o.Error.c_str());
+    return r;
+}
+
+// The stage's report from its shots in grid order; the first shot that could
+// not build the stage ends it, as a run over one stage would.
+StageReport Aggregate(int stage, const GridOptions& grid, const std::vector<GridShot>& shots,
+                      const ShotRecord* records)
+{
+    StageReport report;
+    report.Stage = stage;
+    for (std::size_t i = 0; i < shots.size(); ++i)
+    {
+        const ShotRecord& r = records[i];
+        if (r.Error[0] != '\0')
+        {
+            report.Error = r.Error;
+            return report;
+        }
+        const GridShot& shot = shots[i];
+        const bool firm = shot.Pull >= grid.FirmPull && std::abs(shot.Angle) <= grid.FirmAngle;
+        ++report.Shots;
+        report.FirmShots += firm ? 1 : 0;
+        report.SimulatedSeconds += r.Frames * static_cast<double>(grid.Shot.FrameTime);
+        report.HighestNumber = std::max(report.HighestNumber, r.HighestNumber);
+        report.MovingFrames += r.MovingFrames;
+        report.OffScreenFrames += r.OffScreenFrames;
+        if (r.Cleared)
+        {
+            if (report.Clears == 0 || std::abs(shot.Angle) < std::abs(report.BestAngle))
             {
-                report.Error = outcome.Error;
-                return report;
+                report.BestAngle = shot.Angle;
+                report.BestPull = shot.Pull;
             }
-            ++report.Shots;
-            report.SimulatedSeconds += outcome.SimulatedSeconds;
-            report.HighestNumber = std::max(report.HighestNumber, outcome.HighestNumber);
-            if (outcome.Cleared)
-            {
-                if (report.Clears == 0 || std::abs(angle) < std::abs(report.BestAngle))
-                {
-                    report.BestAngle = angle;
-                    report.BestPull = length;
-                }
-                ++report.Clears;
-            }
-            if (progress)
-                progress(report.Shots, total);
+            ++report.Clears;
+            report.FirmClears += firm ? 1 : 0;
+            report.MergesInClears += r.Merges;
         }
     }
     report.Reaches2048 = report.HighestNumber >= 2048;
     return report;
 }
+} // namespace
+
+std::vector<StageReport> SolveStages(const std::vector<int>& stages, const GridOptions& grid,
+                                     const SolveOptions& options)
+{
+    const std::vector<GridShot> shots = GridShots(grid);
+    const int perStage = static_cast<int>(shots.size());
+    const int total = perStage * static_cast<int>(stages.size());
+    // Each worker keeps its own save store and sets the progress record when
+    // its next shot is on another stage.
+    const auto makeWorker = [&]() -> std::function<ShotRecord(int)>
+    {
+        auto store = std::make_shared<TemporarySaveStore>();
+        auto current = std::make_shared<int>(0);
+        return [&, store, current](int item)
+        {
+            const int stage = stages[static_cast<std::size_t>(item / perStage)];
+            if (*current != stage)
+            {
+                store->SetProgress(stage, false);
+                *current = stage;
+            }
+            const GridShot& shot = shots[static_cast<std::size_t>(item % perStage)];
+            const glm::vec2 pull = PullFor(shot.Angle, shot.Pull);
+            // The finger moves from the start by −pull: down for a forward shot.
+            return Record(PlayStage(PullTimeline(grid.Shot.TouchStart, pull), grid.Shot));
+        };
+    };
+    const std::vector<ShotRecord> records =
+        RunIndexed<ShotRecord>(total, options.Jobs, makeWorker, options.Progress);
+    std::vector<StageReport> reports;
+    for (std::size_t s = 0; s < stages.size(); ++s)
+        reports.push_back(Aggregate(stages[s], grid, shots, records.data() + s * shots.size()));
+    return reports;
+}
 
 void WriteCsv(std::ostream& out, const std::vector<StageReport>& reports)
 {
-    out << "stage,shots,clears,clear_rate,highest_number,reaches_2048,best_angle,best_pull,simulated_seconds,"
-           "error\n";
+    out << "stage,shots,clears,clear_rate,firm_clear_rate,highest_number,reaches_2048,merges_per_clear,"
+           "offscreen_fraction,best_angle,best_pull,simulated_seconds,error\n";
     for (const auto& r : reports)
     {
         std::string error = r.Error;
         std::replace(error.begin(), error.end(), '"', '\'');
-        out << fmt::format("{},{},{},{:.4f},{},{},{:.1f},{:.0f},{:.1f},\"{}\"\n", r.Stage, r.Shots, r.Clears,
-                           r.ClearRate(), r.HighestNumber, r.Reaches2048 ? "yes" : "no", r.BestAngle,
-                           r.BestPull, r.SimulatedSeconds, error);
+        out << fmt::format("{},{},{},{:.4f},{:.4f},{},{},{:.2f},{:.4f},{:.1f},{:.0f},{:.1f},\"{}\"\n",
+                           r.Stage, r.Shots, r.Clears, r.ClearRate(), r.FirmClearRate(), r.HighestNumber,
+                           r.Reaches2048 ? "yes" : "no", r.MergesPerClear(), r.OffScreenFraction(),
+                           r.BestAngle, r.BestPull, r.SimulatedSeconds, error);
     }
 }
 
