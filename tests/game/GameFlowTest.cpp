@@ -24,7 +24,9 @@ TEST_F(GameFlowTest, FullStraightPullClearsStageOneAndNextAdvances)
     EXPECT_TRUE(Controller()->IsShooting());
     EXPECT_NEAR(Controller()->PreviousShotData().Power(), 1.f, 1e-5f);
     EXPECT_EQ(log->Lines, (Lines{"Event.Not2048:1", "Progression.Not2048:1"}));
-    EXPECT_EQ(Shell::PlayedSounds(), (Lines{Shell::TouchSound, Shell::ShotSound, Shell::GoalSound}));
+    // Stage 1's 2 waits on the straight line: a merge on the way.
+    EXPECT_EQ(Shell::PlayedSounds(),
+              (Lines{Shell::TouchSound, Shell::ShotSound, Shell::MergeSound, Shell::GoalSound}));
     Step(1);
     EXPECT_TRUE(Active(ui->GetGameClearUI())); // the clear panel after EndInterstitial
     EXPECT_TRUE(Active(ui->RestartButton()));
@@ -58,11 +60,11 @@ TEST_F(GameFlowTest, ShortPullDoesNotShootAndTheNextPullAims)
 
 TEST_F(GameFlowTest, GentlePullDoesNotReachTheHole)
 {
-    LoadStage(1, false, Pull(180));
+    LoadStage(1, false, Pull(130));
     Step(600);
     EXPECT_TRUE(Controller()->IsShooting());
     EXPECT_EQ(Shell::State(), GameState::Main);
-    EXPECT_LT(Ball()->GetTransform()->Position().z, 7.f);
+    EXPECT_LT(Ball()->GetTransform()->Position().z, 2.f);
 }
 
 TEST_F(GameFlowTest, RestartSendsClearThenResetAndKeepsTheStage)

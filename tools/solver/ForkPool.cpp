@@ -14,6 +14,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,9 +42,14 @@ void RunInProcess(int count, std::size_t recordSize,
     }
 }
 
-[[noreturn]] void WorkerMain(SharedHeader& header, char* shared, int count, std::size_t recordSize,
+[[noreturn]] void WorkerMain(pid_t parent, SharedHeader& header, char* shared, int count,
+                             std::size_t recordSize,
                              const std::function<std::function<void(int, void*)>()>& makeWorker)
 {
+    // A worker ends with the process that started it (stopped or crashed).
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent)
+        ::_exit(4);
     int rc = 0;
     try
     {
@@ -109,11 +115,12 @@ void RunIndexedRecords(int count, int jobs, std::size_t recordSize,
     std::fflush(nullptr);
     std::vector<pid_t> pids;
     std::string failure;
+    const pid_t parent = ::getpid();
     for (int j = 0; j < jobs; ++j)
     {
         const pid_t pid = ::fork();
         if (pid == 0)
-            WorkerMain(*header, shared, count, recordSize, makeWorker);
+            WorkerMain(parent, *header, shared, count, recordSize, makeWorker);
         if (pid < 0)
         {
             failure = std::string("cannot start a worker process: ") + std::strerror(errno);

@@ -158,40 +158,70 @@ void WriteCsv(std::ostream& out, const std::vector<StageReport>& reports)
 void WriteSvg(std::ostream& out, const std::vector<StageReport>& reports)
 {
     const int n = static_cast<int>(reports.size());
-    const int barW = 22, gap = 6, left = 60, top = 40, h = 260;
+    const bool dense = n > 40;
+    const int barW = dense ? 9 : 22, gap = dense ? 3 : 6, left = 60, top = 40, h = 260;
+    const int strip = 40; // the off-screen strip below the bars, 0 … 2 %
     const int width = left + n * (barW + gap) + 30;
-    const int height = top + h + 70;
+    const int height = top + h + strip + 100;
+    const auto y = [&](double rate) { return top + h - static_cast<int>(std::lround(rate * h)); };
     out << fmt::format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{}\" height=\"{}\" "
                        "font-family=\"sans-serif\" font-size=\"11\">\n",
                        width, height);
     out << fmt::format("<rect width=\"{}\" height=\"{}\" fill=\"#f6fbff\"/>\n", width, height);
     out << fmt::format("<text x=\"{}\" y=\"22\" font-size=\"15\" font-weight=\"bold\">Clear rate per stage "
-                       "(share of the shot grid that clears)</text>\n",
+                       "(share of the shot grid that clears; dots: firm pulls)</text>\n",
                        left);
     for (int i = 0; i <= 4; ++i)
     {
-        const int y = top + h - h * i / 4;
-        out << fmt::format("<line x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\" stroke=\"#ccd\"/>\n", left, y,
-                           width - 20, y);
-        out << fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"end\">{}%</text>\n", left - 6, y + 4,
+        const int ly = y(i / 4.0);
+        out << fmt::format("<line x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\" stroke=\"#ccd\"/>\n", left, ly,
+                           width - 20, ly);
+        out << fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"end\">{}%</text>\n", left - 6, ly + 4,
                            i * 25);
     }
+    out << fmt::format("<line x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\" stroke=\"#d33\" "
+                       "stroke-dasharray=\"4 3\"/>\n",
+                       left, y(0.05), width - 20, y(0.05));
+    out << fmt::format("<text x=\"{}\" y=\"{}\" fill=\"#d33\">5%</text>\n", width - 18, y(0.05) + 4);
+    const int stripTop = top + h + 28;
+    out << fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"#fff\" stroke=\"#ccd\"/>\n",
+                       left, stripTop, width - 20 - left, strip);
+    out << fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"end\">2%</text>\n", left - 6, stripTop + 4);
+    out << fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"end\">0</text>\n", left - 6,
+                       stripTop + strip + 4);
     for (int i = 0; i < n; ++i)
     {
         const auto& r = reports[static_cast<std::size_t>(i)];
         const int x = left + i * (barW + gap) + gap;
-        const int barH = static_cast<int>(std::lround(r.ClearRate() * h));
+        const int barH = std::max(top + h - y(r.ClearRate()), 1);
         const char* colour = !r.Clearable() ? "#d33" : r.Reaches2048 ? "#e8b400" : "#4a9a3c";
-        out << fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\"><title>stage {}: "
-                           "{}/{} clear, highest {}</title></rect>\n",
-                           x, top + h - barH, barW, std::max(barH, 1), colour, r.Stage, r.Clears, r.Shots,
-                           r.HighestNumber);
-        out << fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"middle\">{}</text>\n", x + barW / 2,
-                           top + h + 16, r.Stage);
+        // A stage more than twice as hard as the one before gets an outline.
+        const bool steep =
+            i > 0 && r.ClearRate() < reports[static_cast<std::size_t>(i - 1)].ClearRate() * 0.5;
+        out << fmt::format(
+            "<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\"{}><title>stage {}: "
+            "{}/{} clear, firm {:.0f}%, highest {}, {:.2f} merges a clear, off-screen "
+            "{:.2f}%</title></rect>\n",
+            x, top + h - barH, barW, barH, colour, steep ? " stroke=\"#f70\" stroke-width=\"2\"" : "",
+            r.Stage, r.Clears, r.Shots, 100 * r.FirmClearRate(), r.HighestNumber, r.MergesPerClear(),
+            100 * r.OffScreenFraction());
+        if (r.FirmShots > 0)
+            out << fmt::format("<circle cx=\"{}\" cy=\"{}\" r=\"2.5\" fill=\"#234\"/>\n", x + barW / 2,
+                               y(r.FirmClearRate()));
+        const int offH = static_cast<int>(std::lround(std::min(r.OffScreenFraction() / 0.02, 1.0) * strip));
+        if (offH > 0)
+            out << fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"#c44\"/>\n", x,
+                               stripTop + strip - offH, barW, offH);
+        if (!dense || r.Stage % 5 == 0 || i == 0)
+            out << fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"middle\">{}</text>\n", x + barW / 2,
+                               top + h + 16, r.Stage);
     }
     out << fmt::format("<text x=\"{}\" y=\"{}\">stage (green: clearable, gold: 2048 reachable, red: not "
-                       "clearable)</text>\n",
-                       left, top + h + 40);
+                       "clearable, orange outline: over 2x harder than the stage before)</text>\n",
+                       left, stripTop + strip + 24);
+    out << fmt::format("<text x=\"{}\" y=\"{}\">strip: frames with the moving ball off-screen or behind the "
+                       "banner (0 to 2%)</text>\n",
+                       left, stripTop + strip + 42);
     out << "</svg>\n";
 }
 

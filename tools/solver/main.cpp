@@ -169,9 +169,10 @@ int main(int argc, char** argv)
     WriteCsv(csv, reports);
     std::ofstream svg(svgFile);
     WriteSvg(svg, reports);
-    std::cout << fmt::format("{} stages, {:.1f} s wall, {:.0f} simulated s, {:.0f} simulated s per wall s; "
-                             "report {} and {}\n",
-                             reports.size(), wall, simulated, wall > 0 ? simulated / wall : 0.0, csvFile,
+    std::cout << fmt::format("{} stages, {} jobs, {:.1f} s wall, {:.0f} simulated s, {:.0f} simulated s per wall s; "
+                             "framing on {}x{} above the banner's top at {:.0f} px; report {} and {}\n",
+                             reports.size(), jobs, wall, simulated, wall > 0 ? simulated / wall : 0.0,
+                             grid.Shot.Screen.x, grid.Shot.Screen.y, grid.Shot.BannerTop, csvFile,
                              svgFile);
     if (!allClearable)
         std::cerr << "solver: some stages cannot be cleared (see the report)\n";
