@@ -523,6 +523,21 @@ def fam_dent_run(s, r):
     chain(s, N2, line_points(0, split - 0.8, r.uniform(-0.3, 0.3), z_hole - 1.5, r.randint(1, 4), 0.1, r))
 
 
+def fam_dent_trap(s, r):
+    """A dent beside the straight line: an angled shot drops into it, a straight one merges on."""
+    width = r.uniform(5.0, 6.2)
+    side = r.choice([-1, 1])
+    dent_x = side * r.uniform(0.9, width / 2 - 1.0)
+    dent_z = r.uniform(2.5, 4.5)
+    split = dent_z + 1.0 + r.uniform(0.0, 1.0)
+    z_hole = split + r.uniform(3.0, 6.0)
+    s.rect("Start", -width / 2, width / 2, -2, split, (dent_x, dent_z), tile="dent", rails="FRL",
+           dent_depth=round(r.uniform(0.25, 0.45), 2))
+    hole_x = r.uniform(-0.6, 0.6)
+    s.rect("Goal", -width / 2, width / 2, split, z_hole + 2, (hole_x, z_hole), tile="hole", rails="BRL")
+    chain(s, N2, line_points(0, 0.4, hole_x, z_hole - 1.2, r.randint(2, 4), 0.08, r))
+
+
 def fam_slalom(s, r):
     width = r.uniform(4.5, 5.8)
     z_hole = r.uniform(8.0, 13.0)
@@ -619,7 +634,7 @@ def fam_2048(s, r):
 
 
 FAMILIES = {
-    "chain_lane": fam_chain_lane, "side_hole": fam_side_hole, "dent_run": fam_dent_run, "slalom": fam_slalom,
+    "chain_lane": fam_chain_lane, "side_hole": fam_side_hole, "dent_run": fam_dent_run, "dent_trap": fam_dent_trap, "slalom": fam_slalom,
     "gap_wall": fam_gap_wall, "bend": fam_bend, "dogleg": fam_dogleg, "narrow_pass": fam_narrow_pass,
     "wrong_numbers": fam_wrong_numbers, "2048": fam_2048,
 }
