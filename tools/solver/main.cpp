@@ -25,15 +25,16 @@ namespace
 // A one-line bar on the terminal: shots done, share, elapsed and time left.
 std::function<void(int, int)> ProgressBar(std::chrono::steady_clock::time_point started)
 {
-    auto lastDrawn = std::make_shared<int>(-1);
-    return [started, lastDrawn](int done, int total)
+    auto drawn = std::make_shared<std::pair<int, int>>(-1, -1); // items and per mille last drawn
+    return [started, drawn](int done, int total)
     {
         const int width = 30;
         const int filled = total ? done * width / total : width;
         const int permille = total ? static_cast<int>(1000LL * done / total) : 1000;
-        if (permille == *lastDrawn && done != total)
+        // Redraw when the bar moves, and the finished bar once.
+        if (done == drawn->first || (permille == drawn->second && done != total))
             return;
-        *lastDrawn = permille;
+        *drawn = {done, permille};
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         const double left = done > 0 ? elapsed * (total - done) / done : 0.0;
@@ -169,11 +170,19 @@ int main(int argc, char** argv)
     WriteCsv(csv, reports);
     std::ofstream svg(svgFile);
     WriteSvg(svg, reports);
-    std::cout << fmt::format("{} stages, {} jobs, {:.1f} s wall, {:.0f} simulated s, {:.0f} simulated s per wall s; "
-                             "framing on {}x{} above the banner's top at {:.0f} px; report {} and {}\n",
-                             reports.size(), jobs, wall, simulated, wall > 0 ? simulated / wall : 0.0,
-                             grid.Shot.Screen.x, grid.Shot.Screen.y, grid.Shot.BannerTop, csvFile,
-                             svgFile);
+    csv.close();
+    svg.close();
+    if (!csv || !svg)
+    {
+        std::cerr << "solver: cannot write the report to " << (!csv ? csvFile : svgFile)
+                  << " (check that its folder exists and is writable)\n";
+        return 2;
+    }
+    std::cout << fmt::format(
+        "{} stages, {} jobs, {:.1f} s wall, {:.0f} simulated s, {:.0f} simulated s per wall s; "
+        "framing on {}x{} above the banner's top at {:.0f} px; report {} and {}\n",
+        reports.size(), jobs, wall, simulated, wall > 0 ? simulated / wall : 0.0, grid.Shot.Screen.x,
+        grid.Shot.Screen.y, grid.Shot.BannerTop, csvFile, svgFile);
     if (!allClearable)
         std::cerr << "solver: some stages cannot be cleared (see the report)\n";
     if (!figuresMet)
