@@ -163,6 +163,7 @@ TEST_F(GameFlowTest, FirstRunTutorialIsDismissedByTheFirstLiftedTouchWhichDoesNo
 TEST_F(GameFlowTest, MergeDoublesTheBallOnStageThree)
 {
     LoadStage(3, false, Pull(500));
+    const auto stageBalls = Engine::FindObjectsOfType<Stage::StageBall>().size();
     ASSERT_TRUE(StepUntil([&] { return Controller()->IsShooting(); }, 60));
     const auto pulses = Shell::VibrationCount(); // touch and shot pulses are behind us
     ASSERT_TRUE(StepUntil([&] { return Ball()->GetBallNumber() == Player::BallNumber::Number4; }, 300));
@@ -170,7 +171,8 @@ TEST_F(GameFlowTest, MergeDoublesTheBallOnStageThree)
     EXPECT_EQ(Shell::PlayedSounds(), (Lines{Shell::TouchSound, Shell::ShotSound, Shell::MergeSound}));
     Step(15); // after the "Grow" pop the model rests at half the list's SizeRate
     EXPECT_NEAR(Ball()->GetTransform()->Find("Model")->LocalScale().x, 1.08f * 0.5f, 1e-4f);
-    EXPECT_EQ(Engine::FindObjectsOfType<Stage::StageBall>().size(), 0u);
+    // The merged 2 is gone; the 64 beside the line stays.
+    EXPECT_EQ(Engine::FindObjectsOfType<Stage::StageBall>().size(), stageBalls - 1);
 }
 
 } // namespace

@@ -485,9 +485,10 @@ def first_stages():
         s.ball(N2, 0, 1.5)
         s.ball(N4, 0, 3.0)
 
-    def stage3(s):  # the hole a touch off the middle, three to merge
-        lane(s, 4.6, width=3.4, hole_x=0.3)
-        chain(s, N2, [(0.05, 1.3), (0.1, 2.4), (0.15, 3.4)])
+    def stage3(s):  # the hole off the middle, a 2 to merge on the way and a 64 to keep clear of
+        lane(s, 4.6, width=3.4, hole_x=0.35)
+        s.ball(N2, 0.05, 1.6)
+        s.ball(N64, -1.2, 3.0)
 
     return [stage1, stage2, stage3]
 
@@ -670,11 +671,12 @@ REPORT_DIR = os.path.join(ROOT, "tests", "data", "game", "solver")
 
 def target_rate(k, r3):
     """The full grid's clear rate aimed at for stage k (4 and on): a geometric
-    glide from just under stage 3's rate to 12 % at stage 40, then slowly on
-    to 7 % at the last stage."""
+    glide from 58 % (or just under stage 3's rate) to 12 % at stage 40, then
+    slowly on to 7 % at the last stage."""
     if k <= FIRST_SLOW_END:
-        f = (k - 3) / (FIRST_SLOW_END - 3)
-        return 0.85 * r3 * (0.12 / (0.85 * r3)) ** f
+        start = min(0.58, 0.85 * r3)
+        f = (k - 4) / (FIRST_SLOW_END - 4)
+        return start * (0.12 / start) ** f
     f = (k - FIRST_SLOW_END) / (STAGE_COUNT - FIRST_SLOW_END)
     return 0.12 * (0.07 / 0.12) ** f
 
