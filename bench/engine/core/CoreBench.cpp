@@ -3,6 +3,7 @@
 // and DestroyImmediate of N objects (its cost per object must stay flat).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -167,7 +168,8 @@ BENCHMARK(BM_Build_100ObjectsByHand)->Arg(0)->Arg(1);
 
 // N root objects with one component each, destroyed one by one in creation
 // order; arg 1 says whether a frame ran first (Start done) or the components
-// still wait for Start.
+// still wait for Start. Only the destruction is timed (manual time: the
+// set-up of each round costs more than what is measured).
 void BM_DestroyImmediate_Objects(benchmark::State& state)
 {
     const auto count = static_cast<std::size_t>(state.range(0));
@@ -177,7 +179,6 @@ void BM_DestroyImmediate_Objects(benchmark::State& state)
     objects.reserve(count);
     for (auto _ : state)
     {
-        state.PauseTiming();
         for (std::size_t i = 0; i < count; ++i)
         {
             auto* go = Engine::GameObject::Create("victim");
@@ -186,13 +187,13 @@ void BM_DestroyImmediate_Objects(benchmark::State& state)
         }
         if (started)
             runner.Step();
-        state.ResumeTiming();
+        const auto begin = std::chrono::steady_clock::now();
         for (auto* go : objects)
             Engine::DestroyImmediate(go);
-        state.PauseTiming();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
         objects.clear();
         runner.Step(); // frees the destroyed objects
-        state.ResumeTiming();
     }
     state.counters["per_object"] =
         benchmark::Counter(static_cast<double>(count),
@@ -201,6 +202,8 @@ void BM_DestroyImmediate_Objects(benchmark::State& state)
 BENCHMARK(BM_DestroyImmediate_Objects)
     ->ArgsProduct({{2000, 4000, 8000, 16000}, {0, 1}})
     ->ArgNames({"objects", "started"})
+    ->UseManualTime()
+    ->MinTime(0.05)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
