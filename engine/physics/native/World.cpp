@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fmt/format.h>
 #include <ostream>
+#include <unordered_map>
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
@@ -96,8 +97,17 @@ bool PairLess(const std::pair<ColliderRef, ColliderRef>& x, const std::pair<Coll
 
 } // namespace
 
+// When an object's pose last changed, as seen by the trigger refinement.
+struct PoseRecord
+{
+    btTransform Pose;
+    std::int64_t ChangedAt = -1;
+    std::int64_t SeenAt = -1;
+};
+
 struct World::Parts
 {
+    std::unordered_map<const btCollisionObject*, PoseRecord> poses;
     btDefaultCollisionConfiguration config;
     WorldDispatcher dispatcher{&config};
     btCollisionDispatcher triggerDispatcher{&config};
@@ -148,20 +158,51 @@ void World::Step()
     ++stepCount;
 }
 
+bool World::MovedThisStep(const btCollisionObject* object)
+{
+    PoseRecord& record = native->poses[object];
+    if (record.SeenAt != stepCount)
+    {
+        record.SeenAt = stepCount;
+        if (record.ChangedAt < 0 || !(record.Pose == object->getWorldTransform()))
+        {
+            record.Pose = object->getWorldTransform();
+            record.ChangedAt = stepCount;
+        }
+    }
+    return record.ChangedAt == stepCount;
+}
+
 // The ghost objects' pair lists only say that bounding boxes overlap; an
 // overlap counts once the contact manifolds show real penetration.
+//
+// A pair whose contact points were computed before and whose two objects kept
+// their poses since is not computed again: the narrow phase is a function of
+// the two poses (and shapes: a changed shape comes with a new object, so a
+// new pair), so its manifold already holds what it would compute.
 void World::RefineTriggers()
 {
     std::vector<std::pair<ColliderRef, ColliderRef>> now;
     btManifoldArray manifolds;
     auto& dispatcher = native->triggerDispatcher;
+    const btDispatcherInfo& info = native->world.getDispatchInfo();
+    btNearCallback nearCallback = dispatcher.getNearCallback();
     for (Trigger* trigger : triggers)
     {
         btPairCachingGhostObject& ghost = trigger->Native();
         btHashedOverlappingPairCache* cache = ghost.getOverlappingPairCache();
-        dispatcher.dispatchAllCollisionPairs(cache, native->world.getDispatchInfo(), &dispatcher);
         const std::uint64_t triggerBody = trigger->BodySerial();
         btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+        const bool ghostMoved = MovedThisStep(&ghost);
+        for (int i = 0; i < pairs.size(); ++i)
+        {
+            btBroadphasePair& pair = pairs[i];
+            auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+            auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+            const bool otherMoved = MovedThisStep(a == &ghost ? b : a);
+            if (!pair.m_algorithm || ghostMoved || otherMoved)
+                nearCallback(pair, dispatcher, info);
+        }
         for (int i = 0; i < pairs.size(); ++i)
         {
             const btBroadphasePair& pair = pairs[i];
@@ -273,6 +314,7 @@ void World::Register(Body* body)
 }
 void World::Unregister(Body* body)
 {
+    native->poses.erase(&body->Native());
     std::erase(bodies, body);
     for (const auto& part : body->Parts())
         ForgetCollider(part.Collider.Serial);
@@ -283,6 +325,7 @@ void World::Register(Trigger* trigger)
 }
 void World::Unregister(Trigger* trigger)
 {
+    native->poses.erase(&trigger->Native());
     std::erase(triggers, trigger);
     ForgetCollider(trigger->Collider().Serial);
 }
@@ -292,6 +335,7 @@ void World::Register(StaticCollider* collider)
 }
 void World::Unregister(StaticCollider* collider)
 {
+    native->poses.erase(&collider->Native());
     std::erase(statics, collider);
     ForgetCollider(collider->Collider().Serial);
 }

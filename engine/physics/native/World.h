@@ -121,6 +121,8 @@ public:
 private:
     struct Parts;
     void RefineTriggers();
+    // Whether the object's pose differs from the one seen in the previous step.
+    bool MovedThisStep(const btCollisionObject* object);
 
     std::unique_ptr<Parts> native;
     std::int64_t stepCount = 0;
