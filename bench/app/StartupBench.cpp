@@ -37,7 +37,9 @@ struct Environment
         Engine::Log::SetLevel(Engine::Log::Level::Error);
         Engine::RenderPipeline::Register();
         Engine::UI::UIPass::Register();
-        Quorl::RegisterAppShellTypes();
+        // Everything the game registers at start-up, gameplay components included
+        // (MainGame's camera, stage and ball objects need them).
+        Quorl::RegisterAppShell();
         Engine::Resources::SetContentDirectory(Content);
         Engine::PrefabSceneSource::Install();
         Engine::FrameHooks::Add(
