@@ -97,17 +97,10 @@ bool PairLess(const std::pair<ColliderRef, ColliderRef>& x, const std::pair<Coll
 
 } // namespace
 
-// When an object's pose last changed, as seen by the trigger refinement.
-struct PoseRecord
-{
-    btTransform Pose;
-    std::int64_t ChangedAt = -1;
-    std::int64_t SeenAt = -1;
-};
+static_assert(sizeof(btTransform) == sizeof(Owner::SeenPose::Bytes));
 
 struct World::Parts
 {
-    std::unordered_map<const btCollisionObject*, PoseRecord> poses;
     btDefaultCollisionConfiguration config;
     WorldDispatcher dispatcher{&config};
     btCollisionDispatcher triggerDispatcher{&config};
@@ -158,19 +151,24 @@ void World::Step()
     ++stepCount;
 }
 
-bool World::MovedThisStep(const btCollisionObject* object)
+// Bit for bit: the same bits in give the same contact points out.
+bool World::MovedThisStep(const btCollisionObject* object) const
 {
-    PoseRecord& record = native->poses[object];
-    if (record.SeenAt != stepCount)
+    const Owner* owner = OwnerOf(object);
+    if (!owner)
+        return true;
+    Owner::SeenPose& seen = owner->Seen;
+    if (seen.SeenAt != stepCount)
     {
-        record.SeenAt = stepCount;
-        if (record.ChangedAt < 0 || !(record.Pose == object->getWorldTransform()))
+        seen.SeenAt = stepCount;
+        const btTransform& pose = object->getWorldTransform();
+        if (seen.ChangedAt < 0 || std::memcmp(seen.Bytes, &pose, sizeof pose) != 0)
         {
-            record.Pose = object->getWorldTransform();
-            record.ChangedAt = stepCount;
+            std::memcpy(seen.Bytes, &pose, sizeof pose);
+            seen.ChangedAt = stepCount;
         }
     }
-    return record.ChangedAt == stepCount;
+    return seen.ChangedAt == stepCount;
 }
 
 // The ghost objects' pair lists only say that bounding boxes overlap; an
@@ -314,7 +312,6 @@ void World::Register(Body* body)
 }
 void World::Unregister(Body* body)
 {
-    native->poses.erase(&body->Native());
     std::erase(bodies, body);
     for (const auto& part : body->Parts())
         ForgetCollider(part.Collider.Serial);
@@ -325,7 +322,6 @@ void World::Register(Trigger* trigger)
 }
 void World::Unregister(Trigger* trigger)
 {
-    native->poses.erase(&trigger->Native());
     std::erase(triggers, trigger);
     ForgetCollider(trigger->Collider().Serial);
 }
@@ -335,7 +331,6 @@ void World::Register(StaticCollider* collider)
 }
 void World::Unregister(StaticCollider* collider)
 {
-    native->poses.erase(&collider->Native());
     std::erase(statics, collider);
     ForgetCollider(collider->Collider().Serial);
 }

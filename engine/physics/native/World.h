@@ -74,6 +74,16 @@ public:
     // Label for diagnostics (the object's path).
     std::string Label;
     PhysicsMaterial Material;
+
+    // Kept by the world's trigger refinement: the object's pose as last seen
+    // (the bytes of its Bullet transform), when it was seen and when it last changed.
+    struct SeenPose
+    {
+        alignas(16) unsigned char Bytes[64] = {};
+        std::int64_t SeenAt = -1;
+        std::int64_t ChangedAt = -1;
+    };
+    mutable SeenPose Seen;
 };
 
 class World
@@ -122,7 +132,7 @@ private:
     struct Parts;
     void RefineTriggers();
     // Whether the object's pose differs from the one seen in the previous step.
-    bool MovedThisStep(const btCollisionObject* object);
+    bool MovedThisStep(const btCollisionObject* object) const;
 
     std::unique_ptr<Parts> native;
     std::int64_t stepCount = 0;
