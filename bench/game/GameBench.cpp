@@ -567,18 +567,10 @@ void BM_SolverShot(benchmark::State& state)
 } // namespace
 
 // Arg: stage balls (the stage's own 11, then more copies of its first ball).
-BENCHMARK(BM_WholeStageComponents)
-    ->Arg(11)
-    ->Arg(20)
-    ->Arg(40)
-    ->Arg(80)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
-BENCHMARK(BM_WholeStageBareBullet)
-    ->Arg(11)
-    ->Arg(20)
-    ->Arg(40)
-    ->Arg(80)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
+void StageBallCounts(benchmark::internal::Benchmark* b)
+{
+    b->Arg(11)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+}
+BENCHMARK(BM_WholeStageComponents)->Apply(StageBallCounts);
+BENCHMARK(BM_WholeStageBareBullet)->Apply(StageBallCounts);
 BENCHMARK(BM_SolverShot)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
