@@ -2,8 +2,8 @@
 // components (scene, stage, touch tracker, controller, hole, stage balls),
 // beside bare Bullet doing the same physics work: the same bodies, shapes and
 // trigger volumes, overlaps refined from the triggers' pair lists as the
-// engine does, and the merges and wake-ups of the component run replayed at
-// the same steps. Both run with the stage's own balls and with more of them
+// engine does, and the merges, wake-ups and the player ball's growth of the
+// component run replayed at the same steps. Both run with the stage's own balls and with more of them
 // (copies of its first ball in lanes beside the player's line). And the
 // solver's per-shot routine, reported as shots per second.
 #include <benchmark/benchmark.h>
@@ -200,13 +200,34 @@ public:
     }
 };
 
-// What one step of the component run did to a stage ball.
-struct BallEvent
+// What one step of the component run did: a stage ball merged or woken, or
+// the player ball's collider resized (it grows after a merge).
+struct RunEvent
 {
+    enum Kind
+    {
+        Merged,
+        Woken,
+        PlayerResized,
+    };
     int Step;
-    std::size_t Ball;
-    bool Merged; // else woken
+    Kind What;
+    std::size_t Ball = 0;
+    float Radius = 0.f;
 };
+
+bool IsPlayerSolid(const Engine::Collider& c)
+{
+    return !c.IsTrigger() && (c.GetGameObject()->Tag() == "Player" ||
+                              c.GetTransform()->Root()->GetGameObject()->Name() == "PlayerBall");
+}
+
+// The player ball's radius in the world, as its shape is built.
+float WorldRadius(const Engine::SphereCollider& c)
+{
+    const glm::vec3 s = glm::abs(c.GetTransform()->LossyScale());
+    return c.Radius() * std::max({s.x, s.y, s.z});
+}
 
 // The loaded stage's colliders as plain Bullet objects: the same shapes,
 // places, masses, frictions, triggers and broadphase groups, the player ball
@@ -237,6 +258,8 @@ struct BareStage
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     std::vector<std::unique_ptr<Volume>> volumes;
     std::vector<Ball> balls;
+    btRigidBody* player = nullptr;
+    float playerMass = 1.f;
     std::vector<std::pair<const void*, const void*>> overlaps;
     std::size_t events = 0;
 
@@ -346,9 +369,12 @@ struct BareStage
             else if (rb)
             {
                 auto body = BodyOf(*c, *rb, rb->IsKinematic());
-                if (c->GetGameObject()->Tag() == "Player" ||
-                    c->GetTransform()->Root()->GetGameObject()->Name() == "PlayerBall")
+                if (IsPlayerSolid(*c))
+                {
                     body->setLinearVelocity(btVector3(0, 0, 12));
+                    player = body.get();
+                    playerMass = rb->Mass();
+                }
                 if (rb->IsKinematic())
                     world.addRigidBody(body.get(), Group::Kinematic,
                                        Group::Dynamic | Group::BodyTrigger | Group::StaticTrigger);
@@ -382,10 +408,25 @@ struct BareStage
             world.removeCollisionObject(o.get());
     }
 
-    void Apply(const BallEvent& e)
+    void Apply(const RunEvent& e)
     {
+        if (e.What == RunEvent::PlayerResized)
+        {
+            // A new shape goes in the way Bullet takes one: out of the world and back.
+            if (!player)
+                return;
+            world.removeRigidBody(player);
+            btCollisionShape* shape = shapes.emplace_back(std::make_unique<btSphereShape>(e.Radius)).get();
+            player->setCollisionShape(shape);
+            btVector3 inertia(0, 0, 0);
+            shape->calculateLocalInertia(playerMass, inertia);
+            player->setMassProps(playerMass, inertia);
+            player->updateInertiaTensor();
+            world.addRigidBody(player, Group::Dynamic, Group::All);
+            return;
+        }
         Ball& b = balls.at(e.Ball);
-        if (e.Merged)
+        if (e.What == RunEvent::Merged)
         {
             if (b.Trigger && b.Trigger->Ghost->getBroadphaseHandle())
                 world.removeCollisionObject(b.Trigger->Ghost.get());
@@ -459,14 +500,20 @@ struct BareStage
     }
 };
 
-// The component run stepped frame by frame, noting each merge and wake-up.
-std::vector<BallEvent> RecordBallEvents(Engine::Testing::FrameRunner& runner)
+// The component run stepped frame by frame, noting each merge, wake-up and
+// change of the player ball's size.
+std::vector<RunEvent> RecordRunEvents(Engine::Testing::FrameRunner& runner)
 {
     std::vector<Engine::WeakRef<StageBall>> watched;
     for (StageBall* ball : Engine::FindObjectsOfType<StageBall>())
         watched.emplace_back(ball);
+    Engine::WeakRef<Engine::SphereCollider> playerCollider;
+    for (Engine::SphereCollider* c : Engine::FindObjectsOfType<Engine::SphereCollider>())
+        if (IsPlayerSolid(*c))
+            playerCollider = c;
+    float radius = playerCollider ? WorldRadius(*playerCollider.Get()) : 0.f;
     std::vector<bool> awake(watched.size(), false), gone(watched.size(), false);
-    std::vector<BallEvent> events;
+    std::vector<RunEvent> events;
     for (int step = 0; step < Steps; ++step)
     {
         runner.Step(1);
@@ -476,13 +523,18 @@ std::vector<BallEvent> RecordBallEvents(Engine::Testing::FrameRunner& runner)
             if (!gone[i] && (!ball || ball->IsDestroyDue()))
             {
                 gone[i] = true;
-                events.push_back({step, i, true});
+                events.push_back({step, RunEvent::Merged, i});
             }
             else if (ball && !awake[i] && ball->IsAwake())
             {
                 awake[i] = true;
-                events.push_back({step, i, false});
+                events.push_back({step, RunEvent::Woken, i});
             }
+        }
+        if (const Engine::SphereCollider* c = playerCollider.Get(); c && WorldRadius(*c) != radius)
+        {
+            radius = WorldRadius(*c);
+            events.push_back({step, RunEvent::PlayerResized, 0, radius});
         }
     }
     return events;
@@ -492,12 +544,12 @@ void BM_WholeStageBareBullet(benchmark::State& state)
 {
     Harness& h = Shared();
     const auto balls = static_cast<std::size_t>(state.range(0));
-    std::size_t objectCount = 0, stageBalls = 0, merges = 0, wakes = 0, events = 0;
+    std::size_t objectCount = 0, stageBalls = 0, merges = 0, wakes = 0, resizes = 0, events = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         std::unique_ptr<BareStage> bare;
-        std::vector<BallEvent> script;
+        std::vector<RunEvent> script;
         {
             // Mirror the loaded stage, record what its components do, drop the engine's world.
             LoadedRun run(balls);
@@ -507,13 +559,18 @@ void BM_WholeStageBareBullet(benchmark::State& state)
                 break;
             }
             bare = std::make_unique<BareStage>();
-            script = RecordBallEvents(*run.Runner);
+            script = RecordRunEvents(*run.Runner);
         }
         objectCount = bare->objects.size() + bare->volumes.size();
         stageBalls = bare->balls.size();
-        merges = static_cast<std::size_t>(
-            std::count_if(script.begin(), script.end(), [](auto& e) { return e.Merged; }));
-        wakes = script.size() - merges;
+        auto count = [&](RunEvent::Kind kind)
+        {
+            return static_cast<std::size_t>(std::count_if(
+                script.begin(), script.end(), [kind](const RunEvent& e) { return e.What == kind; }));
+        };
+        merges = count(RunEvent::Merged);
+        wakes = count(RunEvent::Woken);
+        resizes = count(RunEvent::PlayerResized);
         auto next = script.begin();
         state.ResumeTiming();
         for (int step = 0; step < Steps; ++step)
@@ -533,6 +590,7 @@ void BM_WholeStageBareBullet(benchmark::State& state)
     state.counters["objects"] = static_cast<double>(objectCount);
     state.counters["merges"] = static_cast<double>(merges);
     state.counters["wakes"] = static_cast<double>(wakes);
+    state.counters["player_resizes"] = static_cast<double>(resizes);
     state.counters["trigger_events"] = static_cast<double>(events);
     state.SetItemsProcessed(state.iterations() * Steps);
 }

@@ -101,6 +101,7 @@ static_assert(sizeof(btTransform) == sizeof(Owner::SeenPose::Bytes));
 
 struct World::Parts
 {
+    btManifoldArray manifolds; // scratch of the trigger refinement
     btDefaultCollisionConfiguration config;
     WorldDispatcher dispatcher{&config};
     btCollisionDispatcher triggerDispatcher{&config};
@@ -180,8 +181,10 @@ bool World::MovedThisStep(const btCollisionObject* object) const
 // new pair), so its manifold already holds what it would compute.
 void World::RefineTriggers()
 {
-    std::vector<std::pair<ColliderRef, ColliderRef>> now;
-    btManifoldArray manifolds;
+    // Scratch lists kept across steps, so a step allocates nothing.
+    std::vector<std::pair<ColliderRef, ColliderRef>>& now = scratchOverlaps;
+    now.clear();
+    btManifoldArray& manifolds = native->manifolds;
     auto& dispatcher = native->triggerDispatcher;
     const btDispatcherInfo& info = native->world.getDispatchInfo();
     btNearCallback nearCallback = dispatcher.getNearCallback();
@@ -241,7 +244,8 @@ void World::RefineTriggers()
     now.erase(std::unique(now.begin(), now.end()), now.end());
 
     events.clear();
-    std::vector<std::pair<ColliderRef, ColliderRef>> changed;
+    std::vector<std::pair<ColliderRef, ColliderRef>>& changed = scratchChanged;
+    changed.clear();
     std::set_difference(overlaps.begin(), overlaps.end(), now.begin(), now.end(), std::back_inserter(changed),
                         PairLess);
     for (const auto& [first, second] : changed)
@@ -251,7 +255,7 @@ void World::RefineTriggers()
                         PairLess);
     for (const auto& [first, second] : changed)
         events.push_back({TriggerEventKind::Enter, first, second});
-    overlaps = std::move(now);
+    overlaps.swap(now);
 }
 
 void World::ForgetCollider(std::uint64_t serial)

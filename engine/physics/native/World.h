@@ -141,6 +141,7 @@ private:
     std::vector<Trigger*> triggers;
     std::vector<StaticCollider*> statics;
     std::vector<std::pair<ColliderRef, ColliderRef>> overlaps; // sorted by serials
+    std::vector<std::pair<ColliderRef, ColliderRef>> scratchOverlaps, scratchChanged;
     std::vector<TriggerEvent> events;
 };
 
