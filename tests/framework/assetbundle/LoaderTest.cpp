@@ -1,6 +1,7 @@
 // The loader against the loopback asset server: dependency order, shared
 // records, unloading mid-transfer, the retry decision, stalls and slow
 // transfers, failure kinds, the versioned cache and download progress.
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <optional>
@@ -404,9 +405,15 @@ TEST_F(LoaderTest, AChainRegistersDeepestFirstWithOneHoldPerDependent)
         EXPECT_EQ(record->DependenciesAssets().size(), static_cast<std::size_t>(Length - 1 - expected));
         --expected;
     }
-    Frames(2); // one transfer at a time, the deepest first
+    // One transfer at a time, the deepest first. The served folder has no bundle
+    // files, so the first transfer may already have failed a frame later: look
+    // at the first frame in which anything started.
+    const auto started = [&]
+    { return std::count_if(list->begin(), list->end(), [](const auto& r) { return r->IsStartLoading(); }); };
+    for (int frame = 0; frame < 10 && started() == 0; ++frame)
+        Frames(1);
+    EXPECT_EQ(started(), 1);
     EXPECT_TRUE(list->front()->IsStartLoading());
-    EXPECT_FALSE((*std::next(list->begin()))->IsStartLoading());
     download.Dispose();
 }
 
