@@ -34,10 +34,12 @@ private:
     std::vector<bool> flags;
 };
 
+// Never destroyed: objects kept in the world until exit are destroyed after
+// function-local statics.
 LiveSet& LiveObjects()
 {
-    static LiveSet live;
-    return live;
+    static LiveSet* live = new LiveSet();
+    return *live;
 }
 } // namespace
 
