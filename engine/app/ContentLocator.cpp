@@ -1,5 +1,6 @@
 #include "engine/app/ContentLocator.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -11,14 +12,21 @@ namespace fs = std::filesystem;
 
 std::vector<fs::path> ContentCandidates(const ContentSearch& search)
 {
-    std::vector<fs::path> candidates{(search.WorkingDir / "content").lexically_normal()};
+    std::vector<fs::path> candidates;
+    auto add = [&candidates](const fs::path& p)
+    {
+        fs::path normal = p.lexically_normal();
+        if (std::find(candidates.begin(), candidates.end(), normal) == candidates.end())
+            candidates.push_back(std::move(normal));
+    };
+    add(search.WorkingDir / "content");
     if (search.ExecutableDir.empty())
         return candidates;
     if (!search.InstalledRelative.empty())
-        candidates.push_back((search.ExecutableDir / search.InstalledRelative).lexically_normal());
+        add(search.ExecutableDir / search.InstalledRelative);
     for (fs::path dir = search.ExecutableDir; !dir.empty(); dir = dir.parent_path())
     {
-        candidates.push_back((dir / "content").lexically_normal());
+        add(dir / "content");
         if (dir == dir.root_path())
             break;
     }
