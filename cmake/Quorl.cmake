@@ -18,6 +18,8 @@ function(quorl_library name)
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE quorl_warnings ${A_PRIVATE_DEPS})
+  # Read by cmake/Install.cmake, which exports the framework's libraries.
+  set_property(GLOBAL APPEND PROPERTY QUORL_LIBRARIES ${name})
 endfunction()
 
 # quorl_executable(NAME SOURCES ... [DEPS ...])
