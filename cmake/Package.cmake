@@ -1,7 +1,8 @@
 # The Debian package of the game: `cpack` in the build folder writes
 # quorl_<version>_amd64.deb with the Runtime component (cmake/Install.cmake).
-# Its dependencies are computed from the installed programs by dpkg-shlibdeps;
-# the framework's libraries and headers are installed with cmake --install.
+# Its library dependencies are computed from the installed programs by
+# dpkg-shlibdeps; the framework's libraries and headers are installed with
+# cmake --install.
 set(QUORL_PACKAGE_MAINTAINER "Quorl developers <quorl@example.org>"
   CACHE STRING "Maintainer field of the Debian package")
 
@@ -30,6 +31,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUORL_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Beside the computed libraries: the fonts the game opens by path (DejaVu for
+# all text; VL Gothic for Japanese text, which falls back without it).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-vlgothic")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Debian keeps games in /usr/games: the game moves there in the package (its

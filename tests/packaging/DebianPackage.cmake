@@ -13,9 +13,10 @@ if(NOT EXISTS ${deb})
   message(FATAL_ERROR "cpack did not write ${deb} (found: ${made})")
 endif()
 
-# The dependencies are computed from the programs' shared libraries.
+# The library dependencies are computed from the programs' shared libraries;
+# the font the game opens by path is declared.
 quorl_step(NAME "read the control fields" COMMAND dpkg-deb --field ${deb} Depends OUTPUT depends)
-foreach(needed libc6 libsdl2 libcurl libsqlite3 libssl)
+foreach(needed fonts-dejavu-core libc6 libsdl2 libcurl libsqlite3 libssl libbullet)
   quorl_expect_in("${depends}" "${needed}" "Depends")
 endforeach()
 
