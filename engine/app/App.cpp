@@ -187,7 +187,7 @@ int Run(int argc, char** argv, const Options& options)
 
 int Run(const std::vector<std::string>& args, const Options& options)
 {
-    CLI::App cli{options.ProductName + " " + options.Version};
+    CLI::App cli{options.ProductName + " " + options.Version, options.ProductName};
     Flags flags;
     flags.Scene = options.FirstScene;
     cli.add_flag("--headless", flags.Headless, "Run without a window, audio or GL, at a fixed frame time");
