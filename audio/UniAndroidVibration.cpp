@@ -1,77 +1,37 @@
 #include "audio/UniAndroidVibration.h"
 
-#include <SDL.h>
-
-#include "engine/app/Application.h"
-#include "engine/core/Log.h"
+#include "engine/input/Haptics.h"
 
 namespace Quorl
 {
 namespace
 {
 
-struct Haptics
+struct Pulses
 {
-    bool probed = false;
-    SDL_Haptic* device = nullptr;
-    int pulses = 0;
+    int count = 0;
     int lastDuration = 0;
-
-    ~Haptics()
-    {
-        if (device)
-            SDL_HapticClose(device);
-        if (probed)
-            SDL_QuitSubSystem(SDL_INIT_HAPTIC);
-    }
-
-    // Opens the first device that can rumble. Headless runs have no player
-    // holding a device, so they never open one.
-    void Probe()
-    {
-        if (probed || Engine::Application::IsHeadless())
-            return;
-        probed = true;
-        if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0)
-        {
-            Engine::Log::Info("Haptics unavailable: {}", SDL_GetError());
-            return;
-        }
-        for (int i = 0; i < SDL_NumHaptics() && !device; ++i)
-        {
-            SDL_Haptic* candidate = SDL_HapticOpen(i);
-            if (candidate && SDL_HapticRumbleSupported(candidate) == SDL_TRUE &&
-                SDL_HapticRumbleInit(candidate) == 0)
-                device = candidate;
-            else if (candidate)
-                SDL_HapticClose(candidate);
-        }
-        if (device)
-            Engine::Log::Info("Haptic pulses on '{}'", SDL_HapticName(SDL_HapticIndex(device)));
-    }
 };
 
-Haptics& State()
+Pulses& State()
 {
-    static Haptics haptics;
-    return haptics;
+    static Pulses pulses;
+    return pulses;
 }
 
 } // namespace
 
 void UniAndroidVibration::Vibrate(int milliseconds)
 {
-    Haptics& haptics = State();
-    ++haptics.pulses;
-    haptics.lastDuration = milliseconds;
-    haptics.Probe();
-    if (haptics.device && milliseconds > 0)
-        SDL_HapticRumblePlay(haptics.device, 0.75f, static_cast<Uint32>(milliseconds));
+    Pulses& pulses = State();
+    ++pulses.count;
+    pulses.lastDuration = milliseconds;
+    Engine::Haptics::Rumble(milliseconds);
 }
 
 int UniAndroidVibration::PulseCount()
 {
-    return State().pulses;
+    return State().count;
 }
 
 int UniAndroidVibration::LastDuration()
@@ -81,12 +41,12 @@ int UniAndroidVibration::LastDuration()
 
 bool UniAndroidVibration::HasHapticDevice()
 {
-    return State().device != nullptr;
+    return Engine::Haptics::HasDevice();
 }
 
 void UniAndroidVibration::ResetPulses()
 {
-    State().pulses = 0;
+    State().count = 0;
     State().lastDuration = 0;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Timed haptic pulses. On the desktop a pulse is a rumble of that length on
-// the first haptic device SDL finds (a game pad, a touch device), opened on
+// the first haptic device the engine finds (a game pad, a touch device), opened on
 // first use; without one nothing is felt. Every pulse is counted either way,
 // so tests and the debug overlay can read what the game asked for.
 namespace Quorl

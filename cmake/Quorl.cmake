@@ -12,14 +12,22 @@ endif()
 set(QUORL_CONTENT_DIR "${CMAKE_SOURCE_DIR}/content")
 set(QUORL_TEST_DATA_DIR "${CMAKE_SOURCE_DIR}/tests/data")
 
-# quorl_library(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# quorl_library(NAME [SOURCES ...] [DEPS ...] [PRIVATE_DEPS ...])
+# Without SOURCES the library is header only (an INTERFACE library).
 function(quorl_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  # Read by cmake/Install.cmake, which exports the framework's libraries.
+  set_property(GLOBAL APPEND PROPERTY QUORL_LIBRARIES ${name})
+  if(NOT A_SOURCES)
+    # Header-only module.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${A_DEPS} ${A_PRIVATE_DEPS})
+    return()
+  endif()
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE quorl_warnings ${A_PRIVATE_DEPS})
-  # Read by cmake/Install.cmake, which exports the framework's libraries.
-  set_property(GLOBAL APPEND PROPERTY QUORL_LIBRARIES ${name})
 endfunction()
 
 # quorl_executable(NAME SOURCES ... [DEPS ...])

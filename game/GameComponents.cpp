@@ -1,6 +1,6 @@
 #include "game/GameComponents.h"
 
-#include "devtools/console/DebugManager.h"
+#include "app/debugconsole/DebugManager.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/physics/Colliders.h"
 #include "engine/physics/Rigidbody.h"

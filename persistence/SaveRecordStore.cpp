@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "app/config/BasicConfig.h"
 #include "engine/core/Log.h"
 #include "engine/storage/PreferenceStore.h"
+#include "framework/config/BasicConfig.h"
 #include "persistence/Base64.h"
 #include "persistence/Encrypter.h"
 #include "persistence/SaveDataContext.h"

@@ -1,11 +1,11 @@
 #include "ui/SafeAreaRevision.h"
 
-#include "app/game/GameModel.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
+#include "ui/ScreenLayout.h"
 
 namespace Quorl
 {
@@ -50,7 +50,7 @@ void SafeAreaRevision::Revision(Engine::UI::RectTransform& panel, const SafeArea
     if (screen.size.x <= 0.f || screen.size.y <= 0.f)
         return; // no screen yet: nothing to fit to
     const float aspect = screen.size.x / screen.size.y;
-    if (aspect < GameModel::IdealAspectRate() && isLetterBox)
+    if (aspect < ScreenLayout::IdealAspectRate() && isLetterBox)
     {
         RevisionLetterBox(panel);
         return;
@@ -63,7 +63,7 @@ void SafeAreaRevision::Revision(Engine::UI::RectTransform& panel, const SafeArea
         else
             RevisionScale(panel, screen);
     }
-    if (aspect > GameModel::MaxAspectRate())
+    if (aspect > ScreenLayout::MaxAspectRate())
         RevisionMaxAspectOver(panel);
 }
 
@@ -73,7 +73,7 @@ void SafeAreaRevision::RevisionLetterBox(Engine::UI::RectTransform& panel)
     panel.SetAnchorMax({1.f, 0.5f});
     panel.SetPivot({0.5f, 0.5f});
     panel.SetAnchoredPosition({0.f, 0.f});
-    panel.SetSizeDelta({0.f, GameModel::IdealScreenSize.y});
+    panel.SetSizeDelta({0.f, ScreenLayout::IdealScreenSize.y});
 }
 
 void SafeAreaRevision::RevisionMaxAspectOver(Engine::UI::RectTransform& panel)
@@ -82,7 +82,7 @@ void SafeAreaRevision::RevisionMaxAspectOver(Engine::UI::RectTransform& panel)
     panel.SetAnchorMax({0.5f, 0.5f});
     panel.SetPivot({0.5f, 0.5f});
     panel.SetAnchoredPosition({0.f, 0.f});
-    panel.SetSizeDelta(GameModel::MaxScreenSize);
+    panel.SetSizeDelta(ScreenLayout::MaxScreenSize);
 }
 
 void SafeAreaRevision::RevisionScale(Engine::UI::RectTransform& panel, const SafeAreaScreen& screen) const
@@ -95,7 +95,7 @@ void SafeAreaRevision::RevisionScale(Engine::UI::RectTransform& panel, const Saf
     {
         panel.SetAnchorMin({0.5f, 1.f});
         panel.SetAnchorMax({0.5f, 1.f});
-        const float reference = GameModel::IdealScreenSize.y;
+        const float reference = ScreenLayout::IdealScreenSize.y;
         panel.SetSizeDelta({reference / screen.size.y * screen.size.x / h, reference / h});
     }
     else

@@ -2,12 +2,12 @@
 
 #include "app/boot/BootServices.h"
 #include "app/boot/GameManager.h"
-#include "app/config/BasicConfig.h"
 #include "app/game/GameModel.h"
 #include "app/scene/SceneLoader.h"
 #include "devtools/log/QNDebug.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "framework/config/BasicConfig.h"
 
 namespace Quorl
 {

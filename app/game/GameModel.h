@@ -6,19 +6,21 @@
 
 #include <glm/glm.hpp>
 
+#include "ui/ScreenLayout.h"
+
 namespace Quorl
 {
 
 class GameModel
 {
 public:
-    static constexpr glm::vec2 IdealScreenSize{1334.f, 750.f};
-    static constexpr glm::vec2 MaxScreenSize{1624.f, 750.f};
+    static constexpr glm::vec2 IdealScreenSize = ScreenLayout::IdealScreenSize;
+    static constexpr glm::vec2 MaxScreenSize = ScreenLayout::MaxScreenSize;
     static constexpr int MaxResolutionSize = 1334;
     static constexpr int FrameRate = 30;
 
-    static constexpr float IdealAspectRate() { return IdealScreenSize.x / IdealScreenSize.y; }
-    static constexpr float MaxAspectRate() { return MaxScreenSize.x / MaxScreenSize.y + 0.001f; }
+    static constexpr float IdealAspectRate() { return ScreenLayout::IdealAspectRate(); }
+    static constexpr float MaxAspectRate() { return ScreenLayout::MaxAspectRate(); }
 
     // None until the server's start-up answer is copied in.
     static const std::optional<std::string>& ResourceServerAddress() { return resourceServerAddress; }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/boot/AppShell.h"
+#include "app/debugconsole/DebugConsoleSupporter.h"
 #include "devtools/setup/DevTools.h"
 #include "engine/addressables/AddressablesModule.h"
 #include "engine/app/App.h"
@@ -17,6 +18,7 @@
 #include "engine/window/Platform.h"
 #include "persistence/SaveDataContext.h"
 #include "services/boot/ServicesModule.h"
+#include "ui/SafeAreaRevision.h"
 
 int main(int argc, char** argv)
 {
@@ -27,6 +29,9 @@ int main(int argc, char** argv)
     Engine::Platform::Register();
     Quorl::RegisterAppShell();
     Quorl::RegisterServices();
+    Quorl::SafeAreaRevision::RegisterComponents();
+    // The game's debug console (debug mode only), then the framework's tools.
+    Quorl::DebugConsoleSupporter::RegisterStartup();
     QN::DevTools::Register();
 
     std::unique_ptr<Engine::PreferenceStore> store;

@@ -7,8 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/config/BasicConfig.h"
 #include "devtools/log/QNDebug.h"
+#include "framework/config/BasicConfig.h"
 
 namespace
 {

@@ -9,8 +9,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include "app/config/BasicConfig.h"
 #include "engine/storage/PreferenceStore.h"
+#include "framework/config/BasicConfig.h"
 #include "persistence/SaveDataContext.h"
 #include "persistence/SaveDataManager.h"
 #include "persistence/SaveRecordStore.h"

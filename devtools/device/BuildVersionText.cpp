@@ -1,10 +1,10 @@
 #include "devtools/device/BuildVersionText.h"
 
-#include "app/config/BasicConfig.h"
 #include "devtools/device/PluginManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
+#include "framework/config/BasicConfig.h"
 
 namespace QN
 {

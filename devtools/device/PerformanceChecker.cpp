@@ -3,9 +3,9 @@
 #include <charconv>
 #include <regex>
 
-#include "app/config/BasicConfig.h"
 #include "engine/core/Log.h"
 #include "engine/render/GraphicsDevice.h"
+#include "framework/config/BasicConfig.h"
 
 namespace QN
 {

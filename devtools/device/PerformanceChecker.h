@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/config/GpuData.h"
+#include "framework/config/GpuData.h"
 
 namespace QN
 {

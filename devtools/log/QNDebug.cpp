@@ -1,7 +1,7 @@
 #include "devtools/log/QNDebug.h"
 
-#include "app/config/BasicConfig.h"
 #include "devtools/log/LogViewer.h"
+#include "framework/config/BasicConfig.h"
 
 namespace QN
 {

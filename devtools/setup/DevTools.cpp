@@ -5,8 +5,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include "devtools/console/DebugConsoleSupporter.h"
-#include "devtools/console/DebugManager.h"
 #include "devtools/console/package/DebugConsole.h"
 #include "devtools/console/package/SafeAreaFitter.h"
 #include "devtools/debugmenu/DebugMenuBase.h"
@@ -22,7 +20,6 @@
 #include "engine/core/Time.h"
 #include "framework/util/ParticleComponents.h"
 #include "framework/util/text/TextHelper.h"
-#include "ui/SafeAreaRevision.h"
 
 namespace QN::DevTools
 {
@@ -51,11 +48,9 @@ void OpenDue()
 void Register()
 {
     Text::TextHelper::RegisterComponents();
-    Quorl::SafeAreaRevision::RegisterComponents();
     RegisterUtilComponents();
     RegisterDeviceComponents();
     RegisterDebugMenuComponents();
-    Engine::ComponentRegistry::Register<Quorl::DebugManager>("DebugManager");
     Engine::ComponentRegistry::Register<Console::SafeAreaFitter>("SafeAreaFitter");
 
     LogViewerOverlay::Install();
@@ -65,7 +60,6 @@ void Register()
             const LogViewer* viewer = LogViewer::Instance();
             return viewer != nullptr && viewer->IsShowLog();
         });
-    Quorl::DebugConsoleSupporter::RegisterStartup();
     Engine::StartupHooks::RuntimeInitializeOnLoad(
         Engine::RuntimeInitializeLoadType::AfterSceneLoad,
         []

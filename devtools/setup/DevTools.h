@@ -4,9 +4,9 @@
 //     QN::DevTools::Register();                                   // before App::Run
 //     options.AddFlags = [](CLI::App& cli) { ...; QN::DevTools::AddFlags(cli); };
 //
-// Registers their component types for prefabs and scenes, installs the log
-// viewer's overlay, and the debug console's start-up entry (which does
-// nothing unless BasicConfig's debug flag is on).
+// Registers their component types for prefabs and scenes and installs the log
+// viewer's overlay. The game's own debug-console options and their start-up
+// entry live beside the app (app/debugconsole) and are installed by app/main.
 namespace CLI
 {
 class App;

@@ -8,11 +8,11 @@
 
 #include <fmt/format.h>
 
-#include "app/config/BasicConfig.h"
 #include "devtools/log/QNDebug.h"
 #include "framework/assetbundle/AssetBundleLog.h"
 #include "framework/assetbundle/ManifestCodec.h"
 #include "framework/assetbundle/NameUtil.h"
+#include "framework/config/BasicConfig.h"
 
 namespace QN::AssetBundle
 {

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "devtools/device/PluginManager.h"
 #include "devtools/log/QNDebug.h"
+#include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/StartupHooks.h"
 #include "engine/net/WebRequest.h"
@@ -119,7 +119,7 @@ const std::string& NetworkManager::ClientVersion()
 {
     auto& state = ManagerState();
     if (!state.clientVersion)
-        state.clientVersion = PluginManager::GetBundleVersion();
+        state.clientVersion = Engine::Application::Version();
     return *state.clientVersion;
 }
 

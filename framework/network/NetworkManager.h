@@ -61,8 +61,8 @@ public:
     static const NetworkConfig& Config();
     // Replaces the configuration (tools and tests); the next initialisation uses it.
     static void SetConfig(NetworkConfig config);
-    // The application's version name (PluginManager::GetBundleVersion),
-    // fetched on first use and kept; tools and tests may set another.
+    // The application's version name (Engine::Application::Version, which the
+    // application sets at start-up), fetched on first use and kept; tools and tests may set another.
     static const std::string& ClientVersion();
     static void SetClientVersion(std::string version);
     static std::string ActionTime();

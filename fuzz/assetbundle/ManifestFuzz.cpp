@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "app/config/BasicConfig.h"
 #include "framework/assetbundle/CustomAssetBundleManifest.h"
+#include "framework/config/BasicConfig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

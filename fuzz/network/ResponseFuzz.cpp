@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/config/BasicConfig.h"
+#include "framework/config/BasicConfig.h"
 #include "framework/network/Commands.h"
 #include "framework/network/NetworkActivity.h"
 #include "framework/network/NetworkManager.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/config/BasicConfig.h"
 #include "engine/storage/PreferenceStore.h"
+#include "framework/config/BasicConfig.h"
 #include "persistence/OmbrelJsonSaveData.h"
 #include "persistence/SaveDataContext.h"
 #include "persistence/SaveRecordStore.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/ComponentRegistry.h"
-#include "game/input/QNInputManager.h"
+#include "framework/input/QNInputManager.h"
 
 namespace Quorl::Game::Input
 {

@@ -3,8 +3,8 @@
 #include <exception>
 #include <utility>
 
-#include "app/config/BasicConfig.h"
 #include "engine/rx/FrameSources.h"
+#include "framework/config/BasicConfig.h"
 #include "services/ServiceLog.h"
 #include "services/ads/AdNetworkConfig.h"
 

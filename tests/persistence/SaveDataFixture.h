@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/config/BasicConfig.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/storage/PreferenceStore.h"
+#include "framework/config/BasicConfig.h"
 #include "persistence/SaveDataContext.h"
 
 namespace QN::Testing

@@ -8,12 +8,12 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include "app/config/BasicConfig.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/AssetBundleBuilder.h"
 #include "engine/core/GameObject.h"
 #include "framework/assetbundle/AssetLoaderBase.h"
 #include "framework/assetbundle/CustomAssetBundleManifest.h"
+#include "framework/config/BasicConfig.h"
 
 namespace
 {

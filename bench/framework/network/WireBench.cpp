@@ -12,10 +12,10 @@
 #include <openssl/rand.h>
 #include <zlib.h>
 
-#include "app/config/BasicConfig.h"
 #include "engine/core/testing/FrameRunner.h"
 #include "engine/net/WebRequest.h"
 #include "engine/storage/PreferenceStore.h"
+#include "framework/config/BasicConfig.h"
 #include "framework/network/Commands.h"
 #include "framework/network/NetworkManager.h"
 #include "persistence/SaveDataContext.h"

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/config/BasicConfig.h"
 #include "devtools/device/BuildVersionText.h"
 #include "devtools/device/PerformanceChecker.h"
 #include "devtools/device/PluginManager.h"
@@ -13,6 +12,7 @@
 #include "engine/core/testing/FrameRunner.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/ui/Text.h"
+#include "framework/config/BasicConfig.h"
 
 namespace
 {

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/config/BasicConfig.h"
 #include "devtools/log/QNDebug.h"
 #include "engine/core/testing/FrameRunner.h"
+#include "framework/config/BasicConfig.h"
 
 class DebugModeFixture : public ::testing::Test
 {

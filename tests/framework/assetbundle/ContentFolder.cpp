@@ -1,7 +1,7 @@
 #include "tests/framework/assetbundle/ContentFolder.h"
 
-#include "app/config/BasicConfig.h"
 #include "engine/assets/Resources.h"
+#include "framework/config/BasicConfig.h"
 
 namespace AssetBundleTest
 {

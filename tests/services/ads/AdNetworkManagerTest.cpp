@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/config/BasicConfig.h"
 #include "engine/core/testing/FrameRunner.h"
+#include "framework/config/BasicConfig.h"
 #include "services/ads/AdNetworkConfig.h"
 #include "services/ads/AdNetworkManager.h"
 #include "tests/services/ads/FakeAdSdk.h"

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/config/BasicConfig.h"
 #include "devtools/log/QNDebug.h"
+#include "framework/config/BasicConfig.h"
 #include "services/ServiceLog.h"
 #include "services/analytics/AnalyticsEventStore.h"
 #include "services/analytics/EventAnalyticsManager.h"

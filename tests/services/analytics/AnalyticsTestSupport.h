@@ -14,8 +14,8 @@
 
 #include <unistd.h>
 
-#include "app/config/BasicConfig.h"
 #include "engine/core/Log.h"
+#include "framework/config/BasicConfig.h"
 #include "services/ServiceLog.h"
 #include "services/analytics/EventAnalyticsSdk.h"
 

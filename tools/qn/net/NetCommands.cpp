@@ -12,10 +12,10 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include "app/config/BasicConfig.h"
 #include "engine/core/testing/FrameRunner.h"
 #include "engine/net/WebRequest.h"
 #include "engine/storage/PreferenceStore.h"
+#include "framework/config/BasicConfig.h"
 #include "framework/network/Commands.h"
 #include "framework/network/NetworkManager.h"
 #include "framework/network/NetworkResponseKeys.h"

@@ -8,10 +8,10 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/config/BasicConfig.h"
 #include "engine/assets/Resources.h"
 #include "engine/json/JsonUtility.h"
 #include "engine/storage/PreferenceStore.h"
+#include "framework/config/BasicConfig.h"
 #include "persistence/OmbrelJsonSaveData.h"
 #include "persistence/SaveRecordStore.h"
 #include "persistence/UserSaveData.h"

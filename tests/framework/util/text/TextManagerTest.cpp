@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/config/BasicConfig.h"
 #include "devtools/log/QNDebug.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/testing/FrameRunner.h"
 #include "engine/ui/Text.h"
+#include "framework/config/BasicConfig.h"
 #include "framework/util/text/TextConfig.h"
 #include "framework/util/text/TextHelper.h"
 #include "framework/util/text/TextManager.h"

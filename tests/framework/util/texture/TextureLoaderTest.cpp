@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/config/BasicConfig.h"
 #include "engine/app/Application.h"
 #include "engine/storage/PreferenceStore.h"
+#include "framework/config/BasicConfig.h"
 #include "framework/util/texture/TextureLoader.h"
 #include "persistence/SaveDataContext.h"
 #include "tests/engine/net/NetTestSupport.h"

@@ -1,10 +1,10 @@
-#include "devtools/console/DebugManager.h"
+#include "app/debugconsole/DebugManager.h"
 
-#include "app/config/BasicConfig.h"
-#include "devtools/console/DebugConsoleOptions.h"
+#include "app/debugconsole/DebugConsoleOptions.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/rx/FrameSources.h"
+#include "framework/config/BasicConfig.h"
 #include "game/input/InputSettings.h"
 #include "game/player/PlayerBallSettings.h"
 #include "game/stage/StageSettings.h"

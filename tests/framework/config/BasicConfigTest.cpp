@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/config/BasicConfig.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
+#include "framework/config/BasicConfig.h"
 
 namespace
 {

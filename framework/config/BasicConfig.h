@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/config/GpuData.h"
 #include "engine/core/FieldVisitor.h"
+#include "framework/config/GpuData.h"
 
 namespace QN
 {

@@ -1,4 +1,4 @@
-#include "game/input/QNInputManager.h"
+#include "framework/input/QNInputManager.h"
 
 #include "engine/input/Input.h"
 

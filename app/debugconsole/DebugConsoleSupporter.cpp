@@ -1,9 +1,8 @@
-#include "devtools/console/DebugConsoleSupporter.h"
+#include "app/debugconsole/DebugConsoleSupporter.h"
 
 #include <algorithm>
 
-#include "app/config/BasicConfig.h"
-#include "devtools/console/DebugConsoleOptions.h"
+#include "app/debugconsole/DebugConsoleOptions.h"
 #include "devtools/console/package/SafeAreaFitter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -13,6 +12,7 @@
 #include "engine/rx/FrameSources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "framework/config/BasicConfig.h"
 
 namespace Quorl
 {

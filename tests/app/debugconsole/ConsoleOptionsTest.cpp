@@ -6,14 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "app/config/BasicConfig.h"
-#include "devtools/console/DebugConsoleOptionGroup.h"
-#include "devtools/console/DebugConsoleOptions.h"
-#include "devtools/console/DebugManager.h"
+#include "app/debugconsole/DebugConsoleOptionGroup.h"
+#include "app/debugconsole/DebugConsoleOptions.h"
+#include "app/debugconsole/DebugManager.h"
 #include "devtools/console/package/DebugConsole.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/testing/FrameRunner.h"
+#include "framework/config/BasicConfig.h"
 #include "game/input/InputSettings.h"
 #include "game/player/PlayerBallSettings.h"
 #include "game/stage/StageSettings.h"

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/debugconsole/DebugConsoleOptions.h"
 #include "app/game/MainGameModel.h"
 #include "app/game/MainGameParts.h"
 #include "app/game/MainGameScene.h"
-#include "devtools/console/DebugConsoleOptions.h"
 #include "devtools/console/package/DebugConsole.h"
 #include "engine/render/Camera.h"
 #include "persistence/SaveDataManager.h"

@@ -1,4 +1,4 @@
-#include "devtools/console/DebugConsoleOptionGroup.h"
+#include "app/debugconsole/DebugConsoleOptionGroup.h"
 
 #include "devtools/console/package/DebugConsole.h"
 

@@ -1,4 +1,4 @@
-#include "app/config/BasicConfig.h"
+#include "framework/config/BasicConfig.h"
 
 #include <cstdlib>
 #include <set>

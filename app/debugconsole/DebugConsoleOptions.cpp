@@ -1,4 +1,4 @@
-#include "devtools/console/DebugConsoleOptions.h"
+#include "app/debugconsole/DebugConsoleOptions.h"
 
 #include "app/scene/SceneLoader.h"
 #include "persistence/SaveDataManager.h"

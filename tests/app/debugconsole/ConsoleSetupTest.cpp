@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/config/BasicConfig.h"
-#include "devtools/console/DebugConsoleSupporter.h"
+#include "app/debugconsole/DebugConsoleSupporter.h"
 #include "devtools/console/package/DebugConsole.h"
 #include "devtools/console/package/SafeAreaFitter.h"
 #include "engine/core/GameObject.h"
@@ -20,6 +19,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
+#include "framework/config/BasicConfig.h"
 
 namespace
 {
