@@ -73,8 +73,8 @@ struct Flags
     std::string Scene;
 };
 
-// The folder given, else the one the search finds; empty when a required
-// folder is missing (`error` says why).
+// The folder given, else the one the search finds; `error` says why when a
+// program that requires its content has none.
 std::string ResolveContentDir(const std::string& preferred, const Options& options, std::string& error)
 {
     std::error_code ec;
