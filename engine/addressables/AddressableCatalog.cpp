@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/EscapedText.h"
+#include "engine/json/JsonUtility.h"
+
 namespace Engine
 {
 
@@ -28,11 +31,12 @@ std::optional<AddressableCatalog> AddressableCatalog::Parse(std::string_view jso
     nlohmann::json doc;
     try
     {
+        JsonUtility::CheckNesting(json);
         doc = nlohmann::json::parse(json);
     }
-    catch (const nlohmann::json::exception& e)
+    catch (const std::exception& e)
     {
-        error = "addressable catalogue " + origin + " is not valid JSON: " + e.what();
+        error = "addressable catalogue " + origin + " is not valid JSON: " + EscapedText(e.what());
         return std::nullopt;
     }
     if (!doc.is_object() || !doc.contains("assets") || !doc["assets"].is_array())

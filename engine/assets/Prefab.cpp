@@ -400,7 +400,8 @@ std::size_t Prefab::ParseNode(const Json& json, std::ptrdiff_t parent, const std
     const Json* children = nullptr;
     for (const auto& [key, value] : json.items())
     {
-        if (key == "name")
+        // A null member is one not given.
+        if (key == "name" || value.is_null())
             continue;
         if (key == "tag")
         {
@@ -474,7 +475,7 @@ std::size_t Prefab::ParseNode(const Json& json, std::ptrdiff_t parent, const std
             spec.Fields = Json::object();
             for (const auto& [key, value] : c.items())
             {
-                if (key == "type")
+                if (key == "type" || value.is_null())
                     continue;
                 if (key == "enabled")
                 {

@@ -26,7 +26,7 @@
 // object path, the component and the field; nothing is created then.
 #include "engine/assets/AssetLoadError.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/json/OrderedJson.h"
 
 #include <filesystem>
 #include <memory>
@@ -47,7 +47,7 @@ class Scene;
 class Prefab
 {
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = Engine::OrderedJson;
 
     // Parses and checks the structure; throws AssetLoadError naming `source`.
     static std::shared_ptr<Prefab> FromText(std::string_view text, std::string source);

@@ -5,7 +5,11 @@
 #include <set>
 
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <zip.h>
+
+#include "engine/core/EscapedText.h"
+#include "engine/json/JsonUtility.h"
 
 namespace Engine
 {
@@ -92,11 +96,13 @@ BundleResult AssetBundle::LoadFromMemory(std::vector<std::uint8_t> bytes, std::s
     nlohmann::json index;
     try
     {
+        JsonUtility::CheckNesting(
+            std::string_view(reinterpret_cast<const char*>(indexBytes->data()), indexBytes->size()));
         index = nlohmann::json::parse(indexBytes->begin(), indexBytes->end());
     }
-    catch (const nlohmann::json::exception& e)
+    catch (const std::exception& e)
     {
-        return fail("index " + std::string(IndexEntry) + " is not valid JSON: " + e.what());
+        return fail("index " + std::string(IndexEntry) + " is not valid JSON: " + EscapedText(e.what()));
     }
     if (!index.is_object() || !index.contains("name") || !index["name"].is_string())
         return fail("index " + std::string(IndexEntry) + " has no \"name\" text");

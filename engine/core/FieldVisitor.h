@@ -4,7 +4,8 @@
 // A record (a plain struct saved as JSON) or a component lists its serialised
 // fields once, in declaration order with base-class fields first:
 //
-//     void Visit(Engine::FieldVisitor& v) { Base::Visit(v); v.Field("speed", speed); v.Field("items", items); }
+//     void Visit(Engine::FieldVisitor& v) { Base::Visit(v); v.Field("speed", speed); v.Field("items", items);
+//     }
 //
 // The same list serves JSON writing and lenient reading, prefab loading,
 // cloning by Instantiate and editor-style tools. Visitors implement the
@@ -12,6 +13,7 @@
 // references onto them.
 #include <concepts>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -31,7 +33,10 @@ class FieldVisitor;
 
 // A type whose fields can be visited.
 template <class T>
-concept Visitable = requires(T& t, FieldVisitor& v) { t.Visit(v); };
+concept Visitable = requires(T& t, FieldVisitor& v)
+{
+    t.Visit(v);
+};
 
 class FieldVisitor
 {
@@ -64,8 +69,18 @@ public:
     // check the type, cloners remap to the copy.
     virtual void ObjectReference(std::string_view name, Object*& target, const std::type_info& type) = 0;
 
-    template <Visitable T>
-    void Field(std::string_view name, T& record)
+    // Whether an optional member holds a value: `present` is its state now,
+    // the result its state after the visit (a reader returns false for a
+    // member stored as empty, and `present` for one not stored at all; a
+    // writer stores an empty one). The default visits the state as a bool
+    // field, which serves visitors that copy fields in order.
+    virtual bool OptionalPresent(std::string_view name, bool present)
+    {
+        Field(name, present);
+        return present;
+    }
+
+    template <Visitable T> void Field(std::string_view name, T& record)
     {
         if (BeginRecord(name))
         {
@@ -75,7 +90,7 @@ public:
     }
 
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     void Field(std::string_view name, E& value)
     {
         int raw = static_cast<int>(value);
@@ -83,8 +98,7 @@ public:
         value = static_cast<E>(raw);
     }
 
-    template <class T>
-    void Field(std::string_view name, std::vector<T>& list)
+    template <class T> void Field(std::string_view name, std::vector<T>& list)
     {
         std::size_t size = list.size();
         if (!BeginList(name, size))
@@ -95,8 +109,21 @@ public:
         EndList();
     }
 
+    // An optional member; a value is visited like a plain member of its type.
+    template <class T> void Field(std::string_view name, std::optional<T>& value)
+    {
+        if (!OptionalPresent(name, value.has_value()))
+        {
+            value.reset();
+            return;
+        }
+        if (!value)
+            value.emplace();
+        Field(name, *value);
+    }
+
     template <class T>
-        requires std::derived_from<T, Object>
+    requires std::derived_from<T, Object>
     void Field(std::string_view name, T*& target)
     {
         Object* raw = target;
@@ -105,11 +132,7 @@ public:
     }
 
 private:
-    template <class T>
-    void ElementField(T& element)
-    {
-        Field(std::string_view{}, element);
-    }
+    template <class T> void ElementField(T& element) { Field(std::string_view{}, element); }
     void ElementField(std::vector<bool>::reference element)
     {
         bool value = element;

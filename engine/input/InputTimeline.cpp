@@ -10,6 +10,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/EscapedText.h"
+#include "engine/json/JsonUtility.h"
+
 namespace Engine
 {
 namespace
@@ -208,12 +211,18 @@ std::optional<InputTimeline> ParseInputTimeline(std::string_view text, std::stri
     Json root;
     try
     {
+        JsonUtility::CheckNesting(text);
         root = Json::parse(text.begin(), text.end());
     }
     catch (const Json::parse_error& e)
     {
         error = fmt::format("{} line {}: not valid JSON ({})", source,
-                            LineAt(text, e.byte > 0 ? e.byte - 1 : 0), e.what());
+                            LineAt(text, e.byte > 0 ? e.byte - 1 : 0), EscapedText(e.what()));
+        return std::nullopt;
+    }
+    catch (const JsonError& e)
+    {
+        error = fmt::format("{}: not valid JSON ({})", source, e.what());
         return std::nullopt;
     }
     std::size_t consumed = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace Engine
 {
@@ -57,6 +58,37 @@ JsonReadVisitor::Member JsonReadVisitor::Find(std::string_view name)
     return Member{it == top.value->end() ? nullptr : &*it, std::move(path)};
 }
 
+JsonReadVisitor::Member JsonReadVisitor::FindValue(std::string_view name)
+{
+    Member member = Find(name);
+    if (member.value != nullptr && member.value->is_null())
+        member.value = nullptr;
+    return member;
+}
+
+bool JsonReadVisitor::OptionalPresent(std::string_view name, bool present)
+{
+    Frame& top = stack.back();
+    const Json* value = nullptr;
+    if (top.value->is_array())
+    {
+        if (top.nextIndex < top.value->size())
+            value = &(*top.value)[top.nextIndex];
+    }
+    else if (top.value->is_object())
+    {
+        if (rejectUnknown)
+            top.seen.emplace_back(name);
+        if (auto it = top.value->find(name); it != top.value->end())
+            value = &*it;
+    }
+    const bool keep = value == nullptr || pass == Pass::ReferencesOnly ? present : !value->is_null();
+    // The element's read is skipped: step past it as that read would have.
+    if (!keep && top.value->is_array())
+        ++top.nextIndex;
+    return keep;
+}
+
 std::string JsonReadVisitor::PathOf(std::string_view name) const
 {
     const Frame& top = stack.back();
@@ -91,7 +123,7 @@ void JsonReadVisitor::Mismatch(const Member& member, std::string_view expected)
 
 void JsonReadVisitor::Field(std::string_view name, bool& value)
 {
-    Member m = Find(name);
+    Member m = FindValue(name);
     if (m.value == nullptr || pass == Pass::ReferencesOnly)
         return;
     if (!m.value->is_boolean())
@@ -101,7 +133,7 @@ void JsonReadVisitor::Field(std::string_view name, bool& value)
 
 namespace
 {
-template <class I> I ReadInteger(const nlohmann::ordered_json& json, const std::string& path)
+template <class I> I ReadInteger(const Engine::OrderedJson& json, const std::string& path)
 {
     if (json.is_number_unsigned())
     {
@@ -117,18 +149,23 @@ template <class I> I ReadInteger(const nlohmann::ordered_json& json, const std::
             throw JsonError(path, "number " + std::to_string(v) + " is out of range");
         return static_cast<I>(v);
     }
-    // A whole number written with a fraction part (3.0) is accepted.
+    // A whole number written with a fraction part (3.0) is accepted. The
+    // range is [min, -min): both bounds are exact powers of two, whereas max
+    // as a double rounds up to 2^63 for 64 bits and would let 2^63 through.
+    static_assert(std::is_signed_v<I>);
+    const double lowest = static_cast<double>(std::numeric_limits<I>::min());
     double d = json.get<double>();
-    if (std::trunc(d) != d || !(d >= static_cast<double>(std::numeric_limits<I>::min())) ||
-        !(d <= static_cast<double>(std::numeric_limits<I>::max())))
+    if (std::trunc(d) != d)
         throw JsonError(path, "expected a whole number, got " + json.dump());
+    if (!(d >= lowest && d < -lowest))
+        throw JsonError(path, "number " + json.dump() + " is out of range");
     return static_cast<I>(d);
 }
 } // namespace
 
 void JsonReadVisitor::Field(std::string_view name, int& value)
 {
-    Member m = Find(name);
+    Member m = FindValue(name);
     if (m.value == nullptr || pass == Pass::ReferencesOnly)
         return;
     if (!m.value->is_number())
@@ -138,7 +175,7 @@ void JsonReadVisitor::Field(std::string_view name, int& value)
 
 void JsonReadVisitor::Field(std::string_view name, std::int64_t& value)
 {
-    Member m = Find(name);
+    Member m = FindValue(name);
     if (m.value == nullptr || pass == Pass::ReferencesOnly)
         return;
     if (!m.value->is_number())
@@ -148,7 +185,7 @@ void JsonReadVisitor::Field(std::string_view name, std::int64_t& value)
 
 namespace
 {
-float ReadFloat(const nlohmann::ordered_json& json, const std::string& path)
+float ReadFloat(const Engine::OrderedJson& json, const std::string& path)
 {
     double d = json.get<double>();
     if (std::abs(d) > static_cast<double>(std::numeric_limits<float>::max()))
@@ -159,7 +196,7 @@ float ReadFloat(const nlohmann::ordered_json& json, const std::string& path)
 
 void JsonReadVisitor::Field(std::string_view name, float& value)
 {
-    Member m = Find(name);
+    Member m = FindValue(name);
     if (m.value == nullptr || pass == Pass::ReferencesOnly)
         return;
     if (!m.value->is_number())
@@ -169,7 +206,7 @@ void JsonReadVisitor::Field(std::string_view name, float& value)
 
 void JsonReadVisitor::Field(std::string_view name, double& value)
 {
-    Member m = Find(name);
+    Member m = FindValue(name);
     if (m.value == nullptr || pass == Pass::ReferencesOnly)
         return;
     if (!m.value->is_number())
@@ -179,7 +216,7 @@ void JsonReadVisitor::Field(std::string_view name, double& value)
 
 void JsonReadVisitor::Field(std::string_view name, std::string& value)
 {
-    Member m = Find(name);
+    Member m = FindValue(name);
     if (m.value == nullptr || pass == Pass::ReferencesOnly)
         return;
     if (!m.value->is_string())
@@ -191,7 +228,7 @@ template <std::size_t N>
 void JsonReadVisitor::ReadFloats(std::string_view name, float* components, const char* const* names,
                                  std::string_view expected)
 {
-    Member m = Find(name);
+    Member m = FindValue(name);
     if (m.value == nullptr || pass == Pass::ReferencesOnly)
         return;
     float read[N];
@@ -206,7 +243,7 @@ void JsonReadVisitor::ReadFloats(std::string_view name, float* components, const
         for (std::size_t i = 0; i < N; ++i)
         {
             auto it = m.value->find(names[i]);
-            if (it == m.value->end())
+            if (it == m.value->end() || it->is_null())
                 continue;
             if (!it->is_number())
                 Mismatch(Member{&*it, m.path + "." + names[i]}, "number");
@@ -221,6 +258,8 @@ void JsonReadVisitor::ReadFloats(std::string_view name, float* components, const
         for (std::size_t i = 0; i < N; ++i)
         {
             const Json& element = (*m.value)[i];
+            if (element.is_null())
+                continue;
             if (!element.is_number())
                 Mismatch(Member{&element, m.path + "[" + std::to_string(i) + "]"}, "number");
             read[i] = ReadFloat(element, m.path + "[" + std::to_string(i) + "]");

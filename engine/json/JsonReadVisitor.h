@@ -1,15 +1,17 @@
 #pragma once
 // Reads visited fields from a JSON object, leniently: members the record
 // does not have are ignored, fields the JSON does not have keep their values,
-// a null record or list keeps its values. A member of the wrong type throws
-// JsonError naming the member path ("stats.mass", "items[2]").
+// and a null member reads as a missing one (outside writers put null for
+// "not set"), so its field keeps its value too; an optional field reads null
+// as empty. A member of the wrong type throws JsonError naming the member
+// path ("stats.mass", "items[2]").
 //
 // Vectors and quaternions are read from objects with x, y, z, w members
 // (missing components keep their values) or from arrays of numbers.
 #include "engine/core/FieldVisitor.h"
 #include "engine/json/JsonError.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/json/OrderedJson.h"
 
 #include <functional>
 #include <string>
@@ -21,7 +23,7 @@ namespace Engine
 class JsonReadVisitor : public FieldVisitor
 {
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = Engine::OrderedJson;
     // Reads one reference member: its JSON, the slot, the referenced type and
     // the member path (for errors). Absent: references keep their values.
     using ReferenceReader = std::function<void(const Json& value, Object*& target, const std::type_info& type,
@@ -60,6 +62,7 @@ public:
     bool BeginList(std::string_view name, std::size_t& size) override;
     void EndList() override;
     void ObjectReference(std::string_view name, Object*& target, const std::type_info& type) override;
+    bool OptionalPresent(std::string_view name, bool present) override;
 
     // The path of the member just read under `name` (for messages of
     // callers that read a field through a primitive, e.g. asset names).
@@ -83,6 +86,8 @@ private:
     };
 
     Member Find(std::string_view name);
+    // Find for plain values: a null member is no member.
+    Member FindValue(std::string_view name);
     void CheckUnknown(const Frame& frame) const;
     [[noreturn]] static void Mismatch(const Member& member, std::string_view expected);
     template <std::size_t N>

@@ -3,6 +3,37 @@
 namespace Engine::JsonUtility
 {
 
+void CheckNesting(std::string_view text)
+{
+    std::size_t depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        }
+        else if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > MaxNesting)
+                throw JsonError({}, "malformed JSON: objects and arrays are nested deeper than " +
+                                        std::to_string(MaxNesting) + " levels (at byte " +
+                                        std::to_string(i + 1) + ")");
+        }
+        else if ((c == ']' || c == '}') && depth > 0)
+            --depth;
+    }
+}
+
 Json Parse(std::string_view text)
 {
     std::size_t end = text.size();
@@ -12,6 +43,7 @@ Json Parse(std::string_view text)
     text = text.substr(0, end);
     if (text.empty())
         throw JsonError({}, "empty JSON text");
+    CheckNesting(text);
     try
     {
         return Json::parse(text);

@@ -16,8 +16,9 @@
 #include "engine/json/JsonReadVisitor.h"
 #include "engine/json/JsonWriteVisitor.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/json/OrderedJson.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -25,10 +26,21 @@
 namespace Engine::JsonUtility
 {
 
-using Json = nlohmann::ordered_json;
+using Json = Engine::OrderedJson;
+
+// Objects and arrays nested deeper than this are refused when text is
+// parsed: copying, printing and comparing documents recurse once per level,
+// so an outside document may not choose the depth. Real documents stay far
+// below it (prefabs, the deepest, stop at 200 objects, about 400 levels).
+inline constexpr std::size_t MaxNesting = 1000;
+
+// Throws JsonError when `text` nests objects and arrays deeper than
+// MaxNesting; a linear scan for readers that parse with their own JSON type.
+void CheckNesting(std::string_view text);
 
 // Parses a JSON document, ignoring NUL characters and white space after it.
-// Throws JsonError with the parser's position on malformed text.
+// Throws JsonError with the parser's position on malformed text and on text
+// nested deeper than MaxNesting.
 Json Parse(std::string_view text);
 // Parses a document that must be an object (a record).
 Json ParseObject(std::string_view text);

@@ -117,4 +117,11 @@ void JsonWriteVisitor::ObjectReference(std::string_view name, Object*& target, c
     Put(name, references && target != nullptr ? references(target, type) : Json(nullptr));
 }
 
+bool JsonWriteVisitor::OptionalPresent(std::string_view name, bool present)
+{
+    if (!present)
+        Put(name, Json(nullptr));
+    return present;
+}
+
 } // namespace Engine

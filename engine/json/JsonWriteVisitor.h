@@ -4,7 +4,7 @@
 // x, y, z, w members; floats are written in their shortest exact form.
 #include "engine/core/FieldVisitor.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/json/OrderedJson.h"
 
 #include <functional>
 #include <vector>
@@ -15,7 +15,7 @@ namespace Engine
 class JsonWriteVisitor : public FieldVisitor
 {
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = Engine::OrderedJson;
     // Writes a reference's JSON (a path within the tree being written).
     // Absent: references are written as null.
     using ReferenceWriter = std::function<Json(Object* target, const std::type_info& type)>;
@@ -38,6 +38,8 @@ public:
     bool BeginList(std::string_view name, std::size_t& size) override;
     void EndList() override;
     void ObjectReference(std::string_view name, Object*& target, const std::type_info& type) override;
+    // An empty optional is written as null.
+    bool OptionalPresent(std::string_view name, bool present) override;
 
     // A float as the double with the same shortest decimal form, so 0.1f is
     // written "0.1" and reads back as the same float.

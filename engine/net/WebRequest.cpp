@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
@@ -46,6 +47,54 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
+// Scheme, lower-cased host and port (the scheme's default when not given).
+struct Origin
+{
+    std::string Scheme, Host, Port;
+    bool operator==(const Origin&) const = default;
+};
+
+// `location` (none: `base` itself) resolved against `base`, with its origin;
+// none when it is not an address.
+std::optional<std::pair<std::string, Origin>> Resolve(const std::string& base,
+                                                      const std::string& location = {})
+{
+    CURLU* url = curl_url();
+    if (url == nullptr)
+        return std::nullopt;
+    std::optional<std::pair<std::string, Origin>> result;
+    if (curl_url_set(url, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+        (location.empty() || curl_url_set(url, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK))
+    {
+        auto part = [&](CURLUPart which, unsigned flags) -> std::optional<std::string>
+        {
+            char* text = nullptr;
+            if (curl_url_get(url, which, &text, flags) != CURLUE_OK || text == nullptr)
+                return std::nullopt;
+            std::string value = text;
+            curl_free(text);
+            return value;
+        };
+        auto full = part(CURLUPART_URL, 0);
+        auto scheme = part(CURLUPART_SCHEME, 0);
+        auto host = part(CURLUPART_HOST, 0);
+        auto port = part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
+        if (full && scheme && host && port)
+        {
+            std::transform(host->begin(), host->end(), host->begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            result.emplace(*full, Origin{*scheme, *host, *port});
+        }
+    }
+    curl_url_cleanup(url);
+    return result;
+}
+
+bool IsFollowedRedirect(long status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 } // namespace
 
 // The curl easy handle of one request and the header list it sends.
@@ -54,6 +103,10 @@ struct WebRequest::Transfer
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    // The address of the answer being read, and that answer's status and Location.
+    std::string currentUrl;
+    long status = 0;
+    std::string location;
 
     ~Transfer()
     {
@@ -85,12 +138,20 @@ struct WebRequest::Transfer
         auto& request = *static_cast<WebRequest*>(user);
         const size_t bytes = size * count;
         std::string_view line(data, bytes);
+        Transfer& transfer = *request.transfer;
         if (line.starts_with("HTTP/"))
         {
             // A new response begins (after a redirect or an interim answer): forget the earlier headers.
             request.responseHeaders.clear();
+            const auto space = line.find(' ');
+            transfer.status = space == std::string_view::npos
+                                  ? 0
+                                  : std::atol(std::string(line.substr(space + 1, 3)).c_str());
+            transfer.location.clear();
             return bytes;
         }
+        if (Trim(line).empty())
+            return transfer.CheckRedirect(request) ? bytes : 0; // 0 stops the transfer
         const auto colon = line.find(':');
         if (colon == std::string_view::npos)
             return bytes;
@@ -101,6 +162,8 @@ struct WebRequest::Transfer
         auto [it, inserted] = request.responseHeaders.try_emplace(name, value);
         if (!inserted)
             it->second.append(", ").append(value);
+        if (EqualsIgnoreCase(name, "Location"))
+            transfer.location = std::string(value);
         if (EqualsIgnoreCase(name, "Content-Length"))
         {
             try
@@ -124,8 +187,37 @@ struct WebRequest::Transfer
         return request.aborted ? 1 : 0;
     }
 
+    // At the end of an answer's headers: whether curl may go on. A redirect
+    // that the request may not follow is refused here, before it is followed.
+    bool CheckRedirect(WebRequest& request)
+    {
+        if (!IsFollowedRedirect(status) || location.empty())
+            return true;
+        const bool hasBody = request.method != Method::Get;
+        if (!hasBody && !request.carriesCredential)
+            return true;
+        const auto from = Resolve(currentUrl);
+        const auto to = Resolve(currentUrl, location);
+        const std::string target = to ? to->first : location;
+        std::string why;
+        if (!from || !to || !(from->second == to->second))
+            why = hasBody ? "a request with a body does not follow a redirect to another origin"
+                          : "a request with a credential does not follow a redirect to another origin";
+        else if (hasBody && status != 307 && status != 308)
+            why = "the redirect would drop the request body";
+        if (why.empty())
+        {
+            currentUrl = target;
+            return true;
+        }
+        request.refusedRedirect = "Redirect " + std::to_string(status) + " from " + currentUrl + " to " +
+                                  target + " not followed: " + why;
+        return false;
+    }
+
     void Setup(WebRequest& request)
     {
+        currentUrl = request.url;
         EnsureCurlGlobal();
         easy = curl_easy_init();
         if (!easy)
@@ -333,6 +425,12 @@ void WebRequest::SetRequestHeader(std::string name, std::string value)
     requestHeaders.emplace_back(std::move(name), std::move(value));
 }
 
+void WebRequest::SetCredentialHeader(std::string name, std::string value)
+{
+    SetRequestHeader(std::move(name), std::move(value));
+    carriesCredential = true;
+}
+
 void WebRequest::SetTimeout(float seconds)
 {
     timeoutSeconds = seconds > 0.f ? seconds : 0.f;
@@ -395,6 +493,8 @@ void WebRequest::Finish(int curlCode)
     }
     if (aborted)
         error = "Request aborted";
+    else if (!refusedRedirect.empty())
+        error = refusedRedirect;
     else if (bodyTooLarge)
         error = "Response body of " + url + " is larger than the limit of " + std::to_string(maxBodySize) +
                 " bytes";

@@ -11,6 +11,12 @@
 // when the transfer itself worked, whatever the HTTP status); ResponseCode() is
 // the HTTP status (0 for file:// and when no answer came); ResponseHeaders()
 // keeps header names as the server sent them; Body() holds the body bytes.
+//
+// Redirects (http and https only) are followed, but a request that carries a
+// body (POST, PUT) or a credential header never follows one to another origin
+// (scheme, host and port), and a body request follows only 307 and 308, which
+// send the body again: a 301, 302 or 303 would drop it. A refused redirect
+// ends the transfer with an error text that names both addresses.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -66,6 +72,9 @@ public:
 
     // Set before sending. A later value for the same name replaces the earlier one.
     void SetRequestHeader(std::string name, std::string value);
+    // A header that carries a secret (an access key, a session token): as
+    // SetRequestHeader, and the request keeps to its origin on redirects.
+    void SetCredentialHeader(std::string name, std::string value);
     const std::vector<std::pair<std::string, std::string>>& RequestHeaders() const { return requestHeaders; }
     // Whole-transfer limit in seconds; 0 means none.
     float Timeout() const { return timeoutSeconds; }
@@ -127,6 +136,7 @@ private:
     Bytes requestBody;
     std::string contentType;
     std::vector<std::pair<std::string, std::string>> requestHeaders;
+    bool carriesCredential = false;
     float timeoutSeconds = 0.f;
     std::size_t maxBodySize = DefaultMaxBodySize;
     std::function<void(WebRequest&)> completed;
@@ -136,6 +146,7 @@ private:
     std::uint64_t downloadedBytes = 0;
     std::uint64_t expectedBytes = 0;
     bool bodyTooLarge = false;
+    std::string refusedRedirect; // why a redirect was not followed
     std::atomic<bool> aborted = false;
     std::string error;
     long responseCode = 0;

@@ -6,6 +6,8 @@
 
 #include <dtl/dtl.hpp>
 
+#include "engine/json/JsonUtility.h"
+
 namespace QN::Network
 {
 
@@ -15,6 +17,7 @@ using Json = JsonDiffAnalyzer::Json;
 
 Json ParseObject(const std::string& text)
 {
+    Engine::JsonUtility::CheckNesting(text);
     Json j = Json::parse(text);
     if (!j.is_object())
         throw std::invalid_argument(std::string("JSON text is not an object but ") + j.type_name());

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/json/OrderedJson.h"
 
 namespace QN::Network
 {
@@ -13,7 +13,7 @@ namespace QN::Network
 class JsonDiffAnalyzer
 {
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = Engine::OrderedJson;
 
     enum class Operation
     {

@@ -3,36 +3,16 @@
 #include <algorithm>
 #include <cctype>
 
-#include <nlohmann/json.hpp>
-
 #include "devtools/log/QNDebug.h"
 #include "framework/network/NetworkLog.h"
 #include "framework/network/NetworkManager.h"
+#include "framework/network/SecretMask.h"
 
 namespace QN::Network
 {
 
 namespace
 {
-void MaskMember(nlohmann::ordered_json& node)
-{
-    if (node.is_object())
-    {
-        for (auto it = node.begin(); it != node.end(); ++it)
-        {
-            if (it.key() == "pwd")
-                it.value() = NetworkRequest::Mask;
-            else
-                MaskMember(it.value());
-        }
-    }
-    else if (node.is_array())
-    {
-        for (auto& element : node)
-            MaskMember(element);
-    }
-}
-
 std::string Lower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -40,15 +20,6 @@ std::string Lower(std::string text)
     return text;
 }
 } // namespace
-
-std::string NetworkRequest::MaskPassword(const std::string& json)
-{
-    auto tree = nlohmann::ordered_json::parse(json, nullptr, false);
-    if (tree.is_discarded())
-        return Mask;
-    MaskMember(tree);
-    return tree.dump();
-}
 
 NetworkRequest::NetworkRequest(std::shared_ptr<CommandBase> command,
                                const RequestEncoderPtr<CommandBase::RequestBodyBase>& encoder)
@@ -58,7 +29,7 @@ NetworkRequest::NetworkRequest(std::shared_ptr<CommandBase> command,
     {
         currentCommand->Request().SetRequired();
         HttpDataPtr data = encoder->Encode(currentCommand->Request());
-        NetworkLog::Format("Request: {0}", MaskPassword(data->ToString()));
+        NetworkLog::Format("Request: {0}", MaskSecrets(data->ToString()));
         requestBody = data->GetBody();
         auto encodedHeaders = data->GetHeaders();
         headers = encodedHeaders ? *encodedHeaders : HeaderMap{};
@@ -68,7 +39,7 @@ NetworkRequest::NetworkRequest(std::shared_ptr<CommandBase> command,
         NetworkLog::AddLine();
         NetworkLog::Format("URL: {0}", Url());
         for (const auto& [name, value] : headers)
-            NetworkLog::Format("{0}: {1}", name, name == "sid" ? std::string(Mask) : value);
+            NetworkLog::Format("{0}: {1}", name, IsSecretName(name) ? std::string(SecretMask) : value);
         NetworkLog::AddLine();
     }
     catch (const NetworkException& e)

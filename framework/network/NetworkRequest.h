@@ -15,8 +15,6 @@ namespace QN::Network
 class NetworkRequest
 {
 public:
-    static constexpr const char* Mask = "********";
-
     // Completes and encodes the command's request and writes the request log.
     // Failures end up in Exception(), never thrown.
     NetworkRequest(std::shared_ptr<CommandBase> command,
@@ -28,9 +26,6 @@ public:
     const std::optional<NetworkException>& Exception() const { return exception; }
     // Base address and ApiName, lower-cased, with a closing "/".
     std::string Url() const;
-
-    // The JSON text with every "pwd" value replaced by the mask.
-    static std::string MaskPassword(const std::string& json);
 
 private:
     std::shared_ptr<CommandBase> currentCommand;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "engine/core/EscapedText.h"
 #include "framework/network/NetworkLog.h"
 
 namespace QN::Network
@@ -16,10 +17,12 @@ std::optional<int> NetworkResponse::ParseResult(const std::string& text)
         ++begin;
     while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
         --end;
-    if (begin < end && text[begin] == '+')
-        ++begin;
-    if (begin == end)
+    // A 32-bit decimal with at most one sign: "+-5" and "-+0" are not numbers.
+    const bool hasSign = begin < end && (text[begin] == '+' || text[begin] == '-');
+    if (begin + hasSign == end || !std::isdigit(static_cast<unsigned char>(text[begin + hasSign])))
         return std::nullopt;
+    if (text[begin] == '+')
+        ++begin; // the parser below takes a minus sign only
     int value = 0;
     auto [ptr, ec] = std::from_chars(text.data() + begin, text.data() + end, value);
     if (ec != std::errc() || ptr != text.data() + end)
@@ -46,7 +49,8 @@ NetworkResponse::NetworkResponse(std::shared_ptr<CommandBase> command, const Res
     if (!number)
         exception = NetworkException::WithDetail(
             ClientErrorType::InvalidResponseHeader,
-            result ? "result header " + std::string(ResultKey) + " is not an integer: \"" + *result + "\""
+            result ? "result header " + std::string(ResultKey) + " is not a 32-bit integer: \"" +
+                         Engine::EscapedText(*result) + "\""
                    : "response has no " + std::string(ResultKey) + " header");
     else if (*number != 0)
         exception = NetworkException(*number);

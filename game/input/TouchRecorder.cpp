@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include <nlohmann/json.hpp>
+#include "engine/json/OrderedJson.h"
 
 #include "engine/core/FrameHooks.h"
 #include "engine/core/Time.h"
@@ -103,15 +103,15 @@ const Engine::InputTimeline& TouchRecorder::Timeline()
 
 std::string TouchRecorder::ToJson(const Engine::InputTimeline& timeline)
 {
-    nlohmann::ordered_json frames = nlohmann::ordered_json::array();
+    Engine::OrderedJson frames = Engine::OrderedJson::array();
     for (const auto& f : timeline.Frames)
     {
-        nlohmann::ordered_json touches = nlohmann::ordered_json::array();
+        Engine::OrderedJson touches = Engine::OrderedJson::array();
         for (const auto& t : f.Touches)
             touches.push_back({{"fingerId", t.FingerId}, {"position", {t.Position.x, t.Position.y}}});
         frames.push_back({{"frame", f.Frame}, {"touches", touches}});
     }
-    return nlohmann::ordered_json{{"frames", frames}}.dump(1) + "\n";
+    return Engine::OrderedJson{{"frames", frames}}.dump(1) + "\n";
 }
 
 } // namespace Quorl::Game::Input

@@ -145,6 +145,7 @@ TEST_F(SaveData, ReadsLenientlyWhatAnotherWriterStored)
         {R"({"IsFirst":true,"Unknown":"x","CurrentStageID":3})", make(3, 0, true)},
         {R"( { "CurrentStageID" : 5 , "TotalPlayCount" : 2 } )", make(5, 2, false)},
         {R"({})", make(0, 0, false)},
+        {R"({"CurrentStageID":7,"TotalPlayCount":null,"IsFirst":null})", make(7, 0, false)},
     };
     for (const auto& c : cases)
     {
@@ -171,6 +172,13 @@ TEST_F(SaveData, UndecodableEntriesAreMovedAsideNotDeleted)
         {"trailing garbage", [] { return SealByHand(R"({"CurrentStageID":8} trailing)", Key16()); }},
         {"wrong member type", [] { return SealByHand(R"({"CurrentStageID":"eight"})", Key16()); }},
         {"a JSON array", [] { return SealByHand(R"([1,2,3])", Key16()); }},
+        {"nested 100,000 deep",
+         []
+         {
+             return SealByHand(R"({"x":)" + std::string(100000, '[') + std::string(100000, ']') +
+                                   R"(,"CurrentStageID":2,"IsFirst":false})",
+                               Key16());
+         }},
     };
     for (const auto& c : cases)
     {

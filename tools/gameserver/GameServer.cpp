@@ -7,6 +7,7 @@
 #include <httplib.h>
 #include <openssl/rand.h>
 
+#include "engine/json/JsonUtility.h"
 #include "framework/network/WireCipher.h"
 #include "framework/network/WirePrimitives.h"
 
@@ -14,7 +15,7 @@ namespace QN::Tools
 {
 
 namespace Wire = QN::Network::Wire;
-using Json = nlohmann::ordered_json;
+using Json = Engine::OrderedJson;
 using QN::Network::Bytes;
 
 namespace
@@ -76,6 +77,12 @@ std::optional<Fault> ParseFault(const std::string& text)
             return Fault{FaultKind::Delay, 0, *n};
         return std::nullopt;
     }
+    if (name == "deep")
+    {
+        if (auto n = number(); n && *n > 0)
+            return Fault{FaultKind::Deep, 0, 0, *n};
+        return std::nullopt;
+    }
     static const std::map<std::string, FaultKind> plain = {
         {"missing-hash", FaultKind::MissingHash}, {"wrong-hash", FaultKind::WrongHash},
         {"upper-hash", FaultKind::UpperCaseHash}, {"missing-result", FaultKind::MissingResult},
@@ -121,7 +128,14 @@ struct GameServer::Impl
                 const std::optional<Fault>& fault)
     {
         Bytes wire;
-        const std::string json = body.dump();
+        std::string json = body.dump();
+        if (fault && fault->Kind == FaultKind::Deep)
+        {
+            // Written as text: the server itself never holds the deep tree.
+            const auto depth = static_cast<std::size_t>(fault->Depth);
+            json = R"({"x":)" + std::string(depth, '[') + std::string(depth, ']') +
+                   (json.size() > 2 ? "," + json.substr(1) : std::string("}"));
+        }
         if (fault && fault->Kind == FaultKind::NotGzip)
             wire = QN::Network::ToBytes(Wire::EncryptBody(QN::Network::ToBytes(json), key));
         else if (fault && fault->Kind == FaultKind::GzipNotBase64)
@@ -216,7 +230,7 @@ struct GameServer::Impl
             std::string text(plain.begin(), plain.end());
             while (!text.empty() && text.back() == '\0')
                 text.pop_back();
-            request = Json::parse(text);
+            request = Engine::JsonUtility::Parse(text);
             record.Json = request;
         }
         catch (const std::exception& e)

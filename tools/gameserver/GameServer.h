@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/json/OrderedJson.h"
 
 namespace QN::Tools
 {
@@ -32,6 +32,7 @@ enum class FaultKind
     Oversize,      // a valid gzip body that inflates past 16 MiB
     Delay,         // answer normally after DelayMs
     Drop,          // close the connection in the middle of the answer
+    Deep,          // the answer with a first member nested Depth levels deep
 };
 
 struct Fault
@@ -39,9 +40,10 @@ struct Fault
     FaultKind Kind = FaultKind::Result;
     int Result = 0;
     int DelayMs = 0;
+    int Depth = 0;
 };
 
-// Parses "result:10001", "missing-hash", "delay:3000", … Returns none for an
+// Parses "result:10001", "missing-hash", "delay:3000", "deep:200000", … Returns none for an
 // unknown name.
 std::optional<Fault> ParseFault(const std::string& text);
 
@@ -52,7 +54,7 @@ struct RecordedRequest
     std::vector<std::pair<std::string, std::string>>
         Headers; // names as received, sorted by the server library
     std::vector<std::uint8_t> Body;
-    nlohmann::ordered_json Json; // decoded plaintext; null when it could not be decoded
+    Engine::OrderedJson Json; // decoded plaintext; null when it could not be decoded
 };
 
 class GameServer

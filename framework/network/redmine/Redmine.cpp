@@ -3,9 +3,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+#include <vector>
 
+#include "engine/core/EscapedText.h"
 #include "engine/core/Log.h"
 #include "engine/net/WebRequest.h"
+#include "framework/network/SecretMask.h"
 
 namespace QN::Redmine
 {
@@ -66,13 +69,15 @@ std::string Redmine::UpdateTicketUrl(const RedmineConfig& c, int ticketId)
 
 RequestUpdateTicket Redmine::MakeUpdate(const Ticket& ticket)
 {
+    // Id 0 is the plain value of a reference the answer did not carry.
+    auto reference = [](const Status& s) { return s.id != 0 ? std::optional<int>(s.id) : std::nullopt; };
     RequestUpdateTicket request;
     QN::Redmine::UpdateTicket& u = request.issue;
-    u.project_id = ticket.project.id;
-    u.tracker_id = ticket.tracker.id;
-    u.status_id = ticket.status.id;
-    u.priority_id = ticket.priority.id;
-    u.assigned_to_id = ticket.assigned_to.id;
+    u.project_id = reference(ticket.project);
+    u.tracker_id = reference(ticket.tracker);
+    u.status_id = reference(ticket.status);
+    u.priority_id = reference(ticket.priority);
+    u.assigned_to_id = reference(ticket.assigned_to);
     u.subject = ticket.subject;
     u.description = ticket.description;
     u.start_date = ticket.start_date;
@@ -110,16 +115,75 @@ std::string Redmine::Send(const std::string& url, const std::optional<std::strin
     auto request = body ? Engine::WebRequest::Put(url, Engine::WebRequest::ToBytes(*body), "application/json")
                         : Engine::WebRequest::Get(url);
     if (const std::string key = RedmineConfig::HeaderAccessKey(); !key.empty())
-        request->SetRequestHeader(Redmine::AccessKeyHeader, key);
+        request->SetCredentialHeader(Redmine::AccessKeyHeader, key);
     request->SendBlocking();
     if (!request->Error().empty())
         throw std::runtime_error(request->Error());
-    if (request->ResponseCode() >= 400)
-        throw std::runtime_error("HTTP " + std::to_string(request->ResponseCode()) + " from " + url);
     std::string text = request->Text();
+    if (request->ResponseCode() >= 400)
+        throw std::runtime_error(HttpErrorText(request->ResponseCode(), url, text));
     if (!text.empty())
-        Engine::Log::Info("{}", text);
+        Engine::Log::Info("{}", QN::Network::MaskSecrets(text));
     return text;
+}
+
+std::string Redmine::HttpErrorText(long status, const std::string& url, const std::string& body)
+{
+    std::string text = "HTTP " + std::to_string(status) + " from " + url;
+    std::string reasons;
+    try
+    {
+        const auto answer = Engine::JsonUtility::ParseObject(body);
+        if (auto errors = answer.find("errors"); errors != answer.end() && errors->is_array())
+            for (const auto& reason : *errors)
+                if (reason.is_string())
+                    reasons += (reasons.empty() ? "" : "; ") + reason.get<std::string>();
+    }
+    catch (const std::exception&)
+    {
+        // An empty or non-JSON body gives no reason.
+    }
+    if (!reasons.empty())
+        text += ": " + Engine::EscapedText(reasons);
+    if (status == 401)
+        text += " (the tracker wants a valid access key: set " +
+                std::string(RedmineConfig::AccessKeyVariable) +
+                " or the first line of ~/.config/quorl/redmine-access-key)";
+    else if (status == 403)
+        text += " (the access key's user may not do this)";
+    else if (status == 404)
+        text += " (no such issue or project on the tracker)";
+    return text;
+}
+
+void Redmine::MoveValueListsOfCustomFields(Engine::JsonUtility::Json& answer)
+{
+    using Json = Engine::JsonUtility::Json;
+    std::vector<Json*> pending{&answer};
+    while (!pending.empty())
+    {
+        Json& node = *pending.back();
+        pending.pop_back();
+        if (node.is_object())
+        {
+            if (auto fields = node.find("custom_fields"); fields != node.end() && fields->is_array())
+                for (Json& field : *fields)
+                    if (auto value = field.find("value");
+                        field.is_object() && value != field.end() && value->is_array())
+                    {
+                        Json values = std::move(*value);
+                        field.erase(value);
+                        field[CustomField::ValuesMember] = std::move(values);
+                    }
+            for (auto& member : node.items())
+                pending.push_back(&member.value());
+        }
+        else if (node.is_array())
+        {
+            for (Json& element : node)
+                pending.push_back(&element);
+        }
+    }
 }
 
 } // namespace QN::Redmine

@@ -77,7 +77,7 @@ public:
             const std::string text = Send(url, body);
             T record{};
             if (!text.empty())
-                Engine::JsonUtility::FromJsonOverwrite(text, record);
+                ReadAnswer(text, record);
             result = std::move(record);
         }
         catch (const std::exception& e)
@@ -101,9 +101,23 @@ public:
     static std::string UpdateTicketUrl(const RedmineConfig& config, int ticketId);
     static RequestUpdateTicket MakeUpdate(const Ticket& ticket);
 
+    // Reads an answer into a record: the JSON reader's rules, and a custom
+    // field's list of values (an array under "value") read as its `values`.
+    template <Engine::Visitable T> static void ReadAnswer(const std::string& text, T& record)
+    {
+        Engine::JsonUtility::Json answer = Engine::JsonUtility::ParseObject(text);
+        MoveValueListsOfCustomFields(answer);
+        Engine::JsonUtility::FromJsonValueOverwrite(answer, record);
+    }
+
+    // The error text of an HTTP error status: the status, the address, the
+    // tracker's own reasons ({"errors": […]}) and what the user can do.
+    static std::string HttpErrorText(long status, const std::string& url, const std::string& body);
+
 private:
     // One blocking exchange; the response text, or throws with what failed.
     static std::string Send(const std::string& url, const std::optional<std::string>& body);
+    static void MoveValueListsOfCustomFields(Engine::JsonUtility::Json& answer);
 };
 
 } // namespace QN::Redmine

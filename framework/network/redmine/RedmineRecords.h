@@ -1,6 +1,10 @@
 #pragma once
 // Records of the issue tracker's JSON interface; member names are the
-// tracker's JSON member names.
+// tracker's JSON member names. The tracker writes null for members that are
+// not set (dates, estimates, descriptions, custom-field values): those read
+// as missing, and the ones a ticket update sends back are optional, so an
+// unset member stays unset when a ticket is sent back unchanged.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,16 +25,24 @@ struct Status
     }
 };
 
+// A custom field holds one value or, when `multiple`, a list of values. The
+// tracker sends both under "value" (a text, or an array, [] when unset); the
+// client reads an array into `values` (see Redmine::ReadAnswer).
 struct CustomField
 {
     int id = 0;
     std::string name;
+    bool multiple = false;
     std::string value;
+    std::vector<std::string> values;
+    static constexpr const char* ValuesMember = "values";
     void Visit(Engine::FieldVisitor& v)
     {
         v.Field("id", id);
         v.Field("name", name);
+        v.Field("multiple", multiple);
         v.Field("value", value);
+        v.Field(ValuesMember, values);
     }
 };
 
@@ -38,9 +50,10 @@ struct Ticket
 {
     int id = 0;
     Status project, tracker, status, priority, author, assigned_to, fixed_version;
-    std::string subject, description, start_date, due_date;
+    std::string subject;
+    std::optional<std::string> description, start_date, due_date;
     int done_ratio = 0;
-    float estimated_hours = 0.0f;
+    std::optional<float> estimated_hours;
     std::vector<CustomField> custom_fields;
     std::string created_on, updated_on;
 
@@ -110,18 +123,27 @@ struct MemberList
     }
 };
 
+// The body of a ticket update (written, never read). The tracker knows no id
+// 0: a reference the ticket does not carry is left out (the tracker keeps its
+// own), and no assignee is sent as null, which unassigns the ticket.
 struct UpdateTicket
 {
-    int project_id = 0, tracker_id = 0, status_id = 0, priority_id = 0, assigned_to_id = 0;
-    std::string subject, description, start_date, due_date;
+    std::optional<int> project_id, tracker_id, status_id, priority_id, assigned_to_id;
+    std::string subject;
+    std::optional<std::string> description, start_date, due_date;
     int done_ratio = 0;
-    float estimated_hours = 0.0f;
+    std::optional<float> estimated_hours;
     void Visit(Engine::FieldVisitor& v)
     {
-        v.Field("project_id", project_id);
-        v.Field("tracker_id", tracker_id);
-        v.Field("status_id", status_id);
-        v.Field("priority_id", priority_id);
+        auto reference = [&](const char* name, std::optional<int>& id)
+        {
+            if (id)
+                v.Field(name, *id);
+        };
+        reference("project_id", project_id);
+        reference("tracker_id", tracker_id);
+        reference("status_id", status_id);
+        reference("priority_id", priority_id);
         v.Field("assigned_to_id", assigned_to_id);
         v.Field("subject", subject);
         v.Field("description", description);

@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/rx/FrameSources.h"
 #include "persistence/SaveDataManager.h"
+#include "persistence/SaveRecordStore.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace
@@ -107,6 +108,24 @@ TEST_F(MainGameSceneTest, LoadResetsReadsTheRecordAddsTheUiAndHandsOverInOrder)
     EXPECT_EQ(events, (std::vector<std::string>{"ui scene loaded", "ui stage 12 tutorial Start camera",
                                                 "manager with the ui", "completed"}));
     EXPECT_NE(Engine::SceneManager::GetSceneByName("MainGameUi"), nullptr);
+}
+
+TEST_F(MainGameSceneTest, ARecordNestedTooDeepIsALoadErrorAndTheStageStillLoads)
+{
+    const std::string deep = R"({"x":)" + std::string(100000, '[') + std::string(100000, ']') +
+                             R"(,"CurrentStageID":2,"IsFirst":false})";
+    store->SetString(QN::SaveRecordStore::StoreKey(OmbrelJsonSaveData::FullTypeName),
+                     QN::SaveRecordStore::Seal(deep, QN::SaveRecordStore::ConfiguredRecordKey()));
+    Engine::SceneManager::LoadScene("MainGame");
+    Step();
+    ASSERT_NE(mainGame, nullptr);
+    auto task = mainGame->Load([] { events.push_back("completed"); });
+    ASSERT_TRUE(StepUntil([&] { return task.IsCompleted(); }));
+    EXPECT_FALSE(task.IsFaulted());
+    EXPECT_EQ(events.back(), "completed");
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0].rfind("Load Error: ", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find("nested deeper than"), std::string::npos) << errors[0];
 }
 
 TEST_F(MainGameSceneTest, EveryStageLoadReadsTheStoredStageAgain)

@@ -154,6 +154,9 @@ TEST_F(PrefabTest, LoadErrorsNameFileObjectComponentAndField)
          file + ": Root: component TestBall: field 'hole': expected a reference (a path, or {\"path\", "
                 "\"component\"}), got number"},
         {"too deep", deep, file + ": " + deepPath + "A: objects are nested deeper than 200 levels"},
+        {"a member nested 100,000 deep",
+         R"({"x":)" + std::string(100000, '[') + std::string(100000, ']') + R"(,"name":"Root","tag":"t"})",
+         file + ": malformed JSON: objects and arrays are nested deeper than 1000 levels"},
         {"reference with a bad member",
          R"({"name": "Root", "components": [{"type": "TestBall", "fields": {"hole": {"path": "Root", "component": 7}}}]})",
          file + ": Root: component TestBall: field 'hole': a reference has only \"path\" and \"component\" "
@@ -183,6 +186,23 @@ TEST_F(PrefabTest, LoadErrorsNameFileObjectComponentAndField)
     std::string error;
     EXPECT_EQ(Resources::Load<Prefab>("Prefabs/Missing", error), nullptr);
     EXPECT_EQ(error, Resources::PrefabFile("Prefabs/Missing").string() + ": no such file");
+}
+
+TEST_F(PrefabTest, NullMembersReadAsNotGiven)
+{
+    auto prefab = Prefab::FromText(
+        R"({"name":"Root","tag":null,"layer":null,"active":null,"transform":null,"children":null,)"
+        R"("components":[{"type":"TestBall","enabled":null,"fields":{"mass":null,"label":null,"hole":null}}]})",
+        "null-members.json");
+    GameObject* root = prefab->Instantiate();
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(root->ActiveSelf());
+    EXPECT_EQ(root->Layer(), 0);
+    auto* ball = root->GetComponent<TestBall>();
+    ASSERT_NE(ball, nullptr);
+    EXPECT_TRUE(ball->Enabled());
+    EXPECT_EQ(ball->mass, 1.f);
+    EXPECT_EQ(ball->hole, nullptr);
 }
 
 TEST_F(PrefabTest, ScenesLoadFromFilesThroughTheSceneSource)

@@ -318,6 +318,108 @@ TEST_F(WebRequestTest, RedirectsAreFollowedButNeverToLocalFiles)
     EXPECT_NE(toFile->Error(), "");
 }
 
+TEST_F(WebRequestTest, KeysAndBodiesKeepToTheirOriginAndAreNeverDroppedByARedirect)
+{
+    // A second server on another port is another origin.
+    NetTest::TempFolder otherFolder;
+    otherFolder.Write("hello.txt", "elsewhere");
+    Tools::AssetServer other{otherFolder.Path()};
+    other.Start();
+    using Kind = Tools::AssetServer::Behaviour::Kind;
+    auto redirect = [&](const std::string& path, int status, const std::string& location)
+    {
+        server.SetBehaviour(
+            path, {.What = Kind::Status, .StatusCode = status, .ExtraHeaders = {{"Location", location}}});
+    };
+    redirect("/away", 302, other.BaseUrl() + "/hello.txt");
+    redirect("/away-308", 308, other.BaseUrl() + "/api/echo");
+    redirect("/here-302", 302, "/hello.txt");
+    redirect("/here-303", 303, "/hello.txt");
+    redirect("/here-307", 307, "/api/echo");
+
+    enum class Send
+    {
+        Get,
+        GetWithKey,
+        Put,
+        Post
+    };
+    struct Case
+    {
+        const char* label;
+        Send send;
+        const char* path;
+        const char* error; // empty: succeeds
+        const char* answer;
+        bool reachesOther;
+    };
+    const Case cases[] = {
+        {"plain GET follows anywhere", Send::Get, "/away", "", "elsewhere", true},
+        {"GET with a key stays home", Send::GetWithKey, "/away",
+         "with a credential does not follow a redirect to another origin", "", false},
+        {"GET with a key follows at home", Send::GetWithKey, "/here-302", "", "hello world", false},
+        {"POST with a body stays home", Send::Post, "/away-308",
+         "with a body does not follow a redirect to another origin", "", false},
+        {"PUT turned into GET by 302", Send::Put, "/here-302", "the redirect would drop the request body", "",
+         false},
+        {"PUT turned into GET by 303", Send::Put, "/here-303", "the redirect would drop the request body", "",
+         false},
+        {"PUT sent again by 307", Send::Put, "/here-307", "", "the body", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        server.ClearLog();
+        other.ClearLog();
+        std::shared_ptr<WebRequest> request;
+        switch (c.send)
+        {
+        case Send::Get:
+        case Send::GetWithKey:
+            request = WebRequest::Get(Url(c.path));
+            break;
+        case Send::Put:
+            request = WebRequest::Put(Url(c.path), WebRequest::ToBytes("the body"), "text/plain");
+            break;
+        case Send::Post:
+            request = WebRequest::Post(Url(c.path), WebRequest::ToBytes("the body"), "text/plain");
+            break;
+        }
+        if (c.send == Send::GetWithKey)
+            request->SetCredentialHeader("X-Api-Key", "secret-key");
+        request->Send();
+        ASSERT_TRUE(PumpUntilDone(*request));
+        if (*c.error == '\0')
+        {
+            EXPECT_EQ(request->Error(), "");
+            EXPECT_EQ(request->ResponseCode(), 200);
+            EXPECT_EQ(request->Text(), c.answer);
+        }
+        else
+        {
+            EXPECT_THAT(request->Error(), HasSubstr(c.error));
+            EXPECT_THAT(request->Error(), HasSubstr(Url(c.path)));
+            EXPECT_FALSE(request->IsHttpError());
+        }
+        EXPECT_EQ(other.Requests().empty(), !c.reachesOther);
+        for (const auto& seen : other.Requests())
+            EXPECT_EQ(seen.Headers.count("X-Api-Key"), 0u);
+        // The home server saw the first request only, unless the redirect was followed.
+        const auto home = server.Requests();
+        ASSERT_FALSE(home.empty());
+        if (c.send == Send::Put && *c.error == '\0')
+        {
+            ASSERT_EQ(home.size(), 2u);
+            EXPECT_EQ(home[1].Method, "PUT");
+            EXPECT_EQ(home[1].Body, "the body");
+        }
+        else if (*c.error != '\0')
+        {
+            EXPECT_EQ(home.size(), 1u);
+        }
+    }
+}
+
 TEST_F(WebRequestTest, CompletionCallbackRunsOnceAndMaySendMore)
 {
     int calls = 0;

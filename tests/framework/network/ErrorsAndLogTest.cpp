@@ -6,6 +6,7 @@
 #include "framework/network/NetworkException.h"
 #include "framework/network/NetworkLog.h"
 #include "framework/network/NetworkRequest.h"
+#include "framework/network/SecretMask.h"
 #include "tests/framework/network/NetworkFixture.h"
 
 using namespace QN::Network;
@@ -117,9 +118,19 @@ TEST_F(NetworkLogTest, OneLogPerExecutionAndEntriesOnlyInDebugMode)
     EXPECT_EQ(NetworkLog::Current(), nullptr);
 }
 
-TEST_F(NetworkLogTest, PasswordIsMaskedWherever)
+TEST_F(NetworkLogTest, SecretsAreMaskedWherever)
 {
-    EXPECT_EQ(NetworkRequest::MaskPassword(R"({"api":{"atime":"t"},"user":{"uid":"7","pwd":"secret"}})"),
+    EXPECT_EQ(MaskSecrets(R"({"api":{"atime":"t"},"user":{"uid":"7","pwd":"secret"}})"),
               R"({"api":{"atime":"t"},"user":{"uid":"7","pwd":"********"}})");
-    EXPECT_EQ(NetworkRequest::MaskPassword("not json pwd=secret"), "********");
+    EXPECT_EQ(MaskSecrets("not json pwd=secret"), "********");
+    // Key-like members of any answer, in lists too; look-alike names stay.
+    EXPECT_EQ(
+        MaskSecrets(R"({"user":{"id":5,"login":"api","api_key":"k1","Password":"p","monkey":"m",)"
+                    R"("tokens":[{"access_token":"t1","key":"k2","keys":3}],"sid":"s","hash":"h"}})"),
+        R"({"user":{"id":5,"login":"api","api_key":"********","Password":"********","monkey":"m",)"
+        R"("tokens":[{"access_token":"********","key":"********","keys":3}],"sid":"********","hash":"h"}})");
+    for (const char* name : {"sid", "X-Redmine-API-Key", "Authorization", "shared_key", "sessionid"})
+        EXPECT_TRUE(IsSecretName(name)) << name;
+    for (const char* name : {"hash", "Content-Type", "uid", "uuid", "monkey", "keys"})
+        EXPECT_FALSE(IsSecretName(name)) << name;
 }

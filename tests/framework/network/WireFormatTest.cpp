@@ -7,6 +7,7 @@
 #include "framework/network/NetworkActivity.h"
 #include "framework/network/NetworkException.h"
 #include "framework/network/NetworkManager.h"
+#include "framework/network/NetworkResponse.h"
 #include "framework/network/WireCipher.h"
 #include "framework/network/WirePrimitives.h"
 #include "persistence/Base64.h"
@@ -68,12 +69,12 @@ TEST_F(WireFormatTest, RequestLayersDecodeToTheRecordJsonAndTheHashCoversTheGzip
 
     const std::string json = DecodeRequestBody(body, Key40);
     EXPECT_EQ(json, data->ToString());
-    auto tree = nlohmann::ordered_json::parse(json);
+    auto tree = Engine::OrderedJson::parse(json);
     std::vector<std::string> apiMembers;
     for (auto it = tree["api"].begin(); it != tree["api"].end(); ++it)
         apiMembers.push_back(it.key());
     EXPECT_EQ(apiMembers, (std::vector<std::string>{"atime", "platform", "cver", "uuid"}));
-    EXPECT_EQ(tree["user"], nlohmann::ordered_json::object());
+    EXPECT_EQ(tree["user"], Engine::OrderedJson::object());
     EXPECT_EQ(tree["api"]["platform"], -1);
 
     // Signature with the whole 40-character key over the bytes on the wire.
@@ -201,6 +202,72 @@ TEST_F(WireFormatTest, ResponseDecodesIntoTheCommandRecord)
     EXPECT_EQ(first->data.EpApi(), "http://api/");
     EXPECT_EQ(first->data.Uid(), "");
     EXPECT_EQ(second->data.SharedKey(), "k");
+
+    // Members the server leaves null read as missing.
+    auto nulls =
+        decoder
+            ->Decode(ServerResponse(R"({"timestamp":null,"message":null,"data":{"sessionid":null}})", Key40))
+            ->Get<GateOpen::ResponseBody>();
+    ASSERT_TRUE(nulls);
+    EXPECT_EQ(nulls->Timestamp(), 0);
+    EXPECT_EQ(nulls->Message(), "");
+    EXPECT_EQ(nulls->data.Sessionid(), "");
+}
+
+TEST_F(WireFormatTest, ResultHeaderIsA32BitDecimalWithOneSign)
+{
+    struct Case
+    {
+        const char* header;
+        std::optional<int> result;
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"+0", 0},
+        {"-0", 0},
+        {" 10001 ", 10001},
+        {"-5", -5},
+        {"+5", 5},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"+-5", {}},
+        {"+-0", {}},
+        {"-+0", {}},
+        {"--1", {}},
+        {"++1", {}},
+        {"+", {}},
+        {"-", {}},
+        {"", {}},
+        {"2147483648", {}},
+        {"-2147483649", {}},
+        {"5x", {}},
+        {"0x10", {}},
+        {"1 2", {}},
+        {"\x9a", {}},
+    };
+    auto activity = std::make_shared<NetworkActivity>(Key40);
+    auto decoder = NetworkManager::BuildDecoder(activity);
+    const Bytes wire = Wire::GzipCompress(ToBytes(Wire::EncryptBody(ToBytes(R"({"timestamp":1})"), Key40)));
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(NetworkResponse::ParseResult(c.header), c.result) << c.header;
+        HeaderMap headers;
+        headers.Add("QNF_RESULT", c.header);
+        headers.Add("QNFHASH", Wire::HmacSha256Hex(Key40, wire));
+        auto command = std::make_shared<GateOpen>();
+        NetworkResponse response(command, decoder, ReceivedResponse{wire, headers}, "", {});
+        if (c.result == 0)
+        {
+            EXPECT_FALSE(response.Exception()) << c.header;
+            continue;
+        }
+        ASSERT_TRUE(response.Exception()) << c.header;
+        if (!c.result)
+            EXPECT_EQ(response.Exception()->ClientErrorType(), ClientErrorType::InvalidResponseHeader)
+                << c.header;
+        else
+            EXPECT_EQ(response.Exception()->ErrorId(), *c.result) << c.header;
+    }
 }
 
 TEST_F(WireFormatTest, ResponseFailuresInOrderOfPrecedence)
@@ -246,6 +313,15 @@ TEST_F(WireFormatTest, ResponseFailuresInOrderOfPrecedence)
         {"not JSON", ServerResponse("hello", Key40), ClientErrorType::FailedParse},
         {"JSON array", ServerResponse("[1,2]", Key40), ClientErrorType::FailedParse},
         {"member of the wrong kind", ServerResponse(R"({"timestamp":"soon"})", Key40),
+         ClientErrorType::FailedParse},
+        {"timestamp of 2^63", ServerResponse(R"({"timestamp":9223372036854775808})", Key40),
+         ClientErrorType::FailedParse},
+        {"timestamp of 2^63 as a fraction", ServerResponse(R"({"timestamp":9223372036854775808.0})", Key40),
+         ClientErrorType::FailedParse},
+        {"100,000 levels deep",
+         ServerResponse(R"({"x":)" + std::string(100000, '[') + std::string(100000, ']') +
+                            R"(,"timestamp":1,"message":""})",
+                        Key40),
          ClientErrorType::FailedParse},
     };
     for (const auto& c : cases)

@@ -61,6 +61,11 @@ expect_error "15 characters" "$qn" save show progress -s "$store" -k "fifteen-ch
 expect_error "does not exist" "$qn" save show progress -s "$work/missing.sqlite" -k "$key"
 expect_error "not a valid record" "$qn" save write progress -s "$store" -k "$key" --json '{"CurrentStageID":"x"}'
 expect_error "not a valid record" "$qn" save write progress -s "$store" -k "$key" --json '{"CurrentStageID":1} junk'
+{ printf '{"x":'; head -c 100000 /dev/zero | tr '\0' '['; head -c 100000 /dev/zero | tr '\0' ']'
+  printf ',"CurrentStageID":2,"IsFirst":false}'; } > "$work/deep.json"
+for record in progress user; do
+  expect_error "nested deeper than 1000 levels" "$qn" save write "$record" -s "$store" -k "$key" --in "$work/deep.json"
+done
 expect_error "QN.Basic.Config" "$qn" save show progress -s "$store" --content "$work/nowhere"
 expect_error "name the record" "$qn" save show -s "$store" -k "$key"
 expect_error "--store" "$qn" save list

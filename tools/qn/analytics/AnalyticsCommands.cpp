@@ -8,8 +8,8 @@
 #include <string>
 #include <tuple>
 
+#include "engine/json/OrderedJson.h"
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
 #include "services/analytics/AnalyticsEventStore.h"
@@ -86,7 +86,7 @@ void List(const AnalyticsOptions& o)
     std::string out;
     if (o.json)
     {
-        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        Engine::OrderedJson list = Engine::OrderedJson::array();
         for (const auto& row : rows)
             list.push_back({{"id", row.Id},
                             {"time", row.Time},

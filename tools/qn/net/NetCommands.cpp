@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
+#include "engine/json/JsonUtility.h"
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/testing/FrameRunner.h"
 #include "engine/net/WebRequest.h"
@@ -30,7 +30,7 @@ namespace QN::Tool
 {
 namespace
 {
-using Json = nlohmann::ordered_json;
+using Json = Engine::OrderedJson;
 using namespace QN::Network;
 
 constexpr const char* KeyVariable = "QN_NETWORK_INITIAL_SHARED_KEY";
@@ -97,7 +97,7 @@ void AddWireCommands(CLI::App& group)
             Json parsed;
             try
             {
-                parsed = Json::parse(text);
+                parsed = Engine::JsonUtility::Parse(text);
             }
             catch (const std::exception& e)
             {
@@ -171,7 +171,7 @@ void AddWireCommands(CLI::App& group)
                     {"bodyBytes", body.size()}};
                 try
                 {
-                    out["json"] = Json::parse(text);
+                    out["json"] = Engine::JsonUtility::Parse(text);
                 }
                 catch (const std::exception&)
                 {

@@ -60,6 +60,10 @@ expect_error FailedEncrypt env QN_NETWORK_INITIAL_SHARED_KEY=0123456789012345678
   "$qn" wire encode --in "$work/req.json"
 expect_error "not JSON" bash -c "printf '{oops' | '$qn' wire encode"
 expect_error "no shared key" env -u QN_NETWORK_INITIAL_SHARED_KEY "$qn" wire encode --in "$work/req.json"
+# 100,000 levels deep: refused with a message, no crash.
+{ printf '{"x":'; head -c 100000 /dev/zero | tr '\0' '['; head -c 100000 /dev/zero | tr '\0' ']'
+  printf ',"a":1,"b":2}'; } > "$work/deep.json"
+expect_error "nested deeper than 1000 levels" "$qn" wire encode --in "$work/deep.json"
 
 # --- the reference server -----------------------------------------------------
 "$gameserver" --host 127.0.0.1 --port 0 > "$work/server.log" 2>&1 &
@@ -97,6 +101,10 @@ grep -q '^user/entry' "$work/second.txt" && fail "second handshake registered ag
 grep -q '^user/login: ok (' "$work/second.txt" || fail "second login failed: $(cat "$work/second.txt")"
 [[ $(sed -n 's/^uuid: //p' "$work/second.txt") == "$uuid" ]] || fail "the uuid changed between runs"
 grep -q ", userId $user, " "$work/second.txt" || fail "the saved userId changed: $(cat "$work/second.txt")"
+
+# An answer nested 200,000 levels deep fails to parse; the tool does not crash.
+curl -sS -f -X POST --data 'deep:200000' "${url}control/fault" > /dev/null || fail "control endpoint refused the deep fault"
+expect_error "gate/open: failed: FailedParse" "$qn" net handshake --url "$url" --store "$store"
 
 # A server error number reaches the tool as its level; the control endpoint
 # queues it for the next request.
