@@ -134,9 +134,17 @@ function(quorl_install_library lib)
           COMPONENT Development)
       endforeach()
     elseif(IS_DIRECTORY "${include}")
-      # A library's own include folder: installed as it is.
-      install(DIRECTORY ${include}/ DESTINATION ${QUORL_PACKAGE_INCLUDEDIR} COMPONENT Development
-        FILES_MATCHING PATTERN "*.h" PATTERN "*.hpp")
+      # A library's own include folder (in the build folder its headers are
+      # links into the source tree): the files themselves, at the same paths.
+      file(GLOB_RECURSE headers LIST_DIRECTORIES false RELATIVE ${include}
+        ${include}/*.h ${include}/*.hpp ${include}/*.inl)
+      foreach(header ${headers})
+        file(REAL_PATH ${include}/${header} real)
+        get_filename_component(sub ${header} DIRECTORY)
+        get_filename_component(name ${header} NAME)
+        install(FILES ${real} DESTINATION ${QUORL_PACKAGE_INCLUDEDIR}/${sub} RENAME ${name}
+          COMPONENT Development)
+      endforeach()
     endif()
   endforeach()
   if(includes)

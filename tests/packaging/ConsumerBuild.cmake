@@ -10,6 +10,28 @@ if(NOT EXISTS ${prefix}/lib/cmake/QN/QNConfig.cmake)
   message(FATAL_ERROR "no QNConfig.cmake under ${prefix}/lib/cmake/QN")
 endif()
 
+# The package stands alone: real header files, no path into this tree.
+file(GLOB_RECURSE installed LIST_DIRECTORIES false ${prefix}/include/*)
+list(LENGTH installed header_count)
+if(header_count EQUAL 0)
+  message(FATAL_ERROR "no headers under ${prefix}/include")
+endif()
+foreach(file ${installed})
+  if(IS_SYMLINK ${file})
+    message(FATAL_ERROR "installed header ${file} is a link, not a file")
+  endif()
+endforeach()
+file(GLOB package_files ${prefix}/lib/cmake/QN/*.cmake)
+foreach(file ${package_files})
+  file(READ ${file} text)
+  foreach(tree ${BUILD_DIR} ${SOURCE_DIR})
+    string(FIND "${text}" "${tree}" at)
+    if(NOT at EQUAL -1)
+      message(FATAL_ERROR "${file} refers to ${tree}")
+    endif()
+  endforeach()
+endforeach()
+
 quorl_step(NAME "configure the consumer"
   COMMAND ${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release
