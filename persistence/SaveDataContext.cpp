@@ -8,21 +8,29 @@ namespace
 {
 
 Engine::PreferenceStore* boundStore = nullptr;
+std::string unavailableReason;
 
 } // namespace
 
 void SetStore(Engine::PreferenceStore* store)
 {
     boundStore = store;
+    unavailableReason.clear();
+}
+
+void SetUnavailable(std::string reason)
+{
+    boundStore = nullptr;
+    unavailableReason = std::move(reason);
 }
 
 Engine::PreferenceStore& Store()
 {
-    if (boundStore == nullptr)
-        throw std::logic_error(
-            "no preference store is open for the save records (SaveDataContext::SetStore was "
-            "not called at start-up)");
-    return *boundStore;
+    if (boundStore != nullptr)
+        return *boundStore;
+    if (!unavailableReason.empty())
+        throw std::logic_error("the preference store could not be opened: " + unavailableReason);
+    throw std::logic_error("no preference store is open for the save records");
 }
 
 } // namespace QN::SaveDataContext

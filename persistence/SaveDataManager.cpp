@@ -1,5 +1,7 @@
 #include "persistence/SaveDataManager.h"
 
+#include <algorithm>
+
 namespace Quorl::Common::Save
 {
 
@@ -22,6 +24,10 @@ void SaveDataManager::Load()
         SaveData().Save();
     }
     SaveData() = OmbrelJsonSaveData::Load();
+    // Every reader comes through here, so a stored number outside the stages
+    // (edited, damaged, or from an older build) is brought into 1…999 once,
+    // and no reader's arithmetic on it can overflow.
+    SaveData().CurrentStageID = std::clamp(SaveData().CurrentStageID, MinStageID, MaxStageID);
 }
 
 void SaveDataManager::Save()

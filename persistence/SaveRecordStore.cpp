@@ -110,6 +110,14 @@ bool Load(std::string_view fullTypeName, const std::function<void(std::string_vi
         Engine::PreferenceStore& store = SaveDataContext::Store();
         if (!store.HasKey(storeKey))
             return false;
+        if (store.TypeOf(storeKey) != Engine::PreferenceType::String)
+        {
+            // Another build's value, or one of another kind: it stays as it is.
+            LogError(ErrorLine("Load Error", fullTypeName,
+                               "the entry under \"" + storeKey +
+                                   "\" is not a text value this build can read; it is kept as it is"));
+            return false;
+        }
         stored = store.GetString(storeKey);
         if (stored.empty())
             return false;

@@ -2,6 +2,7 @@
 
 #include "app/boot/BootServices.h"
 #include "app/boot/GameManager.h"
+#include "app/boot/StoreNotice.h"
 #include "app/game/GameModel.h"
 #include "app/scene/SceneLoader.h"
 #include "devtools/log/QNDebug.h"
@@ -24,6 +25,8 @@ void Skipped(const char* service)
 void BootScene::Initialize(std::function<void()>)
 {
     Engine::Time::SetTargetFrameRate(GameModel::FrameRate);
+    if (!StoreNotice::ShowPending())
+        return;
     GameManager::Instance()->Initialize();
     const BootServices& services = BootServices::Current();
     if (services.InitializeTrackingConsent)

@@ -7,9 +7,10 @@ void GameManager::Initialize()
 {
     if (userSaveData)
         return;
-    const bool stored = UserSaveData::IsExist();
+    // Load first: a damaged record is moved aside by the load, and then counts
+    // as not stored, so a fresh one takes its place at once.
     userSaveData = UserSaveData::Load();
-    if (!stored)
+    if (!UserSaveData::IsExist())
         userSaveData->Save();
 }
 

@@ -15,8 +15,8 @@ public:
 
     GameManager() = default;
 
-    // Opens the user record; a record not yet stored is stored once. Does
-    // nothing when already open.
+    // Opens the user record; a record not stored (or moved aside as damaged
+    // while loading) is stored once. Does nothing when already open.
     void Initialize();
     // The opened record (nullptr before Initialize).
     Quorl::UserSaveData* UserSaveData() { return userSaveData ? &*userSaveData : nullptr; }

@@ -1,9 +1,10 @@
 // The game executable: engine modules and the app shell plugged in, the
-// preference store of the save records opened, then the main loop from the
-// Boot scene.
+// preference store of the save records opened (a damaged one set aside), then
+// the main loop from the Boot scene.
 #include <memory>
 
 #include "app/boot/AppShell.h"
+#include "app/boot/StoreNotice.h"
 #include "app/debugconsole/DebugConsoleSupporter.h"
 #include "devtools/setup/DevTools.h"
 #include "engine/addressables/AddressablesModule.h"
@@ -15,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/net/NetModule.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/storage/StoreRecovery.h"
 #include "engine/window/Platform.h"
 #include "persistence/SaveDataContext.h"
 #include "services/boot/ServicesModule.h"
@@ -46,9 +48,26 @@ int main(int argc, char** argv)
     {
         // Templates, configuration assets and scene files come from --content.
         Engine::Resources::SetContentDirectory(Engine::Application::ContentDir());
-        store = std::make_unique<Engine::PreferenceStore>(
-            Engine::PreferenceStore::FileInFolder(Engine::Application::PersistentDataPath()));
-        QN::SaveDataContext::SetStore(store.get());
+        const auto file = Engine::PreferenceStore::FileInFolder(Engine::Application::PersistentDataPath());
+        try
+        {
+            Engine::OpenedPreferenceStore opened = Engine::OpenPreferenceStore(file);
+            store = std::move(opened.Store);
+            QN::SaveDataContext::SetStore(store.get());
+            if (!opened.KeptAs.empty())
+            {
+                Engine::Log::Error("The preference store could not be read ({}); it was kept as {} and a "
+                                   "fresh store was started",
+                                   opened.Cause, opened.KeptAs.string());
+                Quorl::StoreNotice::KeptAside(opened.KeptAs.string());
+            }
+        }
+        catch (const Engine::PreferenceStoreError& e)
+        {
+            Engine::Log::Error("The preference store cannot be opened: {}", e.what());
+            QN::SaveDataContext::SetUnavailable(e.what());
+            Quorl::StoreNotice::Unavailable(e.what());
+        }
     };
     options.OnShutdown = [&store]
     {

@@ -50,18 +50,40 @@ struct CountingIterator
     bool operator==(const CountingIterator& other) const { return Current == other.Current; }
 };
 
-int LineAt(std::string_view text, std::size_t offset)
+// The line (1-based) of a byte offset. The parser asks for offsets that only
+// grow (or step one back), so the count moves from the last answer instead of
+// from the start of the text: a whole file costs one pass.
+class LineCounter
 {
-    offset = std::min(offset, text.size());
-    return 1 + static_cast<int>(
-                   std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
-}
+public:
+    explicit LineCounter(std::string_view text)
+        : text(text)
+    {
+    }
+
+    int LineAt(std::size_t target)
+    {
+        target = std::min(target, text.size());
+        const auto at = [this](std::size_t i) { return text.begin() + static_cast<std::ptrdiff_t>(i); };
+        if (target >= offset)
+            line += static_cast<int>(std::count(at(offset), at(target), '\n'));
+        else
+            line -= static_cast<int>(std::count(at(target), at(offset), '\n'));
+        offset = target;
+        return line;
+    }
+
+private:
+    std::string_view text;
+    std::size_t offset = 0;
+    int line = 1;
+};
 
 // Records the line where each timeline entry and each of its touches starts.
 // Depths: 1 the root object, 2 "frames", 3 an entry, 4 "touches", 5 a touch.
 struct LineRecorder : nlohmann::json_sax<Json>
 {
-    std::string_view Text;
+    LineCounter* Lines = nullptr;
     const std::size_t* Consumed = nullptr;
     std::vector<int> EntryLines;
     std::vector<std::vector<int>> TouchLines;
@@ -70,7 +92,7 @@ struct LineRecorder : nlohmann::json_sax<Json>
 
     // The last character read: '{' or '[' for containers; for a number the
     // character after it (read ahead), hence one back.
-    int Line(std::size_t back = 0) const { return LineAt(Text, *Consumed > back ? *Consumed - back : 0); }
+    int Line(std::size_t back = 0) const { return Lines->LineAt(*Consumed > back ? *Consumed - back : 0); }
     bool Open(bool object)
     {
         const std::size_t depth = containers.size() + 1;
@@ -217,7 +239,7 @@ std::optional<InputTimeline> ParseInputTimeline(std::string_view text, std::stri
     catch (const Json::parse_error& e)
     {
         error = fmt::format("{} line {}: not valid JSON ({})", source,
-                            LineAt(text, e.byte > 0 ? e.byte - 1 : 0), EscapedText(e.what()));
+                            LineCounter(text).LineAt(e.byte > 0 ? e.byte - 1 : 0), EscapedText(e.what()));
         return std::nullopt;
     }
     catch (const JsonError& e)
@@ -226,8 +248,9 @@ std::optional<InputTimeline> ParseInputTimeline(std::string_view text, std::stri
         return std::nullopt;
     }
     std::size_t consumed = 0;
+    LineCounter counter(text);
     LineRecorder lines;
-    lines.Text = text;
+    lines.Lines = &counter;
     lines.Consumed = &consumed;
     CountingIterator first{text.data(), text.data(), &consumed};
     CountingIterator last{text.data() + text.size(), text.data(), &consumed};

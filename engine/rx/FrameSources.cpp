@@ -94,6 +94,29 @@ Observable<std::int64_t> Periodic(const char* source, Unit due, Unit period, Adv
 
 } // namespace
 
+// Owned by the frame hook alone. The tick holds the observer, whose
+// subscription holds the state: when the hook goes while still subscribed
+// (the frame loop drops its hooks at exit with one-shot timers pending), the
+// tick is released here, so the two do not keep each other alive.
+struct HookHold
+{
+    explicit HookHold(std::shared_ptr<PhaseState> state)
+        : state(std::move(state))
+    {
+    }
+    HookHold(const HookHold&) = delete;
+    HookHold& operator=(const HookHold&) = delete;
+    std::shared_ptr<PhaseState> state;
+    ~HookHold()
+    {
+        state->active = false;
+        if (!state->ticking)
+        {
+            state->tick = nullptr;
+        }
+    }
+};
+
 Disposable EveryPhase(FramePhase phase, const char* source, std::function<bool()> tick)
 {
     auto state = std::make_shared<PhaseState>();
@@ -102,10 +125,10 @@ Disposable EveryPhase(FramePhase phase, const char* source, std::function<bool()
     state->firstFrame = OncePerFrame(phase) ? Time::FrameCount() + 1 : 0;
     state->id = FrameHooks::Add(
         phase,
-        [state]
+        [hold = std::make_shared<HookHold>(state)]
         {
             // Keep the state: disposing from inside the tick removes this hook.
-            std::shared_ptr<PhaseState> s = state;
+            std::shared_ptr<PhaseState> s = hold->state;
             if (!s->active || Time::FrameCount() < s->firstFrame)
             {
                 return;

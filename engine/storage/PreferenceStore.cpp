@@ -30,6 +30,13 @@ std::filesystem::path PreferenceStore::FileInFolder(const std::filesystem::path&
 PreferenceStore::PreferenceStore(std::filesystem::path file_)
     : file(std::move(file_))
 {
+    std::error_code typeError;
+    if (const auto status = std::filesystem::status(file, typeError);
+        std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        throw PreferenceStoreError(
+            "cannot open the preference store: " + file.string() + ": " +
+                (std::filesystem::is_directory(status) ? "a folder" : "a special file") + " is in its place",
+            true);
     try
     {
         if (file.has_parent_path())
@@ -54,7 +61,8 @@ PreferenceStore::PreferenceStore(std::filesystem::path file_)
     }
     catch (const SqliteError& e)
     {
-        throw PreferenceStoreError(std::string("cannot open the preference store: ") + e.what());
+        throw PreferenceStoreError(std::string("cannot open the preference store: ") + e.what(),
+                                   e.IsDamagedFile());
     }
 }
 
@@ -78,7 +86,8 @@ void PreferenceStore::Load()
             values[key] = static_cast<float>(select.ColumnDouble(2));
             break;
         default:
-            // A row of a type this build does not know: leave it in the file.
+            // A row of a type this build does not know: left in the file.
+            foreignRows[key] = select.ColumnInt(1);
             break;
         }
     }
@@ -86,6 +95,10 @@ void PreferenceStore::Load()
 
 void PreferenceStore::Put(std::string_view key, Value value)
 {
+    if (auto foreign = foreignRows.find(key); foreign != foreignRows.end())
+        throw PreferenceStoreError(file.string() + ": the key '" + std::string(key) +
+                                   "' holds a value of type " + std::to_string(foreign->second) +
+                                   ", which this build cannot read; it is kept, not overwritten");
     auto it = values.find(key);
     if (it == values.end())
         it = values.emplace(std::string(key), value).first;
@@ -136,7 +149,7 @@ float PreferenceStore::GetFloat(std::string_view key, float fallback) const
 
 bool PreferenceStore::HasKey(std::string_view key) const
 {
-    return Find(key) != nullptr;
+    return Find(key) != nullptr || foreignRows.find(key) != foreignRows.end();
 }
 
 std::optional<PreferenceType> PreferenceStore::TypeOf(std::string_view key) const
@@ -149,16 +162,19 @@ std::optional<PreferenceType> PreferenceStore::TypeOf(std::string_view key) cons
 
 void PreferenceStore::DeleteKey(std::string_view key)
 {
-    auto it = values.find(key);
-    if (it == values.end())
+    if (auto foreign = foreignRows.find(key); foreign != foreignRows.end())
+        foreignRows.erase(foreign);
+    else if (auto it = values.find(key); it != values.end())
+        values.erase(it);
+    else
         return;
-    values.erase(it);
     pending.insert_or_assign(std::string(key), std::nullopt);
 }
 
 void PreferenceStore::DeleteAll()
 {
     values.clear();
+    foreignRows.clear();
     pending.clear();
     deleteAllPending = true;
 }

@@ -14,6 +14,11 @@
 //
 // One process uses a store at a time (the game, or a tool while the game is
 // not running): values are read from the file when the store opens.
+//
+// A row of a type this build does not know (written by another build) is
+// kept as it is: HasKey sees it, reads give the fallback, and setting its key
+// throws rather than overwrite it; only DeleteKey or DeleteAll remove it.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -35,7 +40,18 @@ class SqliteStatement;
 class PreferenceStoreError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit PreferenceStoreError(const std::string& message, bool damagedFile = false)
+        : std::runtime_error(message)
+        , damagedFile(damagedFile)
+    {
+    }
+    // The file is there but cannot be read as a store (damaged, truncated,
+    // another kind of file, a folder in its place). False for a file that
+    // cannot be reached (permissions, a missing drive) or a failed write.
+    bool IsDamagedFile() const { return damagedFile; }
+
+private:
+    bool damagedFile;
 };
 
 enum class PreferenceType
@@ -58,7 +74,7 @@ public:
 
     // Opens the store file, creating it and its folder when absent. Throws
     // PreferenceStoreError naming the file when it cannot be opened or is not
-    // a store.
+    // a store (see OpenPreferenceStore for setting a damaged one aside).
     explicit PreferenceStore(std::filesystem::path file);
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
@@ -74,7 +90,9 @@ public:
     int GetInt(std::string_view key, int fallback = 0) const;
     float GetFloat(std::string_view key, float fallback = 0.f) const;
 
+    // True for a row of an unknown type as well.
     bool HasKey(std::string_view key) const;
+    // nullopt when absent or of a type this build does not know.
     std::optional<PreferenceType> TypeOf(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
@@ -99,6 +117,8 @@ private:
     std::unique_ptr<Storage::SqliteStatement> upsert;
     std::unique_ptr<Storage::SqliteStatement> remove;
     std::map<std::string, Value, std::less<>> values;
+    // Rows of types this build does not know, by key: their type number.
+    std::map<std::string, std::int64_t, std::less<>> foreignRows;
     // Changes since the last Save(): a value to write, or nullopt to delete.
     std::map<std::string, std::optional<Value>, std::less<>> pending;
     bool deleteAllPending = false;

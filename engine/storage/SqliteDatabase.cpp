@@ -115,12 +115,17 @@ std::string SqliteStatement::ColumnText(int column) const
     return text != nullptr ? std::string(text, static_cast<std::size_t>(size)) : std::string();
 }
 
+bool SqliteError::IsDamagedFile() const
+{
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
 void SqliteStatement::Fail(int rc, std::string_view what) const
 {
     std::string message = Describe(file, what, db, rc);
     if (stmt != nullptr)
         sqlite3_reset(stmt);
-    throw SqliteError(message);
+    throw SqliteError(message, rc & 0xff);
 }
 
 SqliteDatabase::SqliteDatabase(const std::filesystem::path& file_)
@@ -133,7 +138,7 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& file_)
         std::string message = Describe(file, "cannot open the database", db, rc);
         sqlite3_close_v2(db);
         db = nullptr;
-        throw SqliteError(message);
+        throw SqliteError(message, rc & 0xff);
     }
     sqlite3_extended_result_codes(db, 1);
     // Another process (a tool reading the store) may hold a lock for a moment.
@@ -155,7 +160,7 @@ void SqliteDatabase::Execute(std::string_view sql)
         std::string message =
             file.string() + ": running \"" + text + "\": " + (error != nullptr ? error : "");
         sqlite3_free(error);
-        throw SqliteError(message);
+        throw SqliteError(message, rc & 0xff);
     }
 }
 

@@ -17,7 +17,20 @@ namespace Engine::Storage
 class SqliteError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    // `code` is SQLite's primary result code (SQLITE_CORRUPT, SQLITE_NOTADB,
+    // …); 1 is SQLITE_ERROR, a failure of no particular kind.
+    explicit SqliteError(const std::string& message, int code = 1)
+        : std::runtime_error(message)
+        , code(code)
+    {
+    }
+    int Code() const { return code; }
+    // The file is there but is not a readable database (damaged, truncated,
+    // another kind of file), as opposed to a file that cannot be reached.
+    bool IsDamagedFile() const;
+
+private:
+    int code;
 };
 
 class SqliteStatement

@@ -63,6 +63,7 @@ void InGameManager::Next()
     const int id = SaveDataManager::SaveData().CurrentStageID;
     GameServices::EventAnalytics().SendClearStageEvent(id);
     GameServices::ProgressionAnalytics().SendClearStageEvent(id);
+    // Load reads the number as 1…999, so this stays in range; Save caps 1000.
     SaveDataManager::SaveData().CurrentStageID = id + 1;
     SaveDataManager::Save();
     Shell::ReloadMainGame();

@@ -46,6 +46,9 @@ bool StageManager::BuildStage(int stageNumber, CameraController* camera)
     const StageDataList* list = stageDataList.Get(error);
     if (!list)
         return Fail("Stage list '" + stageDataList.Name + "': " + error);
+    if (stageNumber < 1)
+        return Fail(StageContent::RecordFile(stageDataList.Name).string() + ": stage " +
+                    std::to_string(stageNumber) + ": stage numbers start at 1");
     const StageData* data = nullptr;
     try
     {

@@ -61,7 +61,7 @@ TEST(ResourceCommandTest, NamesFromKindAndNumber)
     for (const Case& c : cases)
         EXPECT_EQ(c.name, c.expected);
     // A kind whose format needs a number it is not given.
-    EXPECT_THROW(ResourceCommand<Text>(ResourceType::World), QN::FormatError);
+    EXPECT_THROW((void)ResourceCommand<Text>(ResourceType::World), QN::FormatError);
 }
 
 class AddressablesLoaderTest : public ::testing::Test

@@ -117,6 +117,10 @@ protected:
     void LoadStage(int stageId, bool isFirst, Engine::InputTimeline timeline = {})
     {
         store->SetProgress(stageId, isFirst);
+        LoadStoredStage(std::move(timeline));
+    }
+    void LoadStoredStage(Engine::InputTimeline timeline = {})
+    {
         runner.reset(); // the old world goes before the new one starts
         runner = std::make_unique<Engine::Testing::FrameRunner>(1.f / 30.f);
         Engine::Input::Reset();

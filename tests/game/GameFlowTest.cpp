@@ -2,6 +2,7 @@
 #include "tests/game/GameFlowFixture.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace Quorl::Game::Testing
 {
@@ -132,6 +133,58 @@ TEST_F(GameFlowTest, NextOnStage999StaysAt999)
     Step(1);
     EXPECT_EQ(StoredStage(), 999);
     EXPECT_EQ(ReloadsAsked(), 1);
+}
+
+TEST_F(GameFlowTest, StoredStageNumbersOutsideTheStagesPlayTheNearestStage)
+{
+    struct Case
+    {
+        int stored;
+        int played;
+        int next;
+    };
+    const Case cases[] = {{INT_MIN, 1, 2}, {INT_MIN + 1, 1, 2}, {0, 1, 2},          {1, 1, 2},
+                          {999, 999, 999}, {1000, 999, 999},    {INT_MAX, 999, 999}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        // Stored as another build or an edit might have left it: past the save cap.
+        auto record = Common::Save::OmbrelJsonSaveData::Default();
+        record.CurrentStageID = c.stored;
+        record.IsFirst = false;
+        record.Save();
+        log->Lines.clear();
+        ads->Close = nullptr;
+        reloads = Shell::ReloadCount();
+        LoadStoredStage();
+        EXPECT_EQ(ui->LevelText()->GetText(), "STAGE" + std::to_string(c.played));
+        Step(2);
+        Shell::GameClear();
+        Step(3);
+        if (ads->Close)
+            ads->Close();
+        Step(3);
+        ASSERT_TRUE(Active(ui->GetGameClearUI()));
+        ui->GetGameClearUI()->NextButton()->OnClick.Invoke();
+        Step(1);
+        EXPECT_EQ(Common::Save::OmbrelJsonSaveData::Load().CurrentStageID, c.next);
+        EXPECT_EQ(ReloadsAsked(), 1);
+        const std::string id = std::to_string(c.played);
+        EXPECT_EQ(log->Lines, (Lines{"Event.ClearStage:" + id, "Progression.ClearStage:" + id}));
+    }
+}
+
+TEST_F(GameFlowTest, StageNumbersBelowOneAreRefusedByTheBuilder)
+{
+    LoadStage(1, false);
+    Stage::StageManager* stages = manager->GetStageManager();
+    for (const int number : {INT_MIN, INT_MIN + 1, -1, 0})
+    {
+        EXPECT_FALSE(stages->BuildStage(number, nullptr)) << number;
+        EXPECT_NE(stages->LoadError().find("stage " + std::to_string(number) + ": stage numbers start at 1"),
+                  std::string::npos)
+            << stages->LoadError();
+    }
 }
 
 TEST_F(GameFlowTest, FirstRunTutorialIsDismissedByTheFirstLiftedTouchWhichDoesNotAim)

@@ -1,5 +1,6 @@
 // Encrypted save records in a real preference store: the stored form, round
 // trips, damaged entries kept aside, the stage cap and the first start.
+#include <climits>
 #include <functional>
 #include <set>
 
@@ -7,6 +8,7 @@
 #include <openssl/evp.h>
 
 #include "SaveDataFixture.h"
+#include "engine/storage/SqliteDatabase.h"
 #include "persistence/Base64.h"
 #include "persistence/Encrypter.h"
 #include "persistence/SaveDataManager.h"
@@ -209,11 +211,13 @@ TEST_F(SaveData, AKeyChangeKeepsEveryEarlierRecordAside)
     SaveDataManager::Save();
     const std::string first = store->GetString(ProgressKey);
 
-    // The load that meets the old record gets the plain record; the next one
-    // stores and returns the default.
+    // The load that meets the old record gets the plain record (its stage
+    // number read as stage 1); the next one stores and returns the default.
     UseHashKey("a-completely-different-hash-key");
     SaveDataManager::Load();
-    EXPECT_EQ(SaveDataManager::SaveData(), OmbrelJsonSaveData{});
+    OmbrelJsonSaveData plainRead;
+    plainRead.CurrentStageID = 1;
+    EXPECT_EQ(SaveDataManager::SaveData(), plainRead);
     SaveDataManager::Load();
     EXPECT_EQ(SaveDataManager::SaveData(), OmbrelJsonSaveData::Default());
     const std::string second = store->GetString(ProgressKey);
@@ -245,11 +249,59 @@ TEST_F(SaveData, StageNumberIsCappedAt999OnSave)
         SaveDataManager::SaveData().CurrentStageID = c.set;
         SaveDataManager::Save();
         EXPECT_EQ(SaveDataManager::SaveData().CurrentStageID, c.stored);
-        SaveDataManager::SetSaveData(OmbrelJsonSaveData{});
-        SaveDataManager::Load();
-        EXPECT_EQ(SaveDataManager::SaveData().CurrentStageID, c.stored) << c.set;
+        EXPECT_EQ(OmbrelJsonSaveData::Load().CurrentStageID, c.stored) << c.set;
     }
     EXPECT_EQ(SaveDataManager::MaxStageID, 999);
+}
+
+TEST_F(SaveData, StoredStageNumberReadsAsTheNearestStage)
+{
+    struct Case
+    {
+        int stored;
+        int read;
+    };
+    const Case cases[] = {{INT_MIN, 1}, {INT_MIN + 1, 1}, {-1, 1},     {0, 1},        {1, 1},
+                          {2, 2},       {999, 999},       {1000, 999}, {INT_MAX, 999}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        store->SetString(ProgressKey, SealByHand(R"({"CurrentStageID":)" + std::to_string(c.stored) +
+                                                     R"(,"TotalPlayCount":7,"IsFirst":false})",
+                                                 Key16()));
+        SaveDataManager::Load();
+        EXPECT_EQ(SaveDataManager::SaveData().CurrentStageID, c.read);
+        EXPECT_EQ(SaveDataManager::SaveData().TotalPlayCount, 7); // the rest of the record as stored
+        // Reading changes nothing stored.
+        EXPECT_EQ(OmbrelJsonSaveData::Load().CurrentStageID, c.stored);
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SaveData, AnEntryOfAnUnknownTypeIsNeverOverwritten)
+{
+    store->Save();
+    {
+        Engine::Storage::SqliteDatabase db(store->File());
+        db.Execute("INSERT INTO prefs (key, type, value) VALUES ('" + ProgressKey + "', 9, X'C0FFEE')");
+    }
+    OpenStore();
+    SaveDataManager::Load();
+    EXPECT_EQ(SaveDataManager::SaveData().CurrentStageID, 1); // played from stage 1 meanwhile
+    SaveDataManager::SaveData().CurrentStageID = 4;
+    SaveDataManager::Save();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("Load Error: Quorl.Common.Save.OmbrelJsonSaveData: "), std::string::npos);
+    EXPECT_NE(errors[0].find("kept as it is"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("Save Error: Quorl.Common.Save.OmbrelJsonSaveData: "), std::string::npos);
+    EXPECT_NE(errors[1].find("type 9"), std::string::npos) << errors[1];
+
+    store.reset();
+    Engine::Storage::SqliteDatabase db(folder / Engine::PreferenceStore::FileName);
+    auto row = db.Prepare("SELECT type, hex(value) FROM prefs WHERE key = '" + ProgressKey + "'");
+    ASSERT_TRUE(row.Step());
+    EXPECT_EQ(row.ColumnInt(0), 9);
+    EXPECT_EQ(row.ColumnText(1), "C0FFEE");
 }
 
 TEST_F(SaveData, ResetStoresTheDefaultWithoutTheCap)

@@ -7,10 +7,13 @@
 #include "app/boot/BootServices.h"
 #include "app/boot/GameManager.h"
 #include "app/boot/RuntimeInitializer.h"
+#include "app/boot/StoreNotice.h"
 #include "app/config/GameConfig.h"
+#include "app/popup/PopupManager.h"
 #include "app/scene/SceneLoader.h"
 #include "audio/SoundManager.h"
 #include "devtools/log/QNDebug.h"
+#include "engine/ui/Text.h"
 #include "persistence/SaveRecordStore.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -141,8 +144,7 @@ TEST_F(BootTest, SecondStartReleasesTheFirstPendingLoad)
     // One set of services: the first load's arrival was dropped.
     EXPECT_EQ(Engine::FindObjectsOfType<SceneLoader>().size(), 1u);
     EXPECT_EQ(Engine::FindObjectsOfType<SoundManager>().size(), 1u);
-    EXPECT_EQ(SceneLoader::Instance()->GetGameObject()->GetScene(),
-              Engine::SceneManager::PersistentScene());
+    EXPECT_EQ(SceneLoader::Instance()->GetGameObject()->GetScene(), Engine::SceneManager::PersistentScene());
 }
 
 TEST_F(BootTest, UserRecordIsWrittenOnlyWhenNoneIsStored)
@@ -164,6 +166,51 @@ TEST_F(BootTest, UserRecordIsWrittenOnlyWhenNoneIsStored)
     later.DeleteUserSaveData();
     EXPECT_FALSE(UserSaveData::IsExist());
     EXPECT_NE(later.UserSaveData(), nullptr);
+}
+
+TEST_F(BootTest, DamagedUserRecordIsKeptAsideAndAFreshOneStoredAtOnce)
+{
+    const std::string key = QN::SaveRecordStore::StoreKey(UserSaveData::FullTypeName);
+    store->SetString(key, "not a sealed record");
+    GameManager manager;
+    manager.Initialize();
+    EXPECT_NE(manager.UserSaveData(), nullptr);
+    // In the same boot, not only at the next one.
+    ASSERT_TRUE(UserSaveData::IsExist());
+    EXPECT_NE(store->GetString(key), "not a sealed record");
+    EXPECT_EQ(store->GetString(key + ".backup"), "not a sealed record");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("Load Error: Quorl.UserSaveData: ", 0), 0u) << errors[0];
+}
+
+TEST_F(BootTest, ADamagedStoreSetAsideIsToldOnceInAPopupAndTheGameGoesOn)
+{
+    Quorl::StoreNotice::KeptAside("/data/prefs.sqlite.damaged");
+    StartApplication();
+    ASSERT_TRUE(StepUntil([&] { return ActiveScene() == "MainGame"; }));
+    Quorl::PopupManager* popups = Quorl::PopupManager::Instance();
+    ASSERT_NE(popups, nullptr);
+    ASSERT_EQ(popups->popupHolderTr->ChildCount(), 1u);
+    auto* popup = popups->popupHolderTr->GetChild(0)->GetGameObject()->GetComponent<Quorl::OkPopup>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->messageText->GetText(),
+              "Saved progress could not be read; it was kept as /data/prefs.sqlite.damaged. The game starts "
+              "again from stage 1.");
+    EXPECT_TRUE(Quorl::StoreNotice::ShowPending()); // told once only
+    EXPECT_EQ(log.Count("Notice: Saved progress could not be read"), 1);
+}
+
+TEST_F(BootTest, WithoutAStoreTheBootStopsOnAScreenThatSaysWhy)
+{
+    Quorl::StoreNotice::Unavailable("/data/prefs.sqlite: cannot create the folder: Not a directory");
+    StartApplication();
+    Step(30);
+    EXPECT_EQ(ActiveScene(), "Boot");
+    ASSERT_TRUE(StartupProblem::Current());
+    EXPECT_EQ(*StartupProblem::Current(),
+              "Saved progress cannot be kept: /data/prefs.sqlite: cannot create the folder: Not a directory");
+    EXPECT_FALSE(UserSaveData::IsExist());          // the boot went no further
+    EXPECT_TRUE(Quorl::StoreNotice::ShowPending()); // and only once
 }
 
 TEST(GameConfigTest, LoadsFromTheBuiltInResources)

@@ -75,5 +75,29 @@ TEST(InputTimelineTest, EntryShapesAreChecked)
     }
 }
 
+TEST(InputTimelineTest, LinesStayRightDeepIntoALongTimeline)
+{
+    // One entry per line, as recordings are written; the fault is near the end.
+    const int entries = 20000;
+    std::string text = "{\"frames\": [\n";
+    for (int i = 1; i <= entries; ++i)
+        text += "{\"frame\": " + std::to_string(i == entries - 1 ? 1 : i) +
+                ", \"touches\": [{\"fingerId\": 0, \"position\": [270, 700]}]},\n";
+    text += "{\"frame\": " + std::to_string(entries + 1) + ", \"touches\": []}\n]}\n";
+    std::string error;
+    EXPECT_FALSE(ParseInputTimeline(text, "long", error));
+    EXPECT_NE(error.find("long line " + std::to_string(entries) + ": frame 1 comes after frame " +
+                         std::to_string(entries - 2)),
+              std::string::npos)
+        << error;
+
+    // Broken JSON on the last line.
+    text.resize(text.size() - 3);
+    text += "}}\n";
+    EXPECT_FALSE(ParseInputTimeline(text, "long", error));
+    EXPECT_NE(error.find("long line " + std::to_string(entries + 3) + ": not valid JSON"), std::string::npos)
+        << error;
+}
+
 } // namespace
 } // namespace Engine

@@ -126,11 +126,13 @@ TEST_F(TriggerNotificationTest, ObjectDestroyedInTheMiddleOfABatchIsSkipped)
     GameObject* mover = Mover({0.f, 0.f, 0.f}, {0.f, 0.f, 0.f});
     auto* firstLog = first->GetComponent<TriggerLog>();
     auto* secondLog = second->GetComponent<TriggerLog>();
+    // Freed by the first zone's handler: only a weak reference may look at it after.
+    const WeakRef<GameObject> moverRef(mover);
     firstLog->OnEnter = [&](Collider&) { DestroyImmediate(mover); };
     Steps(runner, 3);
     EXPECT_EQ(firstLog->Entries.size(), 1u);
     EXPECT_TRUE(secondLog->Entries.empty());
-    EXPECT_TRUE(mover->IsDestroyed());
+    EXPECT_FALSE(moverRef);
     Steps(runner, 3); // and nothing later either
     EXPECT_EQ(firstLog->Entries.size(), 1u);
     EXPECT_TRUE(secondLog->Entries.empty());

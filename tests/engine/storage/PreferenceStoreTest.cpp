@@ -1,10 +1,14 @@
 #include "engine/storage/PreferenceStore.h"
+#include "engine/storage/SqliteDatabase.h"
+#include "engine/storage/StoreRecovery.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -216,6 +220,165 @@ TEST_F(PreferenceStoreTest, AKilledWriterLeavesTheOldOrTheNewCommit)
         lastSeen = counter;
     }
     EXPECT_GT(lastSeen, 0) << "no writer ever completed a save";
+}
+
+} // namespace
+
+namespace
+{
+using Engine::OpenPreferenceStore;
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A real store with enough rows to span several pages, closed cleanly.
+std::string StoreWithRows(const fs::path& file)
+{
+    {
+        PreferenceStore store(file);
+        for (int i = 0; i < 400; ++i)
+            store.SetString("key-" + std::to_string(i), std::string(64, static_cast<char>('a' + i % 26)));
+        store.Save();
+    }
+    return ReadBytes(file);
+}
+
+struct Damage
+{
+    const char* label;
+    // Damages the store at `file` (a real one is there); returns the bytes
+    // that must be kept, or "" for a folder.
+    std::function<std::string(const fs::path& file)> apply;
+};
+
+const Damage Damages[] = {
+    {"truncated",
+     [](const fs::path& file)
+     {
+         const std::string whole = StoreWithRows(file);
+         WriteBytes(file, whole.substr(0, whole.size() / 3));
+         return ReadBytes(file);
+     }},
+    {"random bytes",
+     [](const fs::path& file)
+     {
+         std::mt19937 random(17);
+         std::string bytes(8192, '\0');
+         for (char& c : bytes)
+             c = static_cast<char>(random());
+         WriteBytes(file, bytes);
+         return bytes;
+     }},
+    {"bad header",
+     [](const fs::path& file)
+     {
+         std::string bytes = StoreWithRows(file);
+         bytes.replace(0, 16, "NotAStore format");
+         WriteBytes(file, bytes);
+         return bytes;
+     }},
+    {"a folder in its place",
+     [](const fs::path& file)
+     {
+         fs::create_directories(file / "inside");
+         WriteBytes(file / "inside" / "note.txt", "kept");
+         return std::string();
+     }},
+};
+
+TEST_F(PreferenceStoreTest, ADamagedStoreIsKeptByteForByteAndAFreshOneOpens)
+{
+    for (const Damage& damage : Damages)
+    {
+        SCOPED_TRACE(damage.label);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const std::string kept = damage.apply(file);
+        EXPECT_THROW(PreferenceStore{file}, PreferenceStoreError);
+        // Side files SQLite may leave beside the damaged database (an open
+        // attempt may delete a log it cannot use: they must be kept as found).
+        WriteBytes(fs::path(file.string() + "-wal"), "a write-ahead log of the damaged store");
+        WriteBytes(fs::path(file.string() + "-shm"), "its index");
+
+        auto opened = OpenPreferenceStore(file);
+        ASSERT_NE(opened.Store, nullptr);
+        EXPECT_EQ(opened.KeptAs, fs::path(file.string() + ".damaged"));
+        EXPECT_NE(opened.Cause.find(file.string()), std::string::npos) << opened.Cause;
+        if (kept.empty())
+            EXPECT_EQ(ReadBytes(opened.KeptAs / "inside" / "note.txt"), "kept");
+        else
+            EXPECT_EQ(ReadBytes(opened.KeptAs), kept);
+        EXPECT_EQ(ReadBytes(fs::path(opened.KeptAs.string() + "-wal")),
+                  "a write-ahead log of the damaged store");
+        EXPECT_EQ(ReadBytes(fs::path(opened.KeptAs.string() + "-shm")), "its index");
+
+        // The fresh store is empty, works, and keeps what it is given.
+        EXPECT_FALSE(opened.Store->HasKey("key-1"));
+        opened.Store->SetInt("stage", 3);
+        opened.Store->Save();
+        opened.Store.reset();
+        EXPECT_EQ(PreferenceStore(file).GetInt("stage"), 3);
+    }
+}
+
+TEST_F(PreferenceStoreTest, EachDamagedStoreGetsItsOwnName)
+{
+    fs::create_directories(folder);
+    WriteBytes(fs::path(file.string() + ".damaged-wal"), "a side file of an earlier one");
+    for (const char* expected : {".damaged.2", ".damaged.3"})
+    {
+        WriteBytes(file, std::string("damaged store ") + expected);
+        auto opened = OpenPreferenceStore(file);
+        EXPECT_EQ(opened.KeptAs, fs::path(file.string() + expected));
+        EXPECT_EQ(ReadBytes(opened.KeptAs), std::string("damaged store ") + expected);
+    }
+    // A sound store opens as it is.
+    auto opened = OpenPreferenceStore(file);
+    EXPECT_TRUE(opened.KeptAs.empty());
+    EXPECT_TRUE(opened.Cause.empty());
+}
+
+TEST_F(PreferenceStoreTest, RowsOfAnUnknownTypeAreKept)
+{
+    {
+        PreferenceStore store(file);
+        store.SetString("known", "x");
+        store.Save();
+    }
+    {
+        Engine::Storage::SqliteDatabase db(file);
+        db.Execute("INSERT INTO prefs (key, type, value) VALUES ('future', 7, X'00FF10')");
+    }
+    {
+        PreferenceStore store(file);
+        EXPECT_TRUE(store.HasKey("future"));
+        EXPECT_EQ(store.TypeOf("future"), std::nullopt);
+        EXPECT_EQ(store.GetString("future", "fallback"), "fallback");
+        EXPECT_THROW(store.SetString("future", "overwrite"), PreferenceStoreError);
+        EXPECT_THROW(store.SetInt("future", 1), PreferenceStoreError);
+        store.SetString("known", "y");
+        store.Save();
+    }
+    {
+        Engine::Storage::SqliteDatabase db(file);
+        auto row = db.Prepare("SELECT type, hex(value) FROM prefs WHERE key = 'future'");
+        ASSERT_TRUE(row.Step());
+        EXPECT_EQ(row.ColumnInt(0), 7);
+        EXPECT_EQ(row.ColumnText(1), "00FF10");
+    }
+    PreferenceStore store(file);
+    EXPECT_EQ(store.GetString("known"), "y");
+    store.DeleteKey("future"); // removed only when asked for by name
+    store.Save();
+    EXPECT_FALSE(PreferenceStore(file).HasKey("future"));
 }
 
 } // namespace

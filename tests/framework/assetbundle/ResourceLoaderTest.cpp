@@ -267,7 +267,7 @@ TEST_F(BundleResourceLoaderTest, DirectoryAndLoadedBundleSources)
     AB::ResourcesDirLoader<Engine::TextAsset> root;
     EXPECT_TRUE(root.Load("shared/fonts"));
     EXPECT_FALSE(root.Load("../escape"));
-    EXPECT_THROW(AB::ResourcesDirLoader<Engine::TextAsset>(std::nullopt), std::invalid_argument);
+    EXPECT_THROW((void)AB::ResourcesDirLoader<Engine::TextAsset>(std::nullopt), std::invalid_argument);
     ResourcePtr<std::shared_ptr<Engine::TextAsset>> later;
     root.LoadAsync("shared/fonts").Subscribe([&](const auto& r) { later = r; });
     EXPECT_FALSE(later);

@@ -40,6 +40,19 @@ printf '{"encryptHashKey":"not-the-key-of-this-store"}' > "$work/content/Resourc
 out=$(QN_ENCRYPT_HASH_KEY=$key "$qn" save show progress -s "$store" --content "$work/content")
 grep -q '"CurrentStageID":17' <<< "$out" || fail "content config with override gave '$out'"
 
+# Every known record type is ordered and type-checked: the network record too.
+"$qn" save write network -s "$store" -k "$key" \
+  --json '{"password":"p","uuid":"0c2f1e5a-8d1b-4b7e-9a3c-2f4d5e6f7a8b","userId":"42"}' 2> /dev/null
+out=$("$qn" save show network -s "$store" -k "$key")
+[[ $out == '{"uuid":"0c2f1e5a-8d1b-4b7e-9a3c-2f4d5e6f7a8b","userId":"42","password":"p"}' ]] ||
+  fail "network show gave '$out'"
+expect_error "userId" "$qn" save write network -s "$store" -k "$key" --json '{"uuid":"u","userId":42}'
+expect_error "not a valid record" "$qn" save write QN.Network.NetworkSaveData -s "$store" -k "$key" \
+  --json '{"password":false}'
+expect_error "not a valid record" "$qn" save write user -s "$store" -k "$key" --json '[]'
+out=$("$qn" save show network -s "$store" -k "$key")
+[[ $out == *'"userId":"42"'* ]] || fail "a refused write changed the stored network record: '$out'"
+
 # The user record, written from standard input; list shows both, and a value kept aside.
 echo '{}' | "$qn" save write user -s "$store" -k "$key" --in - 2> /dev/null
 [[ $("$qn" save show Quorl.UserSaveData -s "$store" -k "$key") == '{}' ]] || fail "user record"

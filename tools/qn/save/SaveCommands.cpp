@@ -12,6 +12,7 @@
 #include "engine/json/JsonUtility.h"
 #include "engine/storage/PreferenceStore.h"
 #include "framework/config/BasicConfig.h"
+#include "framework/network/NetworkSaveData.h"
 #include "persistence/OmbrelJsonSaveData.h"
 #include "persistence/SaveRecordStore.h"
 #include "persistence/UserSaveData.h"
@@ -23,19 +24,28 @@ namespace QN::Tool
 namespace
 {
 
+using QN::Network::NetworkSaveData;
 using Quorl::UserSaveData;
 using Quorl::Common::Save::OmbrelJsonSaveData;
+
+// The record's JSON as the game writes it: its fields in declaration order,
+// each member type-checked (a wrong type throws, naming the member).
+template <class Record> std::string CanonicalRecordJson(std::string_view text)
+{
+    return Engine::JsonUtility::ToJson(Engine::JsonUtility::FromJson<Record>(text));
+}
 
 // Record types this system stores, by short name.
 struct KnownRecord
 {
     const char* Alias;
     std::string_view FullTypeName;
+    std::string (*Canonical)(std::string_view text);
 };
 const KnownRecord KnownRecords[] = {
-    {"progress", OmbrelJsonSaveData::FullTypeName},
-    {"user", UserSaveData::FullTypeName},
-    {"network", "QN.Network.NetworkSaveData"},
+    {"progress", OmbrelJsonSaveData::FullTypeName, &CanonicalRecordJson<OmbrelJsonSaveData>},
+    {"user", UserSaveData::FullTypeName, &CanonicalRecordJson<UserSaveData>},
+    {"network", NetworkSaveData::FullTypeName, &CanonicalRecordJson<NetworkSaveData>},
 };
 
 struct SaveOptions
@@ -93,14 +103,13 @@ std::string RecordKeyOf(const SaveOptions& o)
     return SaveRecordStore::RecordKey(hashKey);
 }
 
-// Canonical JSON for the records this system declares (their fields in
-// declaration order); other records are written compact as given.
+// Canonical JSON for the records this system declares; other records are
+// written compact as given.
 std::string CanonicalJson(const std::string& fullTypeName, const std::string& text)
 {
-    if (fullTypeName == OmbrelJsonSaveData::FullTypeName)
-        return Engine::JsonUtility::ToJson(Engine::JsonUtility::FromJson<OmbrelJsonSaveData>(text));
-    if (fullTypeName == UserSaveData::FullTypeName)
-        return Engine::JsonUtility::ToJson(Engine::JsonUtility::FromJson<UserSaveData>(text));
+    for (const auto& known : KnownRecords)
+        if (fullTypeName == known.FullTypeName)
+            return known.Canonical(text);
     return Engine::JsonUtility::Dump(Engine::JsonUtility::ParseObject(text));
 }
 
