@@ -1,9 +1,6 @@
 #include "game/GameComponents.h"
 
-#include "app/debugconsole/DebugManager.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/physics/Colliders.h"
-#include "engine/physics/Rigidbody.h"
 #include "game/camera/CameraController.h"
 #include "game/flow/InGameManager.h"
 #include "game/input/InputManager.h"
@@ -30,13 +27,6 @@ namespace Quorl::Game
 void RegisterComponents()
 {
     using Engine::ComponentRegistry;
-    // The physics types the stage files use; their static registration only
-    // runs when their object files happen to be linked.
-    ComponentRegistry::Register<Engine::Rigidbody>("Rigidbody");
-    ComponentRegistry::Register<Engine::SphereCollider>("SphereCollider");
-    ComponentRegistry::Register<Engine::BoxCollider>("BoxCollider");
-    ComponentRegistry::Register<Engine::CapsuleCollider>("CapsuleCollider");
-    ComponentRegistry::Register<Engine::MeshCollider>("MeshCollider");
     ComponentRegistry::Register<Input::InputManager>("InputManager");
     ComponentRegistry::Register<Player::PlayerBall>("PlayerBall");
     ComponentRegistry::Register<Player::PlayerBallController>("PlayerBallController");
@@ -57,7 +47,6 @@ void RegisterComponents()
     ComponentRegistry::Register<UI::DragHint>("DragHint");
     // Not gameplay, but the MainGame scenes hold them: every loader of those
     // scenes needs them, not only the application.
-    ComponentRegistry::Register<DebugManager>("DebugManager");
     BannerAreaCanvas::Register();
     UI::RegisterGameSprites();
 }

@@ -4,6 +4,7 @@
 #include "app/boot/InitializeObjectData.h"
 #include "app/boot/MasterDataManager.h"
 #include "app/boot/RuntimeInitializer.h"
+#include "app/debugconsole/DebugManager.h"
 #include "app/game/MainGameScene.h"
 #include "app/popup/OkPopup.h"
 #include "app/popup/PopupManager.h"
@@ -28,6 +29,7 @@ void RegisterAppShellTypes()
     Engine::ComponentRegistry::Register<PopupManager>("PopupManager");
     Engine::ComponentRegistry::Register<OkPopup>("OkPopup");
     MasterDataManager::Register();
+    DebugManager::Register();
     Engine::ComponentRegistry::Register<YesNoPopup>("YesNoPopup");
     Common::RegisterPopupSprites();
     RegisterAudioTypes();

@@ -1,6 +1,7 @@
 #include "app/debugconsole/DebugManager.h"
 
 #include "app/debugconsole/DebugConsoleOptions.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/rx/FrameSources.h"
@@ -26,6 +27,11 @@ void Bind(Engine::Component* owner, Record* record, float (DebugConsoleOptions::
         .AddTo(owner);
 }
 } // namespace
+
+void DebugManager::Register()
+{
+    Engine::ComponentRegistry::Register<DebugManager>("DebugManager");
+}
 
 void DebugManager::Visit(Engine::FieldVisitor& v)
 {

@@ -31,6 +31,9 @@ public:
     Game::ContentReference<Game::PlayerBallSettings> playerBallSettings;
     Game::ContentReference<Game::Input::InputSettings> inputSettings;
 
+    // Its type name for scene files (the MainGame scene holds one).
+    static void Register();
+
     void Visit(Engine::FieldVisitor& v) override;
     const char* TypeName() const override { return "DebugManager"; }
 

@@ -1,11 +1,13 @@
-// The game executable: engine modules and the app shell plugged in, the
-// preference store of the save records opened (a damaged one set aside), then
-// the main loop from the Boot scene.
+// The game executable and its composition root: every library's registration
+// (component types, modules, start-up hooks, flags) is called here, then the
+// preference store of the save records is opened (a damaged one set aside) and
+// the main loop runs from the Boot scene.
 #include <memory>
 
 #include "app/boot/AppShell.h"
 #include "app/boot/StoreNotice.h"
 #include "app/debugconsole/DebugConsoleSupporter.h"
+#include "app/services/ServicesModule.h"
 #include "devtools/setup/DevTools.h"
 #include "engine/addressables/AddressablesModule.h"
 #include "engine/app/App.h"
@@ -15,11 +17,12 @@
 #include "engine/bundle/BundleModule.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetModule.h"
+#include "engine/physics/PhysicsModule.h"
+#include "engine/platform/Platform.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/StoreRecovery.h"
-#include "engine/window/Platform.h"
+#include "framework/network/NetworkManager.h"
 #include "persistence/SaveDataContext.h"
-#include "services/boot/ServicesModule.h"
 #include "ui/SafeAreaRevision.h"
 
 int main(int argc, char** argv)
@@ -29,12 +32,14 @@ int main(int argc, char** argv)
     Engine::AddressablesModule::Register();
     Engine::PrefabSceneSource::Install();
     Engine::Platform::Register();
+    Engine::Physics::Register();
     Quorl::RegisterAppShell();
     Quorl::RegisterServices();
     Quorl::SafeAreaRevision::RegisterComponents();
     // The game's debug console (debug mode only), then the framework's tools.
     Quorl::DebugConsoleSupporter::RegisterStartup();
     QN::DevTools::Register();
+    QN::Network::NetworkManager::RegisterStartup();
 
     std::unique_ptr<Engine::PreferenceStore> store;
     Engine::App::Options options;

@@ -2,10 +2,13 @@
 // Component factory by registered type name (prefab "type" fields) and by C++
 // type (Instantiate copies components of any type added with AddComponent<T>).
 //
-//     ENGINE_REGISTER_COMPONENT(Quorl::Spinner, "Spinner");   // at namespace scope
+//     ComponentRegistry::Register<Quorl::Spinner>("Spinner");
 //
-// A registration in a static library only runs if that object file is linked;
-// modules therefore also call Register<T>() from their registration function.
+// One style for the whole tree: each library offers a registration function
+// that calls Register<T>() for its types, and the program's composition root
+// (app/main, a tool's main, a test's set-up) calls those functions. Nothing
+// registers from a static initialiser, so no type depends on an object file
+// merely being linked.
 #include <concepts>
 #include <functional>
 #include <memory>
@@ -66,9 +69,3 @@ private:
 };
 
 } // namespace Engine
-
-#define ENGINE_REGISTRY_CONCAT_INNER(a, b) a##b
-#define ENGINE_REGISTRY_CONCAT(a, b) ENGINE_REGISTRY_CONCAT_INNER(a, b)
-#define ENGINE_REGISTER_COMPONENT(Type, Name)                                                                \
-    static const bool ENGINE_REGISTRY_CONCAT(engineComponentRegistered_, __LINE__) =                         \
-        (::Engine::ComponentRegistry::Register<Type>(Name), true)

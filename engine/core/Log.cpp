@@ -6,23 +6,18 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "engine/core/Signal.h"
+
 namespace Engine::Log
 {
 namespace
 {
 
-struct Listener
-{
-    ListenerId Id;
-    std::function<void(Level, std::string_view)> Callback;
-};
-
 struct State
 {
     std::shared_ptr<spdlog::logger> Logger;
     Level Minimum = Level::Info;
-    std::vector<Listener> Listeners;
-    ListenerId NextId = 1;
+    Signal<Level, std::string_view> Listeners{"log listener"};
     bool InListener = false;
 
     State()
@@ -65,21 +60,11 @@ void Write(Level level, std::string_view message)
         return;
     state.Logger->log(ToSpd(level), "{}", message);
     // A listener that logs must not recurse into the listeners again.
-    if (state.InListener || state.Listeners.empty())
+    // A listener that throws is reported to stderr only (the flag is still set).
+    if (state.InListener || state.Listeners.Empty())
         return;
     state.InListener = true;
-    auto listeners = state.Listeners;
-    for (auto& listener : listeners)
-    {
-        try
-        {
-            listener.Callback(level, message);
-        }
-        catch (...)
-        {
-            state.Logger->error("log listener threw while handling a message");
-        }
-    }
+    state.Listeners.Emit(level, message);
     state.InListener = false;
 }
 
@@ -95,15 +80,12 @@ Level CurrentLevel()
 
 ListenerId AddListener(std::function<void(Level, std::string_view)> listener)
 {
-    State& state = GetState();
-    ListenerId id = state.NextId++;
-    state.Listeners.push_back({id, std::move(listener)});
-    return id;
+    return GetState().Listeners.Add(std::move(listener));
 }
 
 void RemoveListener(ListenerId id)
 {
-    std::erase_if(GetState().Listeners, [id](const Listener& l) { return l.Id == id; });
+    GetState().Listeners.Remove(id);
 }
 
 } // namespace Engine::Log

@@ -42,45 +42,29 @@ bool Object::IsAlive(std::uint64_t id)
 
 Object::ListenerId Object::AddDestroyListener(std::function<void()> listener)
 {
-    ListenerId id = nextListenerId++;
     if (destroyed)
     {
-        if (listener)
-            listener();
-        return id;
+        Signal<> late("destroy listener of '" + Name() + "'");
+        late.Add(std::move(listener));
+        late.Emit();
+        return 0;
     }
-    destroyListeners.emplace_back(id, std::move(listener));
-    return id;
+    return destroyListeners.Add(std::move(listener));
 }
 
 void Object::RemoveDestroyListener(ListenerId id)
 {
-    std::erase_if(destroyListeners, [id](const auto& entry) { return entry.first == id; });
+    destroyListeners.Remove(id);
 }
 
 void Object::NotifyDestroyed()
 {
     LiveObjects().erase(instanceId);
-    // Listeners may add or remove listeners; each registered one runs once.
-    auto listeners = std::move(destroyListeners);
-    destroyListeners.clear();
-    for (auto& [id, listener] : listeners)
-    {
-        if (!listener)
-            continue;
-        try
-        {
-            listener();
-        }
-        catch (const std::exception& e)
-        {
-            Log::Error("Exception in destroy listener of '{}': {}", Name(), e.what());
-        }
-        catch (...)
-        {
-            Log::Error("Exception in destroy listener of '{}': unknown exception", Name());
-        }
-    }
+    // Each registered listener runs once.
+    if (destroyListeners.Empty())
+        return;
+    destroyListeners.SetWhat("destroy listener of '" + Name() + "'");
+    destroyListeners.EmitAndClear();
 }
 
 } // namespace Engine

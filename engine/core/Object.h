@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Signal.h"
+
 namespace Engine
 {
 
@@ -22,7 +24,7 @@ struct Lifecycle;
 class Object
 {
 public:
-    using ListenerId = std::uint64_t;
+    using ListenerId = Signal<>::Id;
 
     Object();
     virtual ~Object();
@@ -66,8 +68,7 @@ private:
     bool destroyed = false;
     bool destroyQueued = false;
     float destroyDueTime = 0.f; // scaled time, while destroyQueued
-    ListenerId nextListenerId = 1;
-    std::vector<std::pair<ListenerId, std::function<void()>>> destroyListeners;
+    Signal<> destroyListeners;
 };
 
 // A reference that reads as nullptr once the object is destroyed (safe to

@@ -7,6 +7,7 @@
 
 #include "engine/core/ActivationBatch.h"
 #include "engine/core/Log.h"
+#include "engine/core/Signal.h"
 #include "engine/core/Time.h"
 #include "engine/core/detail/World.h"
 
@@ -19,49 +20,12 @@ using Detail::Lifecycle;
 namespace
 {
 
-template <class F> struct Listeners
-{
-    std::vector<std::pair<SceneManager::ListenerId, std::function<F>>> Entries;
-    SceneManager::ListenerId NextId = 1;
-
-    SceneManager::ListenerId Add(std::function<F> f)
-    {
-        auto id = NextId++;
-        Entries.emplace_back(id, std::move(f));
-        return id;
-    }
-    void Remove(SceneManager::ListenerId id)
-    {
-        std::erase_if(Entries, [id](const auto& e) { return e.first == id; });
-    }
-    template <class... Args> void Notify(const char* what, Args&... args)
-    {
-        auto copy = Entries;
-        for (auto& [id, listener] : copy)
-        {
-            try
-            {
-                if (listener)
-                    listener(args...);
-            }
-            catch (const std::exception& e)
-            {
-                Log::Error("Exception in {} listener: {}", what, e.what());
-            }
-            catch (...)
-            {
-                Log::Error("Exception in {} listener: unknown exception", what);
-            }
-        }
-    }
-};
-
 struct Sources
 {
     SceneManager::SceneSource Source;
     std::map<std::string, std::function<void(Scene&)>, std::less<>> Builders;
-    Listeners<void(Scene&, LoadSceneMode)> Loaded;
-    Listeners<void(Scene&)> Unloaded;
+    Signal<Scene&, LoadSceneMode> Loaded{"scene-loaded listener"};
+    Signal<Scene&> Unloaded{"scene-unloaded listener"};
 };
 
 Sources& GetSources()
@@ -148,7 +112,7 @@ void Load(Detail::SceneRequest& request)
             w.ActiveScene = scene;
     }
     Log::Debug("Scene '{}' loaded ({})", request.Name, ModeName(request.Mode));
-    GetSources().Loaded.Notify("scene-loaded", *scene, request.Mode);
+    GetSources().Loaded.Emit(*scene, request.Mode);
     Lifecycle::CompleteOperation(*request.Operation, scene, {});
 }
 
@@ -232,7 +196,7 @@ void Lifecycle::RetireScene(Scene* scene)
     if (w.ActiveScene == scene)
         w.ActiveScene = w.Scenes.empty() ? nullptr : w.Scenes.front().get();
     if (wasLoaded)
-        GetSources().Unloaded.Notify("scene-unloaded", *scene);
+        GetSources().Unloaded.Emit(*scene);
 }
 
 void Lifecycle::ProcessSceneRequests()

@@ -54,7 +54,7 @@ private:
 
 struct SceneManager
 {
-    using ListenerId = std::uint64_t;
+    using ListenerId = std::uint64_t; // a Signal id
     // Fills `scene` (GameObject::Create(name) puts objects into it). Returns
     // false with `error` set when the scene cannot be built.
     using SceneSource = std::function<bool(const std::string& name, Scene& scene, std::string& error)>;

@@ -27,9 +27,6 @@ struct State
     std::optional<InputRecorder> Recorder;
 };
 
-// The input flags exist wherever the input module is linked in.
-[[maybe_unused]] const bool flagsRegistered = (Input::RegisterFlags(), true);
-
 State& Get()
 {
     static State state;

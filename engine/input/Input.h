@@ -50,7 +50,7 @@ struct Input
     static bool IsRecording();
 
     // Adds --input FILE and --record FILE to App::Run (see App::RegisterFlags).
-    // Done once by the input module itself; safe to call again.
+    // Engine::Platform::Register() calls it; safe to call again.
     static void RegisterFlags();
 
     // Screen size in pixels for device events that name no window (0 × 0 until set).

@@ -4,13 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/FieldVisitor.h"
-
-ENGINE_REGISTER_COMPONENT(Engine::SphereCollider, "SphereCollider");
-ENGINE_REGISTER_COMPONENT(Engine::BoxCollider, "BoxCollider");
-ENGINE_REGISTER_COMPONENT(Engine::CapsuleCollider, "CapsuleCollider");
-ENGINE_REGISTER_COMPONENT(Engine::MeshCollider, "MeshCollider");
 
 namespace Engine
 {

@@ -13,6 +13,12 @@
 namespace Engine::Physics
 {
 
+void Register()
+{
+    RegisterComponentTypes();
+    RegisterFlags();
+}
+
 void RegisterComponentTypes()
 {
     ComponentRegistry::Register<Rigidbody>("Rigidbody");

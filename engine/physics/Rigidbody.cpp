@@ -5,12 +5,9 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Simulation.h"
-
-ENGINE_REGISTER_COMPONENT(Engine::Rigidbody, "Rigidbody");
 
 namespace Engine
 {

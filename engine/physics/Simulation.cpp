@@ -19,9 +19,6 @@ namespace Engine::Physics
 namespace
 {
 
-// The physics flags exist wherever the simulation is linked in.
-[[maybe_unused]] const bool flagsRegistered = (RegisterFlags(), true);
-
 // An object as good as gone: destroyed, or its own Destroy() or an
 // ancestor's is due at the end of this frame.
 bool Doomed(const GameObject& go)

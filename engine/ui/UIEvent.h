@@ -1,14 +1,12 @@
 #pragma once
 // A list of listeners a widget calls (Button click, Toggle/Slider value,
-// InputField end-edit). A listener that throws is logged and the others
-// still run.
+// InputField end-edit), with the names widgets use. The rules are those of
+// Engine::Signal: a listener that throws is logged and the others still run.
+#include <cstddef>
 #include <cstdint>
-#include <exception>
-#include <functional>
 #include <utility>
-#include <vector>
 
-#include "engine/core/Log.h"
+#include "engine/core/Signal.h"
 
 namespace Engine::UI
 {
@@ -16,45 +14,18 @@ namespace Engine::UI
 template <class... Args> class UIEvent
 {
 public:
-    using ListenerId = std::uint64_t;
-    using Listener = std::function<void(Args...)>;
+    using ListenerId = typename Signal<Args...>::Id;
+    using Listener = typename Signal<Args...>::Listener;
 
-    ListenerId AddListener(Listener listener)
-    {
-        listeners.emplace_back(++lastId, std::move(listener));
-        return lastId;
-    }
-    void RemoveListener(ListenerId id)
-    {
-        std::erase_if(listeners, [&](const auto& e) { return e.first == id; });
-    }
-    void RemoveAllListeners() { listeners.clear(); }
-    std::size_t ListenerCount() const { return listeners.size(); }
+    ListenerId AddListener(Listener listener) { return listeners.Add(std::move(listener)); }
+    void RemoveListener(ListenerId id) { listeners.Remove(id); }
+    void RemoveAllListeners() { listeners.Clear(); }
+    std::size_t ListenerCount() const { return listeners.Count(); }
 
-    void Invoke(Args... args)
-    {
-        // Listeners may add or remove listeners while being called.
-        auto snapshot = listeners;
-        for (auto& [id, listener] : snapshot)
-        {
-            try
-            {
-                listener(args...);
-            }
-            catch (const std::exception& e)
-            {
-                Log::Error("Exception in UI event listener: {}", e.what());
-            }
-            catch (...)
-            {
-                Log::Error("Exception in UI event listener: unknown exception");
-            }
-        }
-    }
+    void Invoke(Args... args) { listeners.Emit(args...); }
 
 private:
-    std::vector<std::pair<ListenerId, Listener>> listeners;
-    ListenerId lastId = 0;
+    Signal<Args...> listeners{"UI event listener"};
 };
 
 } // namespace Engine::UI

@@ -6,20 +6,16 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/Signal.h"
+
 namespace Engine
 {
 namespace
 {
 
-struct ListenerEntry
+Signal<const SDL_Event&>& Listeners()
 {
-    Window::ListenerId Id;
-    Window::EventListener Listener;
-};
-
-std::vector<ListenerEntry>& Listeners()
-{
-    static std::vector<ListenerEntry> listeners;
+    static Signal<const SDL_Event&> listeners("window event listener");
     return listeners;
 }
 
@@ -106,10 +102,7 @@ void Window::PollEvents()
         if (event.type == SDL_QUIT ||
             (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
             closeRequested = true;
-        // Copy: a listener may add or remove listeners.
-        auto listeners = Listeners();
-        for (auto& entry : listeners)
-            entry.Listener(event);
+        Listeners().Emit(event);
     }
 }
 
@@ -154,15 +147,12 @@ const char* Window::VideoDriver() const
 
 Window::ListenerId Window::AddEventListener(EventListener listener)
 {
-    static ListenerId last = 0;
-    Listeners().push_back({++last, std::move(listener)});
-    return last;
+    return Listeners().Add(std::move(listener));
 }
 
 void Window::RemoveEventListener(ListenerId id)
 {
-    auto& l = Listeners();
-    l.erase(std::remove_if(l.begin(), l.end(), [&](const ListenerEntry& e) { return e.Id == id; }), l.end());
+    Listeners().Remove(id);
 }
 
 void FrameLimiter::Wait(int targetFps)

@@ -61,7 +61,8 @@ public:
     void* GlContext() const { return context; }
     const char* VideoDriver() const;
 
-    // Listeners run in the order added, for every event of every open window.
+    // Listeners run in the order added, for every event of every open window;
+    // one that throws is logged and the others still run (Engine::Signal).
     static ListenerId AddEventListener(EventListener listener);
     static void RemoveEventListener(ListenerId id);
 

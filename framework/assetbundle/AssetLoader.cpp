@@ -39,19 +39,17 @@ AssetLoaderBase* AssetLoader::Loader()
 
 AssetLoader::RetryHandlingId AssetLoader::AddRetryHandlingEvent(RetryHandlingDelegate handler)
 {
-    const RetryHandlingId id = nextRetryHandlingId++;
-    retryHandlingEvent.emplace_back(id, std::move(handler));
-    return id;
+    return retryHandlingEvent.Add(std::move(handler));
 }
 
 void AssetLoader::RemoveRetryHandlingEvent(RetryHandlingId id)
 {
-    std::erase_if(retryHandlingEvent, [id](const auto& entry) { return entry.first == id; });
+    retryHandlingEvent.Remove(id);
 }
 
 void AssetLoader::ClearRetryHandlingEvents()
 {
-    retryHandlingEvent.clear();
+    retryHandlingEvent.Clear();
 }
 
 void AssetLoader::RetryHandling(const AssetBundleException& exception, Action retryEvent, Action errorEvent,
@@ -84,17 +82,14 @@ void AssetLoader::RetryHandling(const AssetBundleException& exception, Action re
         customRetryHandlingEvent(exception, retry, critical, ignore);
         return;
     }
-    if (retryHandlingEvent.empty())
+    if (retryHandlingEvent.Empty())
     {
         AssetBundleLog::Error("No retry decision for a failed load (" +
                               std::string(ToString(exception.ErrorType())) + "): ignored");
         ignore();
         return;
     }
-    const auto handlers = retryHandlingEvent;
-    for (const auto& [id, handler] : handlers)
-        if (handler)
-            handler(exception, retry, critical, ignore);
+    retryHandlingEvent.Emit(exception, retry, critical, ignore);
 }
 
 void AssetLoader::Initialize(Action completedEvent, ErrorEvent errorEvent)

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Signal.h"
 #include "engine/rx/Rx.h"
 #include "framework/assetbundle/AssetLoaderBase.h"
 #include "framework/assetbundle/NameUtil.h"
@@ -26,7 +27,7 @@ namespace QN::AssetBundle
 class AssetLoader
 {
 public:
-    using RetryHandlingId = std::uint64_t;
+    using RetryHandlingId = Engine::Signal<>::Id;
 
     // The current loader, created when there is none; nullptr for a LoadType without a variant.
     static AssetLoaderBase* Loader();
@@ -189,8 +190,9 @@ private:
 
     static inline Engine::WeakRef<AssetLoaderBase> loader;
     static inline std::optional<std::vector<std::string>> variants;
-    static inline std::vector<std::pair<RetryHandlingId, RetryHandlingDelegate>> retryHandlingEvent;
-    static inline RetryHandlingId nextRetryHandlingId = 1;
+    // The handlers of AddRetryHandlingEvent.
+    static inline Engine::Signal<const AssetBundleException&, Action, Action, Action> retryHandlingEvent{
+        "retry handling handler"};
 };
 
 } // namespace QN::AssetBundle

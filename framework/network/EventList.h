@@ -1,10 +1,13 @@
 #pragma once
-// A multicast event: handlers added and removed by token, called in order of
-// addition.
-#include <cstdint>
+// A multicast event of the network client: handlers added and removed by
+// token, called in order of addition, with the names the client uses. The
+// rules are those of Engine::Signal: a handler that throws is logged and the
+// others still run.
 #include <functional>
 #include <utility>
 #include <vector>
+
+#include "engine/core/Signal.h"
 
 namespace QN::Network
 {
@@ -12,43 +15,20 @@ namespace QN::Network
 template <class... Args> class EventList
 {
 public:
-    using Handler = std::function<void(Args...)>;
-    using Token = std::uint64_t;
+    using Handler = typename Engine::Signal<Args...>::Listener;
+    using Token = typename Engine::Signal<Args...>::Id;
 
-    Token Add(Handler handler)
-    {
-        handlers.emplace_back(++lastToken, std::move(handler));
-        return lastToken;
-    }
-    void Remove(Token token)
-    {
-        std::erase_if(handlers, [token](const auto& entry) { return entry.first == token; });
-    }
-    bool HasHandlers() const { return !handlers.empty(); }
-    void Clear() { handlers.clear(); }
+    Token Add(Handler handler) { return handlers.Add(std::move(handler)); }
+    void Remove(Token token) { handlers.Remove(token); }
+    bool HasHandlers() const { return !handlers.Empty(); }
+    void Clear() { handlers.Clear(); }
 
-    // Calls a snapshot of the handlers, so that handlers may add or remove.
-    void Invoke(Args... args) const
-    {
-        const auto snapshot = handlers;
-        for (const auto& entry : snapshot)
-            if (entry.second)
-                entry.second(args...);
-    }
-
-    // Takes every handler out, leaving the event empty.
-    std::vector<Handler> Take()
-    {
-        std::vector<Handler> taken;
-        for (auto& entry : handlers)
-            taken.push_back(std::move(entry.second));
-        handlers.clear();
-        return taken;
-    }
+    void Invoke(Args... args) const { handlers.Emit(args...); }
+    // Calls every handler once and leaves the event empty.
+    void InvokeAndClear(Args... args) { handlers.EmitAndClear(args...); }
 
 private:
-    std::vector<std::pair<Token, Handler>> handlers;
-    Token lastToken = 0;
+    Engine::Signal<Args...> handlers{"network event handler"};
 };
 
 } // namespace QN::Network

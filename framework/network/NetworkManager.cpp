@@ -89,14 +89,13 @@ public:
 private:
     std::shared_ptr<Engine::WebRequest> request;
 };
+} // namespace
 
-const bool startupHookRegistered = []
+void NetworkManager::RegisterStartup()
 {
     Engine::StartupHooks::RuntimeInitializeOnLoad(Engine::RuntimeInitializeLoadType::AfterSceneLoad,
                                                   [] { NetworkManager::CreateInstance(); });
-    return true;
-}();
-} // namespace
+}
 
 // --- class-level -------------------------------------------------------------
 
@@ -318,10 +317,7 @@ void NetworkManager::Update()
     auto& state = ManagerState();
     if (!state.isConnection && !state.commandList.empty())
         Execute();
-    if (state.initializedEvent.HasHandlers())
-        for (auto& handler : state.initializedEvent.Take())
-            if (handler)
-                handler();
+    state.initializedEvent.InvokeAndClear();
     PollPost();
 }
 

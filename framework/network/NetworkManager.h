@@ -50,8 +50,8 @@ using PostFunction = std::function<std::unique_ptr<IPostOperation>(const std::st
 
 // A scene-object singleton of its own ("QN.Network.NetworkManager", kept
 // across scene changes), created through CreateInstance after the first scene
-// has loaded and initialised as it is created; most of its surface is
-// class-level.
+// has loaded (an application installs that with RegisterStartup) and
+// initialised as it is created; most of its surface is class-level.
 class NetworkManager : public SingletonComponent<NetworkManager>
 {
 public:
@@ -78,6 +78,9 @@ public:
     static EventList<std::int64_t>& TimeEvent();
 
     // Instance() and CreateInstance() come from SingletonComponent.
+    // Creates the manager after the first scene load: called once by an
+    // application's composition root (the game's app/main).
+    static void RegisterStartup();
     // Destroys the manager's object at once and forgets the queue and the
     // handlers of InitializedEvent and TimeEvent (tools and tests).
     static void DestroyInstance();

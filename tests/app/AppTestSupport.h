@@ -19,6 +19,7 @@
 #include "engine/audio/Mixer.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/physics/PhysicsModule.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/ui/UIPass.h"
 #include "game/GameComponents.h"
@@ -73,6 +74,7 @@ protected:
         {
             Engine::RenderPipeline::Register();
             Engine::UI::UIPass::Register();
+            Engine::Physics::Register();
             Quorl::RegisterAppShellTypes();
             // The shipped MainGame scenes carry the gameplay objects.
             Quorl::Game::RegisterComponents();

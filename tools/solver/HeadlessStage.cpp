@@ -5,6 +5,7 @@
 #include <map>
 #include <unistd.h>
 
+#include "app/debugconsole/DebugManager.h"
 #include "app/game/MainGameScene.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/GameObject.h"
@@ -12,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/testing/FrameRunner.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsModule.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderPipeline.h"
@@ -70,7 +72,9 @@ void RegisterComponents()
     done = true;
     Engine::RenderPipeline::Register();
     Engine::UI::UIPass::Register();
+    Engine::Physics::Register();
     Quorl::Game::RegisterComponents();
+    Quorl::DebugManager::Register();
     // The scene's own component; with no scene loader around it stays idle
     // and this harness does its loading steps itself.
     Engine::ComponentRegistry::Register<Quorl::MainGameScene>("MainGameScene");

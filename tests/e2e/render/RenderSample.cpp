@@ -21,6 +21,7 @@
 #include "engine/core/Transform.h"
 #include "engine/gui/DevGui.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -34,7 +35,6 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
-#include "engine/window/Platform.h"
 
 using namespace Engine;
 using namespace Engine::UI;

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/testing/FrameRunner.h"
+#include "tests/engine/core/ErrorCapture.h"
 
 using namespace Engine;
 
@@ -50,17 +51,7 @@ protected:
     void LateUpdate() override { ++LateUpdates; }
 };
 
-struct ErrorCapture
-{
-    std::vector<std::string> Errors;
-    Log::ListenerId Id = Log::AddListener(
-        [this](Log::Level level, std::string_view m)
-        {
-            if (level == Log::Level::Error)
-                Errors.emplace_back(m);
-        });
-    ~ErrorCapture() { Log::RemoveListener(Id); }
-};
+using Testing::ErrorCapture;
 
 TEST(CallbackExceptions, UpdateThrowingIsLoggedAndOthersRun)
 {

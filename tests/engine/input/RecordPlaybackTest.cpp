@@ -70,6 +70,7 @@ protected:
     int Run(std::vector<std::string> args, Session* session)
     {
         seen = session;
+        Input::RegisterFlags(); // what Platform::Register() does for a program
         args.insert(args.begin(), {"--headless", "--data-dir", (dir / "data").string()});
         const int code = App::Run(args);
         seen = nullptr;

@@ -4,6 +4,7 @@
 
 #include "engine/app/App.h"
 #include "engine/core/SceneManager.h"
+#include "engine/physics/PhysicsModule.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
 
 namespace Engine::PhysicsTest
@@ -13,6 +14,7 @@ namespace
 
 TEST(PhysicsFlags, PhysicsDumpPrintsTheStepsOfTheRun)
 {
+    Physics::Register();
     SceneManager::RegisterSceneBuilder("PhysicsFlagsScene",
                                        [](Scene&)
                                        {

@@ -1,4 +1,4 @@
-#include "services/boot/ServicesModule.h"
+#include "app/services/ServicesModule.h"
 
 #include <memory>
 

@@ -4,7 +4,8 @@
 //
 //     Engine::Platform::Register();                 // before App::Run
 //
-// Register() also registers the platform's flags with App::RegisterFlags.
+// Register() also registers the platform's flags and the input flags
+// (--input, --record) with App::RegisterFlags.
 // Windowed, every SDL event goes to the input module (whose touches the UI
 // routes to widgets) and to Window::AddEventListener subscribers (the
 // developer GUI).

@@ -7,8 +7,8 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/app/App.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Screenshot.h"
-#include "engine/window/Platform.h"
 
 using namespace Engine;
 

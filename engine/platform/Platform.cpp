@@ -1,10 +1,11 @@
-#include "engine/window/Platform.h"
+#include "engine/platform/Platform.h"
 
 #include <CLI/CLI.hpp>
 
 #include "engine/app/App.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/gui/DevGui.h"
+#include "engine/input/Input.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Screenshot.h"
 #include "engine/ui/Screen.h"
@@ -21,6 +22,7 @@ void Register()
     UI::UIPass::Register();
     Gui::DevGui::Register();
     AudioSource::Register();
+    Input::RegisterFlags();
     App::RegisterFlags("window", AddFlags);
 }
 
