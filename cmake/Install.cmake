@@ -12,9 +12,10 @@ include(CMakePackageConfigHelpers)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-# Folders whose libraries make the QN package. Libraries they link from other
-# folders are exported with them, so the package is complete.
-set(QUORL_PACKAGE_FOLDERS engine core framework persistence devtools/log devtools/logviewer)
+# Floors whose libraries make the QN package (cmake/Floors.cmake). The
+# helper targets they link (Bullet, CLI11, dtl wrappers) are exported with
+# them, so the package is complete.
+set(QUORL_PACKAGE_FLOORS engine core framework)
 set(QUORL_PROGRAMS quorl qn quorl_solver gameserver quorl_assetserver)
 set(QUORL_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 set(QUORL_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/QN)
@@ -163,20 +164,18 @@ function(quorl_install_library lib)
   endif()
 endfunction()
 
-# The package's libraries: those in QUORL_PACKAGE_FOLDERS and every library
-# of this tree they link, directly or not.
+# The package's libraries: those on QUORL_PACKAGE_FLOORS and every target of
+# this tree they link, directly or not.
 function(quorl_package_libraries out)
   get_property(libraries GLOBAL PROPERTY QUORL_LIBRARIES)
   set(pending)
   foreach(lib ${libraries})
     get_target_property(dir ${lib} SOURCE_DIR)
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
-    foreach(folder ${QUORL_PACKAGE_FOLDERS})
-      if(rel STREQUAL folder OR rel MATCHES "^${folder}/")
-        list(APPEND pending ${lib})
-        break()
-      endif()
-    endforeach()
+    quorl_floor_of(floor "${rel}")
+    if(floor IN_LIST QUORL_PACKAGE_FLOORS)
+      list(APPEND pending ${lib})
+    endif()
   endforeach()
   set(found)
   while(pending)
