@@ -1,5 +1,8 @@
 #include "framework/assetbundle/AssetBundleLog.h"
 
+#include <memory>
+#include <vector>
+
 #include "engine/core/Log.h"
 
 namespace QN::AssetBundle
@@ -18,8 +21,11 @@ void Red(const std::string& text)
 
 QN::QNDebug& AssetBundleLog::Debug()
 {
-    if (!debug)
-        debug = std::make_unique<QN::QNDebug>(LogName, true);
+    if (debug == nullptr)
+    {
+        static auto* kept = new std::vector<std::unique_ptr<QN::QNDebug>>();
+        debug = kept->emplace_back(std::make_unique<QN::QNDebug>(LogName, true)).get();
+    }
     return *debug;
 }
 
@@ -72,7 +78,7 @@ void AssetBundleLog::LogKey(std::string_view key, std::string_view log)
 
 void AssetBundleLog::Clear()
 {
-    debug.reset();
+    debug = nullptr;
 }
 
 } // namespace QN::AssetBundle

@@ -40,7 +40,9 @@ public:
     static void Clear();
 
 private:
-    static inline std::unique_ptr<QN::QNDebug> debug;
+    // Log objects are never destroyed: one that Clear forgets stays listed in
+    // the log viewer, and none may unregister after the viewer is gone at exit.
+    static inline QN::QNDebug* debug = nullptr;
 };
 
 } // namespace QN::AssetBundle

@@ -1,7 +1,10 @@
 #include "framework/assetbundle/AssetLoaderBase.h"
 
 #include <algorithm>
+#include <map>
 #include <unordered_set>
+
+#include <fmt/format.h>
 
 #include "engine/assets/Prefab.h"
 #include "engine/bundle/AssetBundle.h"
@@ -231,7 +234,7 @@ void AssetLoaderBase::OnBundleError(const CachedAssetBundleData::Ptr& record,
         [this, record, error]
         {
             FinishFailedRecord(record, error, "Ignore");
-            cachedAssetList.remove(record);
+            RemoveRecord(record);
         },
         record->RetryHandlingEvent());
 }
@@ -248,11 +251,189 @@ void AssetLoaderBase::FinishFailedRecord(const CachedAssetBundleData::Ptr& recor
 
 CachedAssetBundleData::Ptr AssetLoaderBase::FindRecord(const std::string& assetBundleName) const
 {
-    const std::string key = NameUtil::ToLower(assetBundleName);
-    for (const auto& record : cachedAssetList)
-        if (NameUtil::ToLower(record->AssetBundleName()) == key)
-            return record;
-    return nullptr;
+    const auto found = recordIndex.find(NameUtil::ToLower(assetBundleName));
+    return found == recordIndex.end() ? nullptr : *found->second;
+}
+
+void AssetLoaderBase::AppendRecord(const CachedAssetBundleData::Ptr& record)
+{
+    const auto at = cachedAssetList.insert(cachedAssetList.end(), record);
+    // The first record of a name is the one every lookup finds.
+    recordIndex.try_emplace(NameUtil::ToLower(record->AssetBundleName()), at);
+}
+
+void AssetLoaderBase::RemoveRecord(const CachedAssetBundleData::Ptr& record)
+{
+    const auto found = recordIndex.find(NameUtil::ToLower(record->AssetBundleName()));
+    if (found == recordIndex.end() || *found->second != record)
+    {
+        cachedAssetList.remove(record);
+        return;
+    }
+    cachedAssetList.erase(found->second);
+    recordIndex.erase(found);
+    // Another record of the same name (only possible when it was appended
+    // directly) becomes the one lookups find.
+    for (auto it = cachedAssetList.begin(); it != cachedAssetList.end(); ++it)
+        if (NameUtil::ToLower((*it)->AssetBundleName()) == NameUtil::ToLower(record->AssetBundleName()))
+        {
+            recordIndex.emplace(NameUtil::ToLower(record->AssetBundleName()), it);
+            break;
+        }
+}
+
+CustomAssetBundleManifest::DependencyWalk& AssetLoaderBase::Walk()
+{
+    if (!walk || walkManifest != assetBundleManifest.get())
+    {
+        walk = std::make_unique<CustomAssetBundleManifest::DependencyWalk>(*assetBundleManifest);
+        walkManifest = assetBundleManifest.get();
+        expanding.assign(assetBundleManifest->InfoDic().size(), {});
+    }
+    return *walk;
+}
+
+// A request's dependencies, deepest first (`all`), become records as the
+// rules ask: one with a record gains a hold; one without is created holding
+// each of its own dependencies once, as if requested in turn, with the
+// requester's error callback. Done without recursion and without a walk per
+// dependency: the dependencies of a new record are, in walk order, those of
+// each of its direct dependencies not taken yet followed by that dependency
+// (a walk from a bundle lists what it needs before the bundle, so what an
+// earlier sibling took is always taken with everything it needs, and what
+// was taken drops out of a later sibling's list without changing its order). They are
+// kept as runs of places in the request's pool, and the holds they add are
+// counted per place and given at the end, where no callback can tell the
+// difference.
+std::shared_ptr<CachedAssetBundleData::DependencyPool> AssetLoaderBase::ExpandDependencies(
+    const std::vector<std::uint32_t>& all, const CachedAssetBundleData::SharedError& errorEvent,
+    const RetryHandlingDelegate& retryHandlingEvent, std::vector<CachedAssetBundleData::Ptr>& dependencies)
+{
+    using Runs = std::vector<CachedAssetBundleData::PooledDependencies::Run>;
+    const std::size_t count = all.size();
+    auto pool = std::make_shared<CachedAssetBundleData::DependencyPool>();
+    pool->Records.reserve(count);
+    pool->Held.reserve(count);
+    dependencies.reserve(count);
+    std::vector<Runs> needs(count); // per place: what its bundle needs, as runs of places
+    std::vector<bool> needsKnown(count, false);
+    std::vector<std::int64_t> holds(count + 1, 0); // differences of the holds new records add
+    std::vector<std::uint32_t> taken(count, 0);    // == stamp: taken by the record being made
+    std::uint32_t stamp = 0;
+    std::vector<std::uint32_t> scratch;
+    struct Forget // the positions' records are this request's only
+    {
+        std::vector<Expanding>& expanding;
+        const std::vector<std::uint32_t>& all;
+        ~Forget()
+        {
+            for (const std::uint32_t position : all)
+                expanding[position] = {};
+        }
+    } forget{expanding, all};
+
+    // What the bundle at a place needs: known for records made here; walked
+    // for records that were there before the request.
+    const auto needsOf = [&](std::uint32_t place) -> const Runs&
+    {
+        if (!needsKnown[place])
+        {
+            CachedAssetBundleData::PooledDependencies runs;
+            Walk().From(all[place], scratch);
+            for (const std::uint32_t inner : scratch)
+                runs.Add(expanding[inner].PoolIndex);
+            needs[place] = std::move(runs.Runs);
+            needsKnown[place] = true;
+        }
+        return needs[place];
+    };
+
+    const auto& entries = assetBundleManifest->InfoDic();
+    for (std::uint32_t place = 0; place < count; ++place)
+    {
+        const std::uint32_t position = all[place];
+        const std::string name(entries.at(position).first);
+        CachedAssetBundleData::Ptr record = FindRecord(name);
+        if (record)
+        {
+            record->Hold(errorEvent);
+        }
+        else
+        {
+            CachedAssetBundleData::PooledDependencies own{pool, {}, 0};
+            const auto emit = [&](std::uint32_t first, std::uint32_t length)
+            {
+                own.Add(first, length);
+                ++holds[first];
+                --holds[first + length];
+            };
+            // The first direct dependency gives all it needs and itself at
+            // once (a chain never looks at a place twice); later ones give
+            // what is not taken yet, place by place against the marks.
+            ++stamp;
+            const Runs* firstNeeds = nullptr;
+            std::uint32_t firstPlace = 0;
+            const auto markFirst = [&]
+            {
+                if (firstNeeds == nullptr)
+                    return;
+                for (const auto& run : *firstNeeds)
+                    std::fill_n(taken.begin() + run.First, run.Count, stamp);
+                taken[firstPlace] = stamp;
+                firstNeeds = nullptr;
+            };
+            bool any = false;
+            for (const std::uint32_t dependency : assetBundleManifest->DependencyPositions(position))
+            {
+                if (dependency == CustomAssetBundleManifest::NoDependencyEntry)
+                    continue;
+                const Expanding& earlier = expanding[dependency];
+                if (!earlier.Record)
+                    throw std::logic_error("asset bundle \"" + name +
+                                           "\": a dependency was not requested before it");
+                const std::uint32_t at = earlier.PoolIndex;
+                if (!any)
+                {
+                    any = true;
+                    firstNeeds = &needsOf(at);
+                    firstPlace = at;
+                    for (const auto& run : *firstNeeds)
+                        emit(run.First, run.Count);
+                    emit(at, 1);
+                    continue;
+                }
+                markFirst();
+                if (taken[at] == stamp)
+                    continue;
+                for (const auto& run : needsOf(at))
+                    for (std::uint32_t i = run.First; i < run.First + run.Count; ++i)
+                        if (taken[i] != stamp)
+                        {
+                            taken[i] = stamp;
+                            emit(i, 1);
+                        }
+                taken[at] = stamp;
+                emit(at, 1);
+            }
+            needs[place] = own.Runs;
+            needsKnown[place] = true;
+            record = std::make_shared<CachedAssetBundleData>(name, std::move(own), nullptr, errorEvent,
+                                                             retryHandlingEvent);
+            AppendRecord(record);
+        }
+        expanding[position] = {record, place};
+        pool->Records.push_back(record);
+        pool->Held.push_back(record.get());
+        dependencies.push_back(std::move(record));
+    }
+    std::int64_t running = 0;
+    for (std::uint32_t place = 0; place < count; ++place)
+    {
+        running += holds[place];
+        if (running > 0)
+            dependencies[place]->Hold(errorEvent, static_cast<std::uint32_t>(running));
+    }
+    return pool;
 }
 
 CachedAssetBundleData::Ptr AssetLoaderBase::Request(const std::string& assetBundleName,
@@ -265,15 +446,44 @@ CachedAssetBundleData::Ptr AssetLoaderBase::Request(const std::string& assetBund
         record->Register(std::move(completedEvent), std::move(errorEvent));
         return record;
     }
+    const CachedAssetBundleData::SharedError sharedError{
+        errorEvent ? std::make_shared<const ErrorEvent>(std::move(errorEvent)) : nullptr};
     std::vector<CachedAssetBundleData::Ptr> dependencies;
-    if (assetBundleManifest)
-        for (const std::string& dependency : assetBundleManifest->GetAllDependencies(assetBundleName))
-            dependencies.push_back(Request(
-                dependency, [](const BundlePtr&) {}, errorEvent, retryHandlingEvent));
+    std::shared_ptr<CachedAssetBundleData::DependencyPool> pool;
+    const auto start = assetBundleManifest ? assetBundleManifest->PositionOf(assetBundleName) : std::nullopt;
+    if (start)
+    {
+        std::vector<std::uint32_t> all;
+        std::vector<std::uint32_t> cycle;
+        if (!Walk().From(*start, all, &cycle))
+            return FailCyclicRequest(assetBundleName, cycle, std::move(completedEvent), sharedError,
+                                     std::move(retryHandlingEvent));
+        pool = ExpandDependencies(all, sharedError, retryHandlingEvent, dependencies);
+    }
     auto record = std::make_shared<CachedAssetBundleData>(assetBundleName, std::move(dependencies),
-                                                          std::move(completedEvent), std::move(errorEvent),
+                                                          std::move(completedEvent), sharedError,
                                                           std::move(retryHandlingEvent));
-    cachedAssetList.push_back(record);
+    if (pool)
+        pool->Owner = record; // its list of dependencies holds every record of the pool
+    AppendRecord(record);
+    return record;
+}
+
+CachedAssetBundleData::Ptr AssetLoaderBase::FailCyclicRequest(
+    const std::string& assetBundleName, const std::vector<std::uint32_t>& cycle,
+    BundleCompletedEvent completedEvent, const CachedAssetBundleData::SharedError& errorEvent,
+    RetryHandlingDelegate retryHandlingEvent)
+{
+    std::string names;
+    for (const std::uint32_t position : cycle)
+        names.append(names.empty() ? "" : " -> ").append(assetBundleManifest->InfoDic().at(position).first);
+    AssetBundleLog::Error(fmt::format("Dependency cycle: {}", names), assetBundleName, nullptr);
+    // Nothing of the request is queued: its record fails at once and holds nothing.
+    auto record = std::make_shared<CachedAssetBundleData>(
+        assetBundleName, std::vector<CachedAssetBundleData::Ptr>{}, std::move(completedEvent), errorEvent,
+        std::move(retryHandlingEvent));
+    CallGuarded("error", assetBundleName, [&] { record->Error(AssetBundleException(ErrorType::Null)); });
+    record->Release(false, true);
     return record;
 }
 
@@ -483,7 +693,7 @@ void AssetLoaderBase::Unload(const std::string& mainAssetBundle, bool isForceRel
     if (!record)
         return;
     for (const auto& released : record->Release(unloadFlag, isForceRelease))
-        cachedAssetList.remove(released);
+        RemoveRecord(released);
 }
 
 float AssetLoaderBase::DownloadProgress() const
@@ -549,6 +759,10 @@ void AssetLoaderBase::Release()
 {
     auto records = std::move(cachedAssetList);
     cachedAssetList.clear();
+    recordIndex.clear();
+    walk.reset();
+    walkManifest = nullptr;
+    expanding.clear();
     for (const auto& record : records)
         record->Release(true, false);
     assetBundleManifest.reset();

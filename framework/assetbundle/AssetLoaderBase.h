@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/bundle/AssetTypes.h"
@@ -151,6 +152,9 @@ protected:
 
     std::shared_ptr<CustomAssetBundleManifest> assetBundleManifest;
     std::list<CachedAssetBundleData::Ptr> cachedAssetList;
+    // Appends to the list and indexes the record by its lower-cased name.
+    void AppendRecord(const CachedAssetBundleData::Ptr& record);
+    void RemoveRecord(const CachedAssetBundleData::Ptr& record);
     CachedAssetBundleData::Ptr loadingAsset;
     CachedAssetBundleData::Ptr previousAsset;
 
@@ -177,6 +181,20 @@ private:
     void FinishFailedRecord(const CachedAssetBundleData::Ptr& record, const AssetBundleException& error,
                             const char* decision);
     CachedAssetBundleData::Ptr FindRecord(const std::string& assetBundleName) const;
+    // Creates or holds the records of a request's dependencies (deepest first); answers their pool.
+    std::shared_ptr<CachedAssetBundleData::DependencyPool>
+    ExpandDependencies(const std::vector<std::uint32_t>& all,
+                       const CachedAssetBundleData::SharedError& errorEvent,
+                       const RetryHandlingDelegate& retryHandlingEvent,
+                       std::vector<CachedAssetBundleData::Ptr>& dependencies);
+    // A request whose dependencies form a cycle: logged with the cycle's names
+    // and failed at once as Null; nothing is queued.
+    CachedAssetBundleData::Ptr FailCyclicRequest(const std::string& assetBundleName,
+                                                 const std::vector<std::uint32_t>& cycle,
+                                                 BundleCompletedEvent completedEvent,
+                                                 const CachedAssetBundleData::SharedError& errorEvent,
+                                                 RetryHandlingDelegate retryHandlingEvent);
+    CustomAssetBundleManifest::DependencyWalk& Walk();
 
     struct Watch
     {
@@ -184,6 +202,19 @@ private:
         std::int64_t AddedInFrame = 0;
     };
     std::vector<Watch> watches;
+    // Beside the list: the record each lower-cased name finds (its first), so
+    // a request finds its record without a scan of the list.
+    std::unordered_map<std::string, std::list<CachedAssetBundleData::Ptr>::iterator> recordIndex;
+    std::unique_ptr<CustomAssetBundleManifest::DependencyWalk> walk;
+    const CustomAssetBundleManifest* walkManifest = nullptr;
+    // While a request expands: its dependency records by entry position, with
+    // their places in the request's pool.
+    struct Expanding
+    {
+        CachedAssetBundleData::Ptr Record;
+        std::uint32_t PoolIndex = 0;
+    };
+    std::vector<Expanding> expanding;
     std::optional<AssetBundleException> exception;
     bool queueStarted = false;
     bool manifestRequestInFlight = false;

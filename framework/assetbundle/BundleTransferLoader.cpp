@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include <fmt/chrono.h>
+#include <fmt/format.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -15,6 +16,41 @@
 
 namespace QN::AssetBundle
 {
+namespace
+{
+
+// Time without progress, as the stall limit of every transfer measures it: a
+// slow but moving transfer never stalls. A non-positive limit would end every
+// transfer on its first quiet frame; it is taken as "no stall limit".
+class StallWatch
+{
+public:
+    explicit StallWatch(float timeOut)
+        : timeOut(timeOut)
+    {
+    }
+    // Notes this frame's progress; answers whether the limit has run out.
+    bool Stalled(double progress)
+    {
+        if (progress != last)
+        {
+            last = progress;
+            stopTime = 0.f;
+        }
+        else
+        {
+            stopTime += Engine::Time::DeltaTime();
+        }
+        return timeOut > 0.f && stopTime >= timeOut;
+    }
+
+private:
+    float timeOut;
+    double last = 0;
+    float stopTime = 0.f;
+};
+
+} // namespace
 
 std::string BundleTransferLoader::SingleName(const std::string& assetBundleName) const
 {
@@ -88,29 +124,12 @@ void BundleTransferLoader::LoadBundle(const CachedAssetBundleData::Ptr& record,
                                    ? assetBundleManifest->GetAssetBundleHash(record->AssetBundleName())
                                    : BundleHash{};
     auto request = SendBundleRequest(url, version);
-    const float timeOut = AssetBundleConfig::TimeOutSeconds();
-    struct Watch
-    {
-        float progress = 0.f;
-        float stopTime = 0.f;
-    };
-    auto watch = std::make_shared<Watch>();
+    auto watch = std::make_shared<StallWatch>(AssetBundleConfig::TimeOutSeconds());
     WatchEveryFrame(
-        [this, request, record, watch, timeOut, completedEvent, errorEvent]
+        [this, request, record, watch, completedEvent, errorEvent]
         {
             const float progress = request->DownloadProgress();
-            if (progress != watch->progress)
-            {
-                watch->progress = progress;
-                watch->stopTime = 0.f;
-            }
-            else
-            {
-                watch->stopTime += Engine::Time::DeltaTime();
-            }
-            // A non-positive time-out would end every transfer on its first quiet
-            // frame; it is taken as "no stall limit".
-            const bool stalled = timeOut > 0.f && watch->stopTime >= timeOut;
+            const bool stalled = watch->Stalled(progress);
             if (!request->IsDone() && !stalled)
             {
                 record->SetProgress(progress);
@@ -137,20 +156,35 @@ void BundleTransferLoader::LoadCustomManifest(const std::string& url, ManifestCo
 {
     auto request = Engine::WebRequest::Get(url);
     request->Send();
-    WhenDone(request,
-             [url, completedEvent, errorEvent](Engine::WebRequest& done)
-             {
-                 if (done.IsNetworkError() || done.IsHttpError())
-                 {
-                     AssetBundleLog::Error(
-                         done.IsNetworkError() ? done.Error() : "HTTP " + std::to_string(done.ResponseCode()),
-                         url, nullptr);
-                     if (errorEvent)
-                         errorEvent(AssetBundleException(ErrorType::NotFound));
-                     return;
-                 }
-                 ReadManifest(done.Body(), url, completedEvent, errorEvent);
-             });
+    // The manifest has the stall limit of the bundles: no bytes for the time-out ends it as Timeout.
+    auto watch = std::make_shared<StallWatch>(AssetBundleConfig::TimeOutSeconds());
+    WatchEveryFrame(
+        [request, watch, url, completedEvent, errorEvent]
+        {
+            if (!request->IsDone())
+            {
+                if (!watch->Stalled(static_cast<double>(request->DownloadedBytes())))
+                    return true;
+                AssetBundleLog::Error(
+                    fmt::format("no data for {} seconds", AssetBundleConfig::TimeOutSeconds()), url, nullptr);
+                request->Abort();
+                if (errorEvent)
+                    errorEvent(AssetBundleException(ErrorType::Timeout));
+                return false;
+            }
+            if (request->IsNetworkError() || request->IsHttpError())
+            {
+                AssetBundleLog::Error(request->IsNetworkError()
+                                          ? request->Error()
+                                          : "HTTP " + std::to_string(request->ResponseCode()),
+                                      url, nullptr);
+                if (errorEvent)
+                    errorEvent(AssetBundleException(ErrorType::NotFound));
+                return false;
+            }
+            ReadManifest(request->Body(), url, completedEvent, errorEvent);
+            return false;
+        });
 }
 
 void BundleTransferLoader::ReadManifest(const Engine::WebRequest::Bytes& bytes, const std::string& url,

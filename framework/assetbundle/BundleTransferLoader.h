@@ -52,7 +52,8 @@ protected:
 
     void LoadBundle(const CachedAssetBundleData::Ptr& record, BundleCompletedEvent completedEvent,
                     ErrorEvent errorEvent) override;
-    // HTTP GET of the manifest: a failed request or error status is NotFound.
+    // HTTP GET of the manifest: a failed request or error status is NotFound;
+    // no data for the bundles' stall limit ends it as Timeout.
     void LoadCustomManifest(const std::string& url, ManifestCompletedEvent completedEvent,
                             ErrorEvent errorEvent) override;
 

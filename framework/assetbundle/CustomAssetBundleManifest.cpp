@@ -4,7 +4,6 @@
 #include <array>
 #include <chrono>
 #include <fstream>
-#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -92,11 +91,78 @@ const CustomAssetBundleManifest::Info* CustomAssetBundleManifest::InfoMap::Find(
     return position ? &entries[*position].second : nullptr;
 }
 
-bool CustomAssetBundleManifest::InfoMap::Insert(std::string name, Info info)
+std::string_view CustomAssetBundleManifest::InfoMap::Keep(std::string_view kept, std::size_t reserve)
+{
+    if (text.empty() || text.back().Size - text.back().Used < kept.size())
+    {
+        const std::size_t size = std::max({kept.size(), reserve, std::size_t{4096}});
+        text.push_back({std::make_unique_for_overwrite<char[]>(size), 0, size});
+    }
+    Block& block = text.back();
+    char* at = block.Bytes.get() + block.Used;
+    std::copy(kept.begin(), kept.end(), at);
+    block.Used += kept.size();
+    return {at, kept.size()};
+}
+
+CustomAssetBundleManifest::InfoMap::InfoMap(const InfoMap& other)
+    : index(other.index)
+{
+    std::size_t bytes = 0;
+    for (const auto& [name, info] : other.entries)
+        bytes += name.size();
+    entries.reserve(other.entries.size());
+    for (const auto& [name, info] : other.entries)
+        entries.emplace_back(Keep(name, bytes), info);
+    // Dependencies that name entries view this copy's entry names; others get text of their own.
+    std::vector<std::string_view> names;
+    for (auto& [name, info] : entries)
+    {
+        names.clear();
+        for (const std::string_view dependency : info.Dependencies)
+        {
+            const auto position = other.Position(dependency);
+            names.push_back(position ? entries[*position].first : Keep(dependency));
+        }
+        info.Dependencies = KeepList(names);
+    }
+}
+
+std::string_view* CustomAssetBundleManifest::InfoMap::ReserveList(std::size_t count)
+{
+    if (lists.empty() || lists.back().Size - lists.back().Used < count)
+    {
+        const std::size_t size = std::max(count, std::size_t{1024});
+        lists.push_back({std::make_unique_for_overwrite<std::string_view[]>(size), 0, size});
+    }
+    ListBlock& block = lists.back();
+    std::string_view* at = block.Names.get() + block.Used;
+    block.Used += count;
+    return at;
+}
+
+CustomAssetBundleManifest::NameList
+CustomAssetBundleManifest::InfoMap::KeepList(std::span<const std::string_view> names)
+{
+    if (names.empty())
+        return {};
+    std::string_view* at = ReserveList(names.size());
+    std::copy(names.begin(), names.end(), at);
+    return {at, names.size()};
+}
+
+CustomAssetBundleManifest::InfoMap& CustomAssetBundleManifest::InfoMap::operator=(const InfoMap& other)
+{
+    if (this != &other)
+        *this = InfoMap(other);
+    return *this;
+}
+
+bool CustomAssetBundleManifest::InfoMap::Insert(std::string_view name, Info info)
 {
     if (Position(name))
         return false;
-    entries.emplace_back(std::move(name), std::move(info));
+    entries.emplace_back(Keep(name), std::move(info));
     try
     {
         index.Insert(entries.back().first, entries.size() - 1,
@@ -114,6 +180,8 @@ void CustomAssetBundleManifest::InfoMap::Clear()
 {
     entries.clear();
     index.Clear();
+    text.clear();
+    lists.clear();
 }
 
 CustomAssetBundleManifest::CustomAssetBundleManifest(std::span<const std::uint8_t> data)
@@ -138,8 +206,9 @@ bool CustomAssetBundleManifest::TryLoad(std::span<const std::uint8_t> data, std:
 void CustomAssetBundleManifest::Load(std::span<const std::uint8_t> data)
 {
     infoDic.Clear();
-    const std::vector<std::uint8_t> content = ManifestCodec::Gunzip(data);
-    ManifestCodec::Reader reader(content);
+    graph.reset();
+    const ManifestCodec::Content content = ManifestCodec::Gunzip(data);
+    ManifestCodec::Reader reader(content.Bytes());
 
     const std::int32_t count = reader.Int32("the entry count");
     if (count < 0)
@@ -159,9 +228,29 @@ void CustomAssetBundleManifest::Load(std::span<const std::uint8_t> data)
     const bool debugMode = IsDebugMode();
     const auto started = std::chrono::steady_clock::now();
     std::string scratch;
+    // Names are read as views of the content first, then kept in one block.
+    std::vector<std::string_view> names(n);
+    std::size_t nameBytes = 0;
+    // Where each kept name starts in the one block: dependencies at random
+    // positions read this small array instead of the large entries.
+    std::vector<std::uint32_t> nameStart(n + 1);
     for (std::size_t i = 0; i < n; ++i)
     {
-        auto& [name, info] = loaded.entries.emplace_back(std::string(reader.String("a bundle name")), Info{});
+        const std::string_view read = reader.String("a bundle name");
+        if (read.size() > ManifestCodec::MaxNameBytes)
+            throw ManifestFormatError(
+                fmt::format("manifest: bundle name {} is {} bytes long, more than the {} allowed", i,
+                            read.size(), ManifestCodec::MaxNameBytes));
+        if (!IsValidUtf8(read))
+            throw ManifestFormatError(fmt::format("manifest: bundle name {} (\"{}\") is not valid UTF-8", i,
+                                                  NameUtil::Printable(read)));
+        names[i] = read;
+        nameBytes += read.size();
+    }
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        auto& [name, info] = loaded.entries.emplace_back(loaded.Keep(names[i], nameBytes), Info{});
+        nameStart[i] = static_cast<std::uint32_t>(name.data() - loaded.entries.front().first.data());
         info.FileNameHash = FileNameHash(name, scratch);
     }
     if (debugMode)
@@ -181,6 +270,10 @@ void CustomAssetBundleManifest::Load(std::span<const std::uint8_t> data)
         if (dependencyCount < 0)
             throw ManifestFormatError(fmt::format("manifest: negative dependency count {} for \"{}\"",
                                                   dependencyCount, loaded.entries[i].first));
+        if (static_cast<std::size_t>(dependencyCount) > n)
+            throw ManifestFormatError(
+                fmt::format("manifest: \"{}\" lists {} dependencies, more than the {} entries",
+                            loaded.entries[i].first, dependencyCount, n));
         totalDependencies += static_cast<std::size_t>(dependencyCount);
         if (totalDependencies > reader.Remaining() / 4)
             throw ManifestFormatError(fmt::format(
@@ -188,18 +281,28 @@ void CustomAssetBundleManifest::Load(std::span<const std::uint8_t> data)
                 reader.Remaining()));
         dependencyCounts[i] = static_cast<std::uint32_t>(dependencyCount);
     }
+    nameStart[n] = static_cast<std::uint32_t>(nameBytes);
+    const char* const base = n > 0 ? loaded.entries.front().first.data() : nullptr;
+    // Every dependency list in one array: no allocation per entry.
+    std::string_view* const dependencyNames =
+        totalDependencies > 0 ? loaded.ReserveList(totalDependencies) : nullptr;
+    std::size_t used = 0;
     for (std::size_t i = 0; i < n; ++i)
     {
         auto& [name, info] = loaded.entries[i];
-        info.Dependencies.reserve(dependencyCounts[i]);
+        std::string_view* list = dependencyNames + used;
+        used += dependencyCounts[i];
         for (std::uint32_t k = 0; k < dependencyCounts[i]; ++k)
         {
             const std::int32_t at = reader.Int32("a dependency index");
             if (at < 0 || static_cast<std::size_t>(at) >= n)
                 throw ManifestFormatError(fmt::format(
                     "manifest: dependency index {} of \"{}\" is outside the {} names", at, name, n));
-            info.Dependencies.emplace_back(loaded.entries[static_cast<std::size_t>(at)].first);
+            const auto position = static_cast<std::size_t>(at);
+            list[k] =
+                std::string_view(base + nameStart[position], nameStart[position + 1] - nameStart[position]);
         }
+        info.Dependencies = NameList(list, dependencyCounts[i]);
     }
     for (auto& [name, info] : loaded.entries)
     {
@@ -226,7 +329,7 @@ const CustomAssetBundleManifest::Info* CustomAssetBundleManifest::GetInfo(std::s
     return infoDic.Find(ToLower(bundleName));
 }
 
-const std::vector<std::string>&
+const CustomAssetBundleManifest::NameList&
 CustomAssetBundleManifest::GetDirectDependencies(std::string_view bundleName) const
 {
     const Info* info = GetInfo(bundleName);
@@ -235,48 +338,179 @@ CustomAssetBundleManifest::GetDirectDependencies(std::string_view bundleName) co
     return info->Dependencies;
 }
 
+std::optional<std::uint32_t> CustomAssetBundleManifest::PositionOf(std::string_view bundleName) const
+{
+    const auto position = infoDic.Position(ToLower(bundleName));
+    if (!position)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(*position);
+}
+
+const CustomAssetBundleManifest::Graph& CustomAssetBundleManifest::DependencyGraph() const
+{
+    if (graph)
+        return *graph;
+    auto built = std::make_shared<Graph>();
+    built->first.reserve(infoDic.size() + 1);
+    for (const auto& [name, info] : infoDic)
+    {
+        built->first.push_back(static_cast<std::uint32_t>(built->to.size()));
+        for (const std::string_view dependency : info.Dependencies)
+            built->to.push_back(PositionOf(dependency).value_or(Graph::NoEntry));
+    }
+    built->first.push_back(static_cast<std::uint32_t>(built->to.size()));
+    graph = std::move(built);
+    return *graph;
+}
+
+std::span<const std::uint32_t> CustomAssetBundleManifest::DependencyPositions(std::uint32_t position) const
+{
+    const Graph& g = DependencyGraph();
+    if (position + 1 >= g.first.size())
+        return {};
+    return std::span(g.to).subspan(g.first[position], g.first[position + 1] - g.first[position]);
+}
+
+CustomAssetBundleManifest::DependencyWalk::DependencyWalk(const CustomAssetBundleManifest& manifest)
+    : manifest(manifest)
+    , marks(manifest.InfoDic().size(), 0)
+{
+}
+
+bool CustomAssetBundleManifest::DependencyWalk::From(std::uint32_t position, std::vector<std::uint32_t>& out,
+                                                     std::vector<std::uint32_t>* cycle)
+{
+    out.clear();
+    const Graph& g = manifest.DependencyGraph();
+    if (position >= marks.size())
+        return true;
+    if (stamp >= UINT32_MAX - 2)
+    {
+        std::fill(marks.begin(), marks.end(), 0);
+        stamp = 0;
+    }
+    stamp += 2;
+    const std::uint32_t onPath = stamp;
+    const std::uint32_t done = stamp + 1;
+    const std::uint32_t* const first = g.first.data();
+    const std::uint32_t* const to = g.to.data();
+    std::uint32_t* const mark = marks.data();
+    stack.clear();
+    stack.push_back({position, first[position], first[position + 1]});
+    mark[position] = onPath;
+    while (!stack.empty())
+    {
+        Frame& top = stack.back();
+        std::uint32_t dependency = Graph::NoEntry;
+        // Past the edges that lead nowhere new (most of them in a dense graph).
+        while (top.next < top.end)
+        {
+            const std::uint32_t next = to[top.next++];
+            if (next != Graph::NoEntry && mark[next] != done)
+            {
+                dependency = next;
+                break;
+            }
+        }
+        if (dependency == Graph::NoEntry)
+        {
+            const std::uint32_t finished = top.entry;
+            mark[finished] = done;
+            stack.pop_back();
+            if (!stack.empty())
+                out.push_back(finished);
+            continue;
+        }
+        if (mark[dependency] == onPath)
+        {
+            if (cycle != nullptr)
+            {
+                cycle->clear();
+                auto from = std::find_if(stack.begin(), stack.end(),
+                                         [dependency](const Frame& f) { return f.entry == dependency; });
+                for (; from != stack.end(); ++from)
+                    cycle->push_back(from->entry);
+                cycle->push_back(dependency);
+            }
+            return false;
+        }
+        mark[dependency] = onPath;
+        stack.push_back({dependency, first[dependency], first[dependency + 1]});
+    }
+    return true;
+}
+
+std::vector<std::string> CustomAssetBundleManifest::FindCycle() const
+{
+    const Graph& g = DependencyGraph();
+    enum : std::uint8_t
+    {
+        Unvisited,
+        OnPath,
+        Done
+    };
+    std::vector<std::uint8_t> state(infoDic.size(), Unvisited);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> stack; // entry, next edge
+    for (std::uint32_t root = 0; root < state.size(); ++root)
+    {
+        if (state[root] != Unvisited)
+            continue;
+        state[root] = OnPath;
+        stack.assign(1, {root, g.first[root]});
+        while (!stack.empty())
+        {
+            auto& [entry, next] = stack.back();
+            if (next == g.first[entry + 1])
+            {
+                state[entry] = Done;
+                stack.pop_back();
+                continue;
+            }
+            const std::uint32_t dependency = g.to[next++];
+            if (dependency == Graph::NoEntry || state[dependency] == Done)
+                continue;
+            if (state[dependency] == OnPath)
+            {
+                std::vector<std::string> cycle;
+                auto from =
+                    std::find_if(stack.begin(), stack.end(),
+                                 [dependency](const auto& frame) { return frame.first == dependency; });
+                for (; from != stack.end(); ++from)
+                    cycle.emplace_back(infoDic.at(from->first).first);
+                cycle.emplace_back(infoDic.at(dependency).first);
+                return cycle;
+            }
+            state[dependency] = OnPath;
+            stack.emplace_back(dependency, g.first[dependency]);
+        }
+    }
+    return {};
+}
+
 std::vector<std::string> CustomAssetBundleManifest::GetAllDependencies(std::string_view bundleName,
                                                                        std::vector<std::string>* cycle) const
 {
     std::vector<std::string> result;
-    std::unordered_set<std::string> added;
-    std::vector<std::string> path; // names being walked, for cycle detection
-    std::unordered_set<std::string> onPath;
-    bool cycleFound = false;
-
-    const std::string start = ToLower(bundleName);
-    auto walk = [&](auto& self, const std::string& name) -> void
+    const auto start = PositionOf(bundleName);
+    if (!start)
+        return result;
+    DependencyWalk walk(*this);
+    std::vector<std::uint32_t> positions;
+    std::vector<std::uint32_t> loop;
+    const bool acyclic = walk.From(*start, positions, &loop);
+    result.reserve(positions.size());
+    for (const std::uint32_t position : positions)
+        result.emplace_back(infoDic.at(position).first);
+    if (!acyclic)
     {
-        const Info* info = infoDic.Find(name);
-        if (info == nullptr)
-            return;
-        path.push_back(name);
-        onPath.insert(name);
-        for (const std::string& dependency : info->Dependencies)
-        {
-            if (cycleFound)
-                break;
-            const std::string key = ToLower(dependency);
-            if (onPath.contains(key))
-            {
-                cycleFound = true;
-                std::vector<std::string> loop(std::find(path.begin(), path.end(), key), path.end());
-                loop.push_back(key);
-                AssetBundleLog::Error(
-                    fmt::format("Dependency cycle: {}", fmt::join(loop.begin(), loop.end(), " -> ")));
-                if (cycle != nullptr)
-                    *cycle = std::move(loop);
-                break;
-            }
-            if (!added.contains(key))
-                self(self, key);
-        }
-        onPath.erase(name);
-        path.pop_back();
-        if (name != start && infoDic.Contains(name) && added.insert(name).second)
-            result.push_back(name);
-    };
-    walk(walk, start);
+        std::vector<std::string> names;
+        for (const std::uint32_t position : loop)
+            names.emplace_back(infoDic.at(position).first);
+        AssetBundleLog::Error(
+            fmt::format("Dependency cycle: {}", fmt::join(names.begin(), names.end(), " -> ")));
+        if (cycle != nullptr)
+            *cycle = std::move(names);
+    }
     return result;
 }
 
@@ -309,17 +543,33 @@ std::vector<std::string> CustomAssetBundleManifest::GetAllAssetBundles() const
     std::vector<std::string> names;
     names.reserve(infoDic.size());
     for (const auto& [name, info] : infoDic)
-        names.push_back(name);
+        names.emplace_back(name);
     return names;
 }
 
-void CustomAssetBundleManifest::Add(std::string bundleName, std::vector<std::string> dependencies,
+void CustomAssetBundleManifest::Add(std::string_view bundleName, const std::vector<std::string>& dependencies,
                                     BundleHash hash, std::int64_t fileSize, bool byPlatform)
 {
-    Info info{std::move(dependencies), hash, BundleHash{}, fileSize, byPlatform};
-    const std::string name = bundleName;
-    if (!infoDic.Insert(std::move(bundleName), std::move(info)))
-        throw std::invalid_argument(fmt::format("manifest: bundle \"{}\" is already listed", name));
+    if (!IsValidUtf8(bundleName))
+        throw std::invalid_argument(
+            fmt::format("manifest: bundle name \"{}\" is not valid UTF-8", NameUtil::Printable(bundleName)));
+    for (const std::string& dependency : dependencies)
+        if (!IsValidUtf8(dependency))
+            throw std::invalid_argument(
+                fmt::format("manifest: dependency \"{}\" of \"{}\" is not valid UTF-8",
+                            NameUtil::Printable(dependency), NameUtil::Printable(bundleName)));
+    if (infoDic.Contains(bundleName))
+        throw std::invalid_argument(fmt::format("manifest: bundle \"{}\" is already listed", bundleName));
+    std::vector<std::string_view> names;
+    names.reserve(dependencies.size());
+    for (const std::string& dependency : dependencies)
+    {
+        const auto position = infoDic.Position(dependency);
+        names.push_back(position ? infoDic.entries[*position].first : infoDic.Keep(dependency));
+    }
+    Info info{infoDic.KeepList(names), hash, BundleHash{}, fileSize, byPlatform};
+    graph.reset();
+    infoDic.Insert(bundleName, std::move(info));
 }
 
 std::vector<std::uint8_t> CustomAssetBundleManifest::Serialize() const
@@ -331,7 +581,7 @@ std::vector<std::uint8_t> CustomAssetBundleManifest::Serialize() const
     for (const auto& [name, info] : infoDic)
         out.Int32(static_cast<std::int32_t>(info.Dependencies.size()));
     for (const auto& [name, info] : infoDic)
-        for (const std::string& dependency : info.Dependencies)
+        for (const std::string_view dependency : info.Dependencies)
         {
             const auto position = infoDic.Position(dependency);
             out.Int32(position ? static_cast<std::int32_t>(*position) : -1);

@@ -14,64 +14,112 @@ namespace
 {
 
 constexpr int GzipWindowBits = 15 + 16;
-// A manifest of a million bundles is well below this.
-constexpr std::size_t MaxInflatedBytes = 512u * 1024u * 1024u;
+// A manifest's content is rarely more than a few times its compressed size;
+// the trailer's size claim is trusted up to this factor, beyond it the
+// buffer grows as content arrives.
+constexpr std::size_t TrustedExpansion = 8;
+constexpr std::size_t MinBuffer = 64 * 1024;
+
+std::size_t TrailerSize(std::span<const std::uint8_t> data)
+{
+    if (data.size() < 18)
+        return 0;
+    const std::size_t end = data.size();
+    return static_cast<std::size_t>(data[end - 4]) | static_cast<std::size_t>(data[end - 3]) << 8 |
+           static_cast<std::size_t>(data[end - 2]) << 16 | static_cast<std::size_t>(data[end - 1]) << 24;
+}
+
+std::int32_t LeadingCount(const std::uint8_t* bytes)
+{
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+        static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+// Ends the stream and throws.
+[[noreturn]] void Fail(z_stream& stream, const std::string& message)
+{
+    inflateEnd(&stream);
+    throw ManifestFormatError(message);
+}
 
 } // namespace
 
-std::vector<std::uint8_t> Gunzip(std::span<const std::uint8_t> data)
+std::size_t ContentBound(std::int32_t count)
+{
+    if (count < 0)
+        return 4;
+    using Wide = unsigned __int128;
+    const Wide n = static_cast<std::uint32_t>(count);
+    // count; names (7-bit length + bytes); dependency counts; dependencies;
+    // hash texts (length byte + 32 digits); file sizes; flags.
+    const Wide bound = 4 + n * (5 + MaxNameBytes) + n * 4 + n * n * 4 + n * 33 + n * 8 + n;
+    return static_cast<std::size_t>(std::min<Wide>(bound, MaxContentBytes));
+}
+
+Content Gunzip(std::span<const std::uint8_t> data)
 {
     z_stream stream{};
     if (inflateInit2(&stream, GzipWindowBits) != Z_OK)
         throw ManifestFormatError("manifest: the gzip reader could not be set up");
-    // The gzip trailer's last four bytes hold the content size (mod 2^32): a
-    // size hint, checked against the cap, so the output is sized once.
-    std::size_t hint = data.size() * 4;
-    if (data.size() >= 18)
+    std::size_t limit = MaxContentBytes; // until the entry count is known
+    bool countKnown = false;
+    Content out;
+    // A small start: the buffer is sized by the claim only once the entry count bounds it.
+    const std::size_t claimed = std::min(TrailerSize(data) + 1, data.size() * TrustedExpansion);
+    out.capacity = MinBuffer;
+    out.data = std::make_unique_for_overwrite<std::uint8_t[]>(out.capacity);
+    const auto growTo = [&out](std::size_t size)
     {
-        const std::size_t trailer = static_cast<std::size_t>(data[data.size() - 4]) |
-                                    static_cast<std::size_t>(data[data.size() - 3]) << 8 |
-                                    static_cast<std::size_t>(data[data.size() - 2]) << 16 |
-                                    static_cast<std::size_t>(data[data.size() - 1]) << 24;
-        // Deflate expands at most about 1032:1, so a lying trailer cannot ask for more.
-        hint = std::min({trailer + 1, data.size() * 1032 + 64, MaxInflatedBytes});
-    }
-    std::vector<std::uint8_t> out;
-    out.resize(std::max<std::size_t>(hint, 4096));
+        auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+        std::copy_n(out.data.get(), out.size, larger.get());
+        out.data = std::move(larger);
+        out.capacity = size;
+    };
     stream.next_in = const_cast<Bytef*>(data.data());
     stream.avail_in = static_cast<uInt>(data.size());
-    int status = Z_OK;
     while (true)
     {
-        if (stream.total_out == out.size())
+        if (out.size == out.capacity)
         {
-            if (out.size() >= MaxInflatedBytes)
-            {
-                inflateEnd(&stream);
-                throw ManifestFormatError("manifest: the decompressed content exceeds the size limit");
-            }
-            out.resize(std::min(out.size() * 2, MaxInflatedBytes));
+            // One byte past the bound is room enough to see that the content is too long.
+            const std::size_t grown = std::min(out.capacity * 2, limit + 1);
+            if (grown <= out.capacity)
+                Fail(stream, fmt::format("manifest: the decompressed content exceeds the {} bytes a manifest "
+                                         "may hold",
+                                         limit));
+            growTo(grown);
         }
-        stream.next_out = out.data() + stream.total_out;
-        stream.avail_out = static_cast<uInt>(out.size() - stream.total_out);
-        status = inflate(&stream, Z_NO_FLUSH);
+        stream.next_out = out.data.get() + out.size;
+        stream.avail_out = static_cast<uInt>(std::min<std::size_t>(out.capacity - out.size, UINT32_MAX));
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        out.size = stream.total_out;
+        if (!countKnown && out.size >= 4)
+        {
+            countKnown = true;
+            const std::int32_t count = LeadingCount(out.data.get());
+            if (count < 0)
+                Fail(stream, fmt::format("manifest: negative entry count {}", count));
+            limit = ContentBound(count);
+            if (const std::size_t wanted = std::min(claimed, limit + 1); wanted > out.capacity)
+                growTo(wanted);
+        }
+        if (out.size > limit)
+            Fail(stream, countKnown
+                             ? fmt::format("manifest: the decompressed content exceeds the {} bytes that {} "
+                                           "entries can need",
+                                           limit, LeadingCount(out.data.get()))
+                             : fmt::format("manifest: the decompressed content exceeds {} bytes", limit));
         if (status == Z_STREAM_END)
             break;
         if (status == Z_OK)
             continue;
         if (status == Z_BUF_ERROR && stream.avail_in == 0)
-        {
-            inflateEnd(&stream);
-            throw ManifestFormatError("manifest: the gzip stream ends early");
-        }
+            Fail(stream, "manifest: the gzip stream ends early");
         if (status != Z_BUF_ERROR)
-        {
-            const std::string reason = stream.msg ? stream.msg : "bad data";
-            inflateEnd(&stream);
-            throw ManifestFormatError("manifest: not a gzip stream (" + reason + ")");
-        }
+            Fail(stream,
+                 std::string("manifest: not a gzip stream (") + (stream.msg ? stream.msg : "bad data") + ")");
     }
-    out.resize(stream.total_out);
     inflateEnd(&stream);
     return out;
 }

@@ -3,6 +3,7 @@
 // reader and writer. Every read checks the bytes left, so damaged input fails
 // with a message and never reads past the end.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,9 +15,34 @@
 namespace QN::AssetBundle::ManifestCodec
 {
 
-// Decompressed content of a gzip stream; throws ManifestFormatError. Output is
-// capped so that a small file cannot expand without bound.
-std::vector<std::uint8_t> Gunzip(std::span<const std::uint8_t> data);
+// Limits of the format that bound what a file may decompress to.
+constexpr std::size_t MaxNameBytes = 4096;
+constexpr std::size_t MaxContentBytes = 128u * 1024u * 1024u;
+
+// The most content a manifest of `count` entries can hold: every name at its
+// longest and every entry depending on every other; never above MaxContentBytes.
+std::size_t ContentBound(std::int32_t count);
+
+// Decompressed bytes, in a buffer that is never zero-filled.
+class Content
+{
+public:
+    std::span<const std::uint8_t> Bytes() const { return {data.get(), size}; }
+    // Bytes the buffer holds room for; at most twice what the stream produced.
+    std::size_t Capacity() const { return capacity; }
+
+private:
+    friend Content Gunzip(std::span<const std::uint8_t> data);
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+};
+
+// Decompressed content of a gzip stream; throws ManifestFormatError. The
+// buffer grows only as the stream produces content, up to ContentBound of
+// the entry count the first four bytes give: the size the gzip trailer
+// claims is only a hint, trusted up to a small multiple of the file's size.
+Content Gunzip(std::span<const std::uint8_t> data);
 std::vector<std::uint8_t> Gzip(std::span<const std::uint8_t> data);
 
 class Reader

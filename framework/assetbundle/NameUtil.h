@@ -1,26 +1,25 @@
 #pragma once
-// Bundle-name helpers: ASCII lower case (names are compared lower-cased) and
+// Bundle-name helpers: Unicode lower case (names are compared lower-cased) and
 // the part after the last "/" (the main asset or scene of a bundle).
-#include <algorithm>
 #include <string>
 #include <string_view>
+
+#include "framework/assetbundle/UnicodeLowerCase.h"
 
 namespace QN::AssetBundle::NameUtil
 {
 
+// The lower-cased name. A name that is not valid UTF-8 is kept as it is: no
+// stored name is invalid, so a lookup with it finds nothing.
 inline std::string ToLower(std::string_view text)
 {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c)
-                   { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); });
-    return lower;
+    auto lower = LowerCaseUtf8(text);
+    return lower ? std::move(*lower) : std::string(text);
 }
 
-inline bool EqualsIgnoreCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && ToLower(a) == ToLower(b);
-}
+// The name for messages: bytes that are not valid UTF-8 and control
+// characters are written as \xNN.
+std::string Printable(std::string_view text);
 
 inline std::string LastSegment(std::string_view name)
 {

@@ -1,12 +1,13 @@
 // Reading arbitrary bytes as a custom bundle manifest: it either reads, or
 // fails with ManifestFormatError and stays empty; never a crash or a huge
 // allocation. What reads must write back to bytes that read equal, and every
-// dependency walk must end (cycles included).
+// dependency walk must end (cycles included), however deep the graph.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "framework/assetbundle/CustomAssetBundleManifest.h"
 #include "framework/config/BasicConfig.h"
@@ -29,12 +30,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         return 0;
     }
-    for (const auto& [name, info] : manifest.InfoDic())
+    // Every walk of a small manifest; of a large one (deep seeds) a spread of
+    // 256, so that one input stays quick whatever its depth.
+    const std::size_t count = manifest.InfoDic().size();
+    const std::size_t stride = count <= 256 ? 1 : count / 256;
+    bool walkFoundCycle = false;
+    for (std::size_t i = 0; i < count; i += stride)
     {
-        manifest.GetAllDependencies(name);
+        const auto& [name, info] = manifest.InfoDic().at(i);
+        std::vector<std::string> cycle;
+        if (manifest.GetAllDependencies(name, &cycle).size() >= count)
+            std::abort(); // a bundle never needs itself
+        walkFoundCycle = walkFoundCycle || !cycle.empty();
         if (info.FileNameHash != QN::AssetBundle::CustomAssetBundleManifest::GetAssetBunldeFileNameHash(name))
             std::abort();
     }
+    // A cycle seen from one entry is seen by the whole-manifest check too.
+    if (walkFoundCycle && manifest.FindCycle().empty())
+        std::abort();
     const QN::AssetBundle::CustomAssetBundleManifest again(manifest.Serialize());
     if (again.GetAllAssetBundles() != manifest.GetAllAssetBundles())
         std::abort();

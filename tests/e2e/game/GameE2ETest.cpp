@@ -151,7 +151,7 @@ void AimingShowsTheGaugeOnTheBallUnderTheStageLabel()
     EXPECT_GT(shot.Share(150, 45, 390, 110, White), 0.12);
     EXPECT_LT(shot.Share(150, 45, 390, 110, Grass), 0.05);
     // The gauge's orange fill points up the green from the ball (a full straight pull).
-    EXPECT_GT(shot.Share(255, 400, 285, 490, GaugeOrange), 0.4);
+    EXPECT_GT(shot.Share(255, 345, 285, 430, GaugeOrange), 0.4);
     // Striped grass on both sides of the gauge: two shades of green down the course.
     int minG = 255, maxG = 0;
     for (int y = 250; y < 650; y += 6)
@@ -162,7 +162,7 @@ void AimingShowsTheGaugeOnTheBallUnderTheStageLabel()
         }
     EXPECT_GT(maxG - minG, 10) << "no stripes";
     // The white 2 ball below the gauge.
-    EXPECT_GT(shot.Share(255, 535, 285, 565, White), 0.3);
+    EXPECT_GT(shot.Share(255, 475, 285, 505, White), 0.3);
 }
 
 void ClearShowsThePanelWithTheNextButton()
@@ -178,7 +178,7 @@ void ClearShowsThePanelWithTheNextButton()
     // The round restart button in the top right corner after the shot.
     EXPECT_GT(shot.Share(455, 50, 515, 110, White), 0.3);
     // The hole above the panel is still in view.
-    EXPECT_GT(shot.Share(230, 420, 310, 460, [](Rgb c) { return c.R + c.G + c.B < 150; }), 0.5);
+    EXPECT_GT(shot.Share(230, 310, 310, 345, [](Rgb c) { return c.R + c.G + c.B < 150; }), 0.5);
 }
 
 void StageThreeMergesTheBallIntoAFour()

@@ -1,6 +1,7 @@
 // The loader against the loopback asset server: dependency order, shared
 // records, unloading mid-transfer, the retry decision, stalls and slow
 // transfers, failure kinds, the versioned cache and download progress.
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <optional>
@@ -257,6 +258,13 @@ TEST_F(LoaderTest, ManifestFailuresReachInitialize)
     AB::AssetLoader::Initialize({}, [&](const AB::AssetBundleException& e) { error = e.ErrorType(); });
     ASSERT_TRUE(Pump([&] { return error.has_value(); }));
     EXPECT_EQ(*error, AB::ErrorType::Null);
+
+    // A manifest request that sends nothing ends at the bundles' stall limit (0.5 s here).
+    server.Stall(ManifestPath());
+    error.reset();
+    AB::AssetLoader::Initialize({}, [&](const AB::AssetBundleException& e) { error = e.ErrorType(); });
+    ASSERT_TRUE(Pump([&] { return error.has_value(); }, 300));
+    EXPECT_EQ(*error, AB::ErrorType::Timeout);
 }
 
 TEST_F(LoaderTest, AlreadyDownloadedAfterADownloadAndNotAfterAVersionChange)
@@ -336,6 +344,77 @@ TEST_F(LoaderTest, DownloadProgressIsOneOnTheFrameATransferEndsOrStarts)
     EXPECT_TRUE(sawOne);
     EXPECT_FLOAT_EQ(AB::AssetLoader::DownloadProgress("UI/TITLE"), 1.f);
     EXPECT_FLOAT_EQ(AB::AssetLoader::DownloadProgress("absent"), 0.f);
+}
+
+// Replaces the served manifest by one of the given entries (no bundle files).
+void ServeManifest(const std::filesystem::path& platformFolder,
+                   const std::vector<std::pair<std::string, std::vector<std::string>>>& entries)
+{
+    AB::CustomAssetBundleManifest m;
+    for (const auto& [name, dependencies] : entries)
+        m.Add(name, dependencies, AB::BundleHash::Compute(std::string_view(name)), 1, false);
+    m.Save((platformFolder / "CustomLinuxManifest").string());
+}
+
+TEST_F(LoaderTest, ACyclicRequestFailsAsNullNamingTheCycleAndQueuesNothing)
+{
+    ServeManifest(served.Path() / Folder / Version / "Linux", {{"e", {"root"}},
+                                                               {"root", {"a"}},
+                                                               {"a", {"b"}},
+                                                               {"b", {"c"}},
+                                                               {"c", {"a"}},
+                                                               {"x", {"y"}},
+                                                               {"y", {"x"}}});
+    ASSERT_TRUE(Initialize());
+    for (const char* bundle : {"e", "x"})
+    {
+        std::optional<AB::ErrorType> error;
+        AB::AssetLoader::DownloadAsObservable(bundle).Subscribe(
+            [](float) {}, [&](std::exception_ptr e)
+            { error = Engine::Rx::ErrorAs<AB::AssetBundleException>(e)->ErrorType(); });
+        ASSERT_TRUE(Pump([&] { return error.has_value(); })) << bundle;
+        EXPECT_EQ(*error, AB::ErrorType::Null) << bundle;
+    }
+    EXPECT_TRUE(AB::AssetLoader::CachedAssetList()->empty());
+    EXPECT_THAT(AB::AssetBundleLog::Output(), HasSubstr("Dependency cycle: a -> b -> c -> a"));
+    EXPECT_THAT(AB::AssetBundleLog::Output(), HasSubstr("Dependency cycle: x -> y -> x"));
+    EXPECT_TRUE(BundleRequestsInOrder().empty());
+}
+
+TEST_F(LoaderTest, AChainRegistersDeepestFirstWithOneHoldPerDependent)
+{
+    // c0 -> c1 -> ... -> c(n-1): every bundle holds each one below it once.
+    constexpr int Length = 1'000;
+    std::vector<std::pair<std::string, std::vector<std::string>>> entries;
+    for (int i = 0; i < Length; ++i)
+        entries.push_back({"c" + std::to_string(i), i + 1 < Length ? std::vector{"c" + std::to_string(i + 1)}
+                                                                   : std::vector<std::string>{}});
+    ServeManifest(served.Path() / Folder / Version / "Linux", entries);
+    ASSERT_TRUE(Initialize());
+    const auto download =
+        AB::AssetLoader::DownloadAsObservable("c0").Subscribe([](float) {}, [](std::exception_ptr) {});
+    Frames(1);
+    const auto* list = AB::AssetLoader::CachedAssetList();
+    ASSERT_EQ(list->size(), static_cast<std::size_t>(Length));
+    int expected = Length - 1;
+    for (const auto& record : *list)
+    {
+        ASSERT_EQ(record->AssetBundleName(), "c" + std::to_string(expected));
+        // c0 has its request's hold; cj (j >= 1) one from c0 and one from each of c1 ... c(j-1).
+        EXPECT_EQ(record->ReferenceCount(), std::max(expected, 1)) << record->AssetBundleName();
+        EXPECT_EQ(record->DependenciesAssets().size(), static_cast<std::size_t>(Length - 1 - expected));
+        --expected;
+    }
+    // One transfer at a time, the deepest first. The served folder has no bundle
+    // files, so the first transfer may already have failed a frame later: look
+    // at the first frame in which anything started.
+    const auto started = [&]
+    { return std::count_if(list->begin(), list->end(), [](const auto& r) { return r->IsStartLoading(); }); };
+    for (int frame = 0; frame < 10 && started() == 0; ++frame)
+        Frames(1);
+    EXPECT_EQ(started(), 1);
+    EXPECT_TRUE(list->front()->IsStartLoading());
+    download.Dispose();
 }
 
 } // namespace

@@ -34,6 +34,12 @@ CustomAssetBundleManifest Sample()
     return m;
 }
 
+std::vector<std::uint8_t> Inflated(const std::vector<std::uint8_t>& file)
+{
+    const auto content = Codec::Gunzip(file);
+    return {content.Bytes().begin(), content.Bytes().end()};
+}
+
 // Raw manifest content with explicit fields, for damaged files.
 struct Raw
 {
@@ -97,7 +103,7 @@ TEST(CustomAssetBundleManifestTest, ExactLayoutOfTheDecompressedContent)
     CustomAssetBundleManifest m;
     m.Add("a", {}, BundleHash::FromWords({0, 0, 0, 1}), 0x0102, true);
     m.Add("b", {"a"}, BundleHash::FromWords({0, 0, 0, 2}), 5, false);
-    const auto content = Codec::Gunzip(m.Serialize());
+    const auto content = Inflated(m.Serialize());
     Codec::Writer expected;
     expected.Int32(2);
     expected.String("a");
@@ -123,7 +129,7 @@ TEST(CustomAssetBundleManifestTest, LongNamesUseMultiByteLengths)
     m.Add(longName, {}, H("x"), 1, false);
     const CustomAssetBundleManifest read(m.Serialize());
     EXPECT_THAT(read.GetAllAssetBundles(), ElementsAre(longName));
-    const auto content = Codec::Gunzip(m.Serialize());
+    const auto content = Inflated(m.Serialize());
     EXPECT_EQ(content[4], 0xac); // 300 = 0b10_0101100: low seven bits with the high bit, then 2
     EXPECT_EQ(content[5], 0x02);
 }
@@ -157,20 +163,6 @@ TEST(CustomAssetBundleManifestTest, AllDependenciesComeBeforeTheirDependents)
     EXPECT_THAT(m.GetAllDependencies("chain"), ElementsAre("c", "b")); // the missing one is left out
     EXPECT_THAT(m.GetAllDependencies("lonely"), IsEmpty());
     EXPECT_THAT(m.GetAllDependencies("absent"), IsEmpty());
-}
-
-TEST(CustomAssetBundleManifestTest, DependencyCycleEndsTheWalkAndIsReported)
-{
-    CustomAssetBundleManifest m;
-    m.Add("a", {"b"}, H("a"), 1, false);
-    m.Add("b", {"c"}, H("b"), 1, false);
-    m.Add("c", {"a"}, H("c"), 1, false);
-    std::vector<std::string> cycle;
-    const auto all = m.GetAllDependencies("a", &cycle);
-    EXPECT_THAT(cycle, ElementsAre("a", "b", "c", "a"));
-    EXPECT_LE(all.size(), 2u);
-    const CustomAssetBundleManifest read(m.Serialize()); // a cycle still reads; only the walk stops
-    EXPECT_EQ(read.InfoDic().size(), 3u);
 }
 
 // Enough entries for the name index to grow several times while filling, and
@@ -276,6 +268,64 @@ TEST(CustomAssetBundleManifestTest, BadBytesFailAndLeaveTheManifestEmpty)
         EXPECT_FALSE(error.empty()) << c.what;
         EXPECT_TRUE(m.InfoDic().empty()) << c.what;
         EXPECT_THROW(CustomAssetBundleManifest{c.bytes}, QN::AssetBundle::ManifestFormatError) << c.what;
+    }
+}
+
+// A chain c0 -> c1 -> ... -> c(n-1): each bundle depends on the next one.
+CustomAssetBundleManifest Chain(int length)
+{
+    CustomAssetBundleManifest m;
+    for (int i = 0; i < length; ++i)
+        m.Add("c" + std::to_string(i),
+              i + 1 < length ? std::vector{"c" + std::to_string(i + 1)} : std::vector<std::string>{}, H("c"),
+              1, false);
+    return m;
+}
+
+TEST(CustomAssetBundleManifestTest, AHundredThousandDeepChainWalksDeepestFirst)
+{
+    constexpr int Length = 100'000;
+    const CustomAssetBundleManifest read(Chain(Length).Serialize());
+    std::vector<std::string> cycle;
+    const auto all = read.GetAllDependencies("c0", &cycle);
+    EXPECT_TRUE(cycle.empty());
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(Length - 1));
+    EXPECT_EQ(all.front(), "c99999");
+    EXPECT_EQ(all[1], "c99998");
+    EXPECT_EQ(all.back(), "c1");
+    EXPECT_THAT(read.GetAllDependencies("c99998"), ElementsAre("c99999"));
+}
+
+TEST(CustomAssetBundleManifestTest, DependencyCyclesEndTheWalkAndAreNamed)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<std::string, std::vector<std::string>>> entries;
+        std::string start;
+        std::vector<std::string> cycle;
+    };
+    const std::vector<Case> cases = {
+        {"two bundles needing each other", {{"x", {"y"}}, {"y", {"x"}}}, "x", {"x", "y", "x"}},
+        {"a loop below the start",
+         {{"e", {"root"}}, {"root", {"a"}}, {"a", {"b"}}, {"b", {"c"}}, {"c", {"a"}}},
+         "e",
+         {"a", "b", "c", "a"}},
+        {"a bundle needing itself", {{"s", {"s"}}}, "s", {"s", "s"}},
+        {"back to the start", {{"a", {"b"}}, {"b", {"c"}}, {"c", {"a"}}}, "a", {"a", "b", "c", "a"}},
+    };
+    for (const auto& c : cases)
+    {
+        CustomAssetBundleManifest m;
+        for (const auto& [name, dependencies] : c.entries)
+            m.Add(name, dependencies, H("h"), 1, false);
+        // Read back as the loader would get it: cycles are not refused when reading.
+        const CustomAssetBundleManifest read(m.Serialize());
+        EXPECT_EQ(read.InfoDic().size(), c.entries.size()) << c.what;
+        std::vector<std::string> cycle;
+        const auto all = read.GetAllDependencies(c.start, &cycle);
+        EXPECT_EQ(cycle, c.cycle) << c.what;
+        EXPECT_LT(all.size(), c.entries.size()) << c.what;
     }
 }
 

@@ -7,6 +7,8 @@
 #include <iostream>
 #include <optional>
 #include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -22,6 +24,8 @@
 #include "tools/qn/CommandGroup.h"
 #include "tools/qn/ToolIO.h"
 #include "tools/qn/bundle/BundleSourceBuilder.h"
+#include "tools/qn/bundle/ProgressLine.h"
+#include "tools/qn/bundle/Watchdog.h"
 
 namespace QN::Tool
 {
@@ -30,40 +34,71 @@ namespace
 
 namespace AB = QN::AssetBundle;
 
-// One line redrawn in place on a terminal; plain lines otherwise.
-class ProgressBar
+std::string Bytes(double bytes)
+{
+    if (bytes < 1024)
+        return fmt::format("{:.0f} B", bytes);
+    if (bytes < 1024 * 1024)
+        return fmt::format("{:.1f} KiB", bytes / 1024);
+    return fmt::format("{:.1f} MiB", bytes / (1024 * 1024));
+}
+
+// Bytes and bundles of a fetch, from the records of the bundles it needs and
+// their sizes in the manifest.
+class FetchProgress
 {
 public:
-    explicit ProgressBar(std::string label)
-        : label(std::move(label))
-        , terminal(isatty(fileno(stderr)) != 0)
+    void Expect(const AB::CustomAssetBundleManifest& manifest, const std::vector<std::string>& dependencies,
+                const std::string& bundle)
     {
+        const auto add = [&](const std::string& name)
+        {
+            const std::int64_t size = std::max<std::int64_t>(manifest.GetAssetBundleFileSize(name), 0);
+            if (sizes.emplace(AB::NameUtil::ToLower(name), size).second)
+                totalBytes += static_cast<double>(size);
+        };
+        for (const auto& dependency : dependencies)
+            add(dependency);
+        add(bundle);
     }
-    void Show(float fraction, const std::string& detail)
+    void ShowOn(ProgressLine& line)
     {
-        const int width = 30;
-        const int filled = static_cast<int>(std::clamp(fraction, 0.f, 1.f) * width + 0.5f);
-        const int percent = static_cast<int>(std::clamp(fraction, 0.f, 1.f) * 100.f + 0.5f);
-        if (!terminal && percent == lastPercent)
+        const auto* records = AB::AssetLoader::CachedAssetList();
+        if (records == nullptr || sizes.empty())
             return;
-        lastPercent = percent;
-        const std::string line = fmt::format("{} [{}{}] {:3}% {}", label, std::string(filled, '#'),
-                                             std::string(width - filled, ' '), percent, detail);
-        if (terminal)
-            std::cerr << "\r" << line << "\033[K" << std::flush;
-        else
-            std::cerr << line << "\n";
+        double partial = 0;
+        for (const auto& record : *records)
+        {
+            const auto size = sizes.find(AB::NameUtil::ToLower(record->AssetBundleName()));
+            if (size == sizes.end())
+                continue;
+            if (record->IsLoadCompleted())
+            {
+                if (done.insert(size->first).second)
+                    doneBytes += static_cast<double>(size->second);
+            }
+            else if (record->IsStartLoading())
+                partial += record->Progress() * static_cast<double>(size->second);
+        }
+        const double bytes = doneBytes + partial;
+        const float fraction = totalBytes > 0
+                                   ? static_cast<float>(bytes / totalBytes)
+                                   : static_cast<float>(done.size()) / static_cast<float>(sizes.size());
+        line.Show(fraction, fmt::format("{}/{} bundles  {} of {}", done.size(), sizes.size(), Bytes(bytes),
+                                        Bytes(totalBytes)));
     }
-    void Finish()
+
+    // The last line of a fetch that ended well: everything arrived.
+    void ShowComplete(ProgressLine& line) const
     {
-        if (terminal)
-            std::cerr << "\n";
+        line.Show(1.f, fmt::format("{0}/{0} bundles  {1} of {1}", sizes.size(), Bytes(totalBytes)));
     }
 
 private:
-    std::string label;
-    bool terminal;
-    int lastPercent = -1;
+    std::unordered_map<std::string, std::int64_t> sizes; // lower-cased name -> file size
+    std::unordered_set<std::string> done;
+    double totalBytes = 0;
+    double doneBytes = 0;
 };
 
 struct BundleOptions
@@ -79,11 +114,13 @@ struct BundleOptions
     std::string cacheDir;
     float timeOut = 10.f;
     float limitSeconds = 120.f;
+    bool quiet = false;
+    bool entries = false;
 };
 
 void RunBuild(const BundleOptions& o)
 {
-    ProgressBar bar("building");
+    ProgressLine bar("building", o.quiet);
     Bundle::BuildOptions options;
     options.Platform = o.platform;
     options.FilenameExtension = o.extension;
@@ -91,7 +128,7 @@ void RunBuild(const BundleOptions& o)
     options.Progress = [&bar](std::size_t done, std::size_t total, const std::string& name)
     {
         bar.Show(static_cast<float>(done) / static_cast<float>(total),
-                 fmt::format("{}/{} {}", done, total, name));
+                 fmt::format("{}/{} bundles  {}", done, total, name));
     };
     Bundle::BuildResult result;
     try
@@ -111,6 +148,31 @@ void RunBuild(const BundleOptions& o)
     std::cout << "manifest: " << result.Manifest.string() << "\n";
 }
 
+void PrintEntry(const AB::CustomAssetBundleManifest& manifest, std::string_view name,
+                const AB::CustomAssetBundleManifest::Info& info, bool loadOrder)
+{
+    std::cout << name << "\n";
+    std::cout << "  hash:           " << info.Hash.ToString() << "\n";
+    std::cout << "  file-name hash: " << info.FileNameHash.ToString() << "\n";
+    std::cout << "  size:           " << info.FileSize << "\n";
+    std::cout << "  by platform:    " << (info.ByPlatform ? "true" : "false") << "\n";
+    std::cout << "  dependencies:   "
+              << (info.Dependencies.empty() ? "(none)"
+                                            : fmt::format("{}", fmt::join(info.Dependencies, ", ")))
+              << "\n";
+    if (!loadOrder)
+        return;
+    std::vector<std::string> cycle;
+    const auto all = manifest.GetAllDependencies(name, &cycle);
+    if (!cycle.empty())
+        std::cout << "  cycle:          " << fmt::format("{}", fmt::join(cycle, " -> ")) << "\n";
+    else
+        std::cout << "  load order:     " << fmt::format("{}", fmt::join(all, ", "))
+                  << (all.empty() ? "" : ", ") << name << "\n";
+}
+
+// By default a summary whose size does not grow with the manifest; every
+// entry with --entries; one entry with its whole load order with --bundle.
 void RunInspect(const BundleOptions& o)
 {
     const std::string bytes = ReadFile(o.manifest);
@@ -119,23 +181,48 @@ void RunInspect(const BundleOptions& o)
     if (!manifest.TryLoad(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
                           error))
         throw ToolError("bundle inspect: " + o.manifest + " is not a bundle manifest: " + error);
-    std::cout << manifest.InfoDic().size() << " bundles\n";
+    if (!o.bundle.empty())
+    {
+        const auto* info = manifest.InfoDic().Find(AB::NameUtil::ToLower(o.bundle));
+        if (info == nullptr)
+            throw ToolError("bundle inspect: " + o.manifest + " has no bundle named \"" + o.bundle + "\"");
+        PrintEntry(manifest, AB::NameUtil::ToLower(o.bundle), *info, true);
+        return;
+    }
+    if (o.entries)
+    {
+        std::cout << manifest.InfoDic().size() << " bundles\n";
+        for (const auto& [name, info] : manifest.InfoDic())
+            PrintEntry(manifest, name, info, false);
+        return;
+    }
+    std::int64_t totalSize = 0;
+    std::size_t links = 0, withoutDependencies = 0, byPlatform = 0;
+    std::string mostName;
+    std::size_t mostCount = 0;
     for (const auto& [name, info] : manifest.InfoDic())
     {
-        std::cout << name << "\n";
-        std::cout << "  hash:           " << info.Hash.ToString() << "\n";
-        std::cout << "  file-name hash: " << info.FileNameHash.ToString() << "\n";
-        std::cout << "  size:           " << info.FileSize << "\n";
-        std::cout << "  by platform:    " << (info.ByPlatform ? "true" : "false") << "\n";
-        std::cout << "  dependencies:   "
-                  << (info.Dependencies.empty() ? "(none)"
-                                                : fmt::format("{}", fmt::join(info.Dependencies, ", ")))
-                  << "\n";
-        const auto all = manifest.GetAllDependencies(name);
-        if (all.size() != info.Dependencies.size())
-            std::cout << "  load order:     " << fmt::format("{}", fmt::join(all, ", ")) << ", " << name
-                      << "\n";
+        totalSize += info.FileSize;
+        links += info.Dependencies.size();
+        withoutDependencies += info.Dependencies.empty() ? 1 : 0;
+        byPlatform += info.ByPlatform ? 1 : 0;
+        if (info.Dependencies.size() > mostCount)
+        {
+            mostName = name;
+            mostCount = info.Dependencies.size();
+        }
     }
+    const auto cycle = manifest.FindCycle();
+    std::cout << manifest.InfoDic().size() << " bundles, " << Bytes(static_cast<double>(totalSize)) << " ("
+              << totalSize << " bytes)\n";
+    std::cout << "dependencies:        " << links << " direct links; " << withoutDependencies
+              << " bundles need nothing\n";
+    if (mostCount > 0)
+        std::cout << "most direct:         " << mostName << " (" << mostCount << ")\n";
+    std::cout << "by platform:         " << byPlatform << "\n";
+    std::cout << "cycles:              "
+              << (cycle.empty() ? "none" : fmt::format("{}", fmt::join(cycle, " -> "))) << "\n";
+    std::cout << "(--entries lists every bundle; --bundle NAME shows one with its load order)\n";
 }
 
 // Splits ".../<folder>/<version>/<platform>" into the configuration's parts.
@@ -166,6 +253,14 @@ AB::AssetBundleConfig ConfigFromUrl(std::string url, float timeOut, std::string&
 
 void RunFetch(const BundleOptions& o)
 {
+    if (!(o.limitSeconds > 0.f))
+        throw ToolError("bundle fetch: --limit must be a positive number of seconds");
+    const auto started = std::chrono::steady_clock::now();
+    const std::string gaveUp = fmt::format("gave up after {} seconds (--limit)", o.limitSeconds);
+    // The overall limit holds while synchronous work runs too (reading a large
+    // manifest, registering a deep request): the watchdog ends the process.
+    const Watchdog watchdog(std::chrono::duration<float>(o.limitSeconds),
+                            "qn: error: bundle fetch " + o.bundle + " from " + o.url + ": " + gaveUp + "\n");
     std::string platform;
     auto config = std::make_shared<AB::AssetBundleConfig>(ConfigFromUrl(o.url, o.timeOut, platform));
     if (platform != "Linux")
@@ -187,7 +282,8 @@ void RunFetch(const BundleOptions& o)
                       std::string(AB::ToString(e.ErrorType())) + ")";
             critical();
         });
-    ProgressBar bar("fetching " + o.bundle);
+    ProgressLine bar("fetching " + o.bundle, o.quiet);
+    FetchProgress progress;
     AB::AssetLoader::Initialize(
         [&]
         {
@@ -198,14 +294,30 @@ void RunFetch(const BundleOptions& o)
                 finished = true;
                 return;
             }
-            const auto dependencies = manifest->GetAllDependencies(o.bundle);
+            std::vector<std::string> cycle;
+            const auto dependencies = manifest->GetAllDependencies(o.bundle, &cycle);
+            if (!cycle.empty())
+            {
+                failure = fmt::format("the dependencies of \"{}\" form a cycle: {}; the manifest must be "
+                                      "rebuilt without it",
+                                      o.bundle, fmt::join(cycle, " -> "));
+                finished = true;
+                return;
+            }
+            // A long list is cut: its start shows the order, the count the size.
+            constexpr std::size_t Shown = 20;
             std::cerr << "needs: "
                       << (dependencies.empty() ? "(nothing)"
-                                               : fmt::format("{}", fmt::join(dependencies, ", ")))
+                          : dependencies.size() <= Shown
+                              ? fmt::format("{}", fmt::join(dependencies, ", "))
+                              : fmt::format(
+                                    "{}, … and {} more ({} bundles)",
+                                    fmt::join(dependencies.begin(), dependencies.begin() + Shown, ", "),
+                                    dependencies.size() - Shown, dependencies.size()))
                       << "\n";
+            progress.Expect(*manifest, dependencies, o.bundle);
             AB::AssetLoader::DownloadAsObservable(o.bundle).Subscribe(
-                [&bar, &o](float progress)
-                { bar.Show(progress, AB::AssetLoader::DownloadProgress(o.bundle) >= 1.f ? "" : o.bundle); },
+                [](float) {},
                 [&](std::exception_ptr e)
                 {
                     if (!failure)
@@ -225,13 +337,12 @@ void RunFetch(const BundleOptions& o)
             finished = true;
         });
 
-    const auto started = std::chrono::steady_clock::now();
     auto last = started;
     while (!finished && !failure)
     {
         if (std::chrono::steady_clock::now() - started > std::chrono::duration<float>(o.limitSeconds))
         {
-            failure = fmt::format("gave up after {} seconds", o.limitSeconds);
+            failure = gaveUp;
             break;
         }
         Engine::WebRequest::Wait(10);
@@ -239,7 +350,11 @@ void RunFetch(const BundleOptions& o)
         const auto now = std::chrono::steady_clock::now();
         Engine::FrameLoop::RunFrame(std::chrono::duration<float>(now - last).count());
         last = now;
+        if (bar.Active())
+            progress.ShowOn(bar);
     }
+    if (!failure)
+        progress.ShowComplete(bar);
     bar.Finish();
     AB::AssetLoader::ClearRetryHandlingEvents();
     if (failure)
@@ -259,11 +374,16 @@ void AddBundleCommands(CLI::App& group)
     build->add_option("--extension", options->extension, "Appended to every bundle file name");
     build->add_option("--manifest-extension", options->manifestExtension,
                       "Appended to the manifest file name");
+    build->add_flag("--quiet", options->quiet,
+                    "No progress line (there is none unless standard error is a terminal)");
     build->callback([options] { RunBuild(*options); });
 
     auto* inspect = group.add_subcommand("inspect", "Show the entries of a custom bundle manifest");
     inspect->add_option("MANIFEST", options->manifest, "Manifest file (\"-\" for standard input)")
         ->required();
+    inspect->add_flag("--entries", options->entries,
+                      "List every bundle with its hash, size and dependencies");
+    inspect->add_option("--bundle", options->bundle, "Show one bundle with its whole load order");
     inspect->callback([options] { RunInspect(*options); });
 
     auto* fetch =
@@ -271,8 +391,14 @@ void AddBundleCommands(CLI::App& group)
     fetch->add_option("URL", options->url, "Base address: <server>/<folder>/<version>/Linux")->required();
     fetch->add_option("BUNDLE", options->bundle, "Bundle name")->required();
     fetch->add_option("--cache", options->cacheDir, "Bundle cache folder (default: the user data folder)");
-    fetch->add_option("--timeout", options->timeOut, "Seconds without progress before a transfer fails")
+    fetch
+        ->add_option("--timeout", options->timeOut,
+                     "Seconds without progress before a transfer (the manifest's too) fails")
         ->capture_default_str();
+    fetch->add_option("--limit", options->limitSeconds, "Seconds the whole fetch may take")
+        ->capture_default_str();
+    fetch->add_flag("--quiet", options->quiet,
+                    "No progress line (there is none unless standard error is a terminal)");
     fetch->callback([options] { RunFetch(*options); });
     group.require_subcommand(1);
 }

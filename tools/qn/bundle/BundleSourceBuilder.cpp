@@ -38,6 +38,17 @@ std::string ReadAll(const fs::path& file)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A bundle name as stored: lower case; a name that is not valid UTF-8 is refused.
+std::string BundleName(std::string_view name, const fs::path& where)
+{
+    auto lower = QN::AssetBundle::LowerCaseUtf8(name);
+    if (!lower)
+        throw std::runtime_error("bundle name \"" + QN::AssetBundle::NameUtil::Printable(name) + "\" (" +
+                                 QN::AssetBundle::NameUtil::Printable(where.string()) +
+                                 ") is not valid UTF-8; rename it");
+    return std::move(*lower);
+}
+
 std::vector<std::string> ReadDependencies(const fs::path& file)
 {
     std::vector<std::string> names;
@@ -51,7 +62,7 @@ std::vector<std::string> ReadDependencies(const fs::path& file)
         if (first == std::string::npos)
             continue;
         const auto last = line.find_last_not_of(" \t\r");
-        names.push_back(QN::AssetBundle::NameUtil::ToLower(line.substr(first, last - first + 1)));
+        names.push_back(BundleName(line.substr(first, last - first + 1), file));
     }
     return names;
 }
@@ -68,7 +79,7 @@ std::vector<SourceBundle> Collect(const fs::path& sourceDir)
         if (relative.empty() || relative == ".")
             throw std::runtime_error("file " + entry.path().string() +
                                      " lies directly in the source folder; put it in a bundle folder");
-        const std::string name = QN::AssetBundle::NameUtil::ToLower(relative.generic_string());
+        const std::string name = BundleName(relative.generic_string(), folder);
         auto& bundle = bundles[name];
         bundle.Name = name;
         bundle.Folder = folder;
@@ -85,6 +96,19 @@ std::vector<SourceBundle> Collect(const fs::path& sourceDir)
     return result;
 }
 
+// A value that becomes part of an output path must stay one file-name part.
+void CheckPathPart(const std::string& value, const char* what, bool mayBeEmpty)
+{
+    const bool bad = value.find_first_of(std::string("/\\\0", 3)) != std::string::npos ||
+                     value.find("..") != std::string::npos || (!mayBeEmpty && value.empty()) ||
+                     !QN::AssetBundle::IsValidUtf8(value);
+    if (bad)
+        throw std::runtime_error(
+            std::string(what) + " \"" + QN::AssetBundle::NameUtil::Printable(value) +
+            "\" cannot be used: it becomes part of a file name, so it must be valid UTF-8 " +
+            (mayBeEmpty ? "" : "and not empty ") + "without \"/\", \"\\\" or \"..\"");
+}
+
 bool EndsWith(const std::string& text, const std::string& suffix)
 {
     return text.size() >= suffix.size() &&
@@ -95,6 +119,10 @@ bool EndsWith(const std::string& text, const std::string& suffix)
 
 BuildResult BuildBundles(const fs::path& sourceDir, const fs::path& outDir, const BuildOptions& options)
 {
+    CheckPathPart(options.Platform, "the platform folder name (--platform)", false);
+    CheckPathPart(options.FilenameExtension, "the bundle file-name extension (--extension)", true);
+    CheckPathPart(options.CustomManifestExtension, "the manifest file-name extension (--manifest-extension)",
+                  true);
     if (!fs::is_directory(sourceDir))
         throw std::runtime_error("source folder " + sourceDir.string() + " does not exist");
     std::vector<SourceBundle> sources = Collect(sourceDir);

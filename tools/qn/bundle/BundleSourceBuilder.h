@@ -1,6 +1,7 @@
 #pragma once
 // Builds bundles from a source folder: every folder below SRC_DIR that holds
 // files is one bundle, named by its path (lower case, "/" between folders).
+// Names are lower-cased by their Unicode simple mapping.
 // A file becomes an asset named by its file name without extension:
 //   *.scene.json -> a scene; *.txt, *.json, *.csv -> Text; anything else -> Bytes.
 // A folder's "bundle.deps" lists the bundles it depends on, one per line
@@ -43,7 +44,9 @@ struct BuildResult
 };
 
 // Throws std::runtime_error naming the folder or file when the sources are
-// unusable (no bundles, unknown or cyclic dependency, unreadable file).
+// unusable (no bundles, unknown or cyclic dependency, unreadable file, a
+// name that is not valid UTF-8), and naming the option when a platform or
+// extension would leave its file name ("/", "\\", "..").
 BuildResult BuildBundles(const std::filesystem::path& sourceDir, const std::filesystem::path& outDir,
                          const BuildOptions& options = {});
 
