@@ -13,6 +13,7 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/app/ContentLocator.h"
 #include "engine/app/HeadlessBackend.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
@@ -88,22 +89,26 @@ std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text)
     return std::pair{width, height};
 }
 
-// The content folder next to the working directory, else the nearest one
-// above the executable (build trees live inside the source tree).
-std::string FindContentDir(const std::string& preferred)
+// The folder given, else the one the search finds; `error` says why when a
+// program that requires its content has none.
+std::string ResolveContentDir(const std::string& preferred, const Options& options, std::string& error)
 {
     std::error_code ec;
-    // Absolute, so file:// addresses and child processes see the same folder.
     if (!preferred.empty())
-        return fs::absolute(preferred, ec).lexically_normal().string();
-    if (fs::is_directory("content", ec))
-        return fs::absolute("content", ec).string();
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec)
-        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
-             dir = dir.parent_path())
-            if (fs::is_directory(dir / "content", ec))
-                return (dir / "content").string();
+    {
+        // Absolute, so file:// addresses and child processes see the same folder.
+        fs::path given = fs::absolute(preferred, ec).lexically_normal();
+        if (options.RequireContent && !fs::is_directory(given, ec))
+            error = fmt::format("The content folder '{}' does not exist. Pass --content with the game's "
+                                "content/ folder, or leave it out to search the usual places.",
+                                given.string());
+        return given.string();
+    }
+    const ContentSearch search = ProcessContentSearch(options.ProductName);
+    if (auto found = FindContent(search))
+        return found->string();
+    if (options.RequireContent)
+        error = ContentNotFoundMessage(search);
     return "content";
 }
 
@@ -198,7 +203,7 @@ int Run(int argc, char** argv, const Options& options)
 
 int Run(const std::vector<std::string>& args, const Options& options)
 {
-    CLI::App cli{options.ProductName + " " + options.Version};
+    CLI::App cli{options.ProductName + " " + options.Version, options.ProductName};
     Flags flags;
     flags.Scene = options.FirstScene;
     cli.add_flag("--headless", flags.Headless, "Run without a window, audio or GL, at a fixed frame time");
@@ -240,7 +245,14 @@ int Run(const std::vector<std::string>& args, const Options& options)
     ApplicationInfo info;
     info.ProductName = options.ProductName;
     info.Version = options.Version;
-    info.ContentDir = FindContentDir(flags.ContentDir.empty() ? options.DefaultContentDir : flags.ContentDir);
+    std::string contentError;
+    info.ContentDir = ResolveContentDir(
+        flags.ContentDir.empty() ? options.DefaultContentDir : flags.ContentDir, options, contentError);
+    if (!contentError.empty())
+    {
+        Log::Error("{}", contentError);
+        return 1;
+    }
     info.PersistentDataPath = flags.DataDir.empty() ? std::string{} : fs::absolute(flags.DataDir).string();
     info.Headless = flags.Headless;
     Application::Configure(info);

@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "engine/app/ContentLocator.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "game/content/StageContent.h"
@@ -53,7 +54,10 @@ int main(int argc, char** argv)
 {
     using namespace Quorl::Tools::Solver;
     CLI::App cli{"Plays every stage over a grid of shots and reports which clear it."};
-    std::string content = "content";
+    // Without --content: the folder the game finds (ContentLocator.h), so the
+    // installed solver uses the installed content.
+    std::string content =
+        Engine::App::FindContent(Engine::App::ProcessContentSearch("quorl")).value_or("content").string();
     std::string scenes;
     std::string csvFile = "solver.csv";
     std::string svgFile = "solver.svg";
