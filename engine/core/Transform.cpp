@@ -66,6 +66,13 @@ void Transform::Changed()
         child->Changed();
 }
 
+void Transform::Reparented()
+{
+    ++parentVersion;
+    for (Transform* child : children)
+        child->Reparented();
+}
+
 const glm::mat4& Transform::World() const
 {
     if (worldDirty)
@@ -229,6 +236,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
         }
     }
     Changed();
+    Reparented();
     if (!go)
         return;
     if (parent && parent->GetGameObject()->GetScene() != go->GetScene())

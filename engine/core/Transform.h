@@ -68,6 +68,8 @@ public:
 
     // Bumps on any change of this transform or of an ancestor.
     std::uint64_t Version() const { return version; }
+    // Bumps only when this transform or an ancestor gets a new parent.
+    std::uint64_t ParentVersion() const { return parentVersion; }
 
     void Visit(FieldVisitor& visitor) override;
     const char* TypeName() const override { return "Transform"; }
@@ -76,6 +78,7 @@ private:
     friend struct Detail::Lifecycle;
 
     void Changed();
+    void Reparented();
     const glm::mat4& World() const;
 
     glm::vec3 localPosition{0.f};
@@ -84,6 +87,7 @@ private:
     Transform* parent = nullptr;
     std::vector<Transform*> children;
     std::uint64_t version = 1;
+    std::uint64_t parentVersion = 1;
     mutable glm::mat4 world{1.f};
     mutable bool worldDirty = true;
 };
