@@ -25,10 +25,13 @@
 
 #include "framework/assetbundle/BundleHash.h"
 #include "framework/assetbundle/FlatNameIndex.h"
-#include "framework/assetbundle/ManifestCodec.h"
 
 namespace QN::AssetBundle
 {
+namespace ManifestCodec
+{
+class Reader;
+}
 
 // Reading bytes that are not a well-formed manifest; the message says what and where.
 class ManifestFormatError : public std::runtime_error

@@ -51,25 +51,26 @@ std::size_t ContentBound(std::int32_t count)
 }
 
 Inflater::Inflater(std::span<const std::uint8_t> data)
-    : claimed(TrailerSize(data))
+    : stream(std::make_unique<z_stream>())
+    , claimed(TrailerSize(data))
     , limit(MaxContentBytes) // until the entry count is known
 {
-    if (inflateInit2(&stream, GzipWindowBits) != Z_OK)
+    if (inflateInit2(stream.get(), GzipWindowBits) != Z_OK)
         throw ManifestFormatError("manifest: the gzip reader could not be set up");
-    stream.next_in = const_cast<Bytef*>(data.data());
-    stream.avail_in = static_cast<uInt>(data.size());
+    stream->next_in = const_cast<Bytef*>(data.data());
+    stream->avail_in = static_cast<uInt>(data.size());
 }
 
 Inflater::~Inflater()
 {
     if (failure.empty())
-        inflateEnd(&stream);
+        inflateEnd(stream.get());
 }
 
 void Inflater::Fail(std::string message)
 {
     if (failure.empty())
-        inflateEnd(&stream);
+        inflateEnd(stream.get());
     failure = std::move(message);
     throw ManifestFormatError(failure);
 }
@@ -97,10 +98,10 @@ std::size_t Inflater::Read(std::uint8_t* out, std::size_t room)
     while (!ended)
     {
         // One byte past the bound is room enough to see that the content is too long.
-        stream.next_out = out;
-        stream.avail_out = static_cast<uInt>(std::min({room, limit + 1 - total, std::size_t{UINT32_MAX}}));
-        const int status = inflate(&stream, Z_NO_FLUSH);
-        const std::size_t produced = static_cast<std::size_t>(stream.next_out - out);
+        stream->next_out = out;
+        stream->avail_out = static_cast<uInt>(std::min({room, limit + 1 - total, std::size_t{UINT32_MAX}}));
+        const int status = inflate(stream.get(), Z_NO_FLUSH);
+        const std::size_t produced = static_cast<std::size_t>(stream->next_out - out);
         NoteProduced(out, produced);
         if (total > limit)
             Fail(total >= 4 ? fmt::format("manifest: the decompressed content exceeds the {} bytes that {} "
@@ -109,10 +110,11 @@ std::size_t Inflater::Read(std::uint8_t* out, std::size_t room)
                             : fmt::format("manifest: the decompressed content exceeds {} bytes", limit));
         if (status == Z_STREAM_END)
             ended = true;
-        else if (status == Z_BUF_ERROR && stream.avail_in == 0)
+        else if (status == Z_BUF_ERROR && stream->avail_in == 0)
             Fail("manifest: the gzip stream ends early");
         else if (status != Z_OK && status != Z_BUF_ERROR)
-            Fail(std::string("manifest: not a gzip stream (") + (stream.msg ? stream.msg : "bad data") + ")");
+            Fail(std::string("manifest: not a gzip stream (") + (stream->msg ? stream->msg : "bad data") +
+                 ")");
         if (produced > 0)
             return produced;
     }
@@ -129,7 +131,7 @@ void Inflater::Drain()
 
 bool Inflater::ClaimWasExact() const
 {
-    return ended && stream.avail_in == 0 && total == claimed;
+    return ended && stream->avail_in == 0 && total == claimed;
 }
 
 Content Gunzip(std::span<const std::uint8_t> data)

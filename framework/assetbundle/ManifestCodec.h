@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include <zlib.h>
-
 #include "engine/bundle/Hash128.h"
+
+struct z_stream_s;
 
 namespace QN::AssetBundle::ManifestCodec
 {
@@ -73,7 +73,7 @@ public:
 private:
     [[noreturn]] void Fail(std::string message);
     void NoteProduced(const std::uint8_t* out, std::size_t count);
-    z_stream stream{};
+    std::unique_ptr<z_stream_s> stream;
     std::size_t claimed = 0;
     std::size_t limit;
     std::uint8_t head[4] = {};
