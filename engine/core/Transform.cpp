@@ -302,6 +302,22 @@ Transform* Transform::Find(std::string_view path) const
     return const_cast<Transform*>(current);
 }
 
+Transform* Transform::FindDescendant(std::string_view name) const
+{
+    // An explicit stack: deep hierarchies never exhaust the call stack.
+    std::vector<const Transform*> pending{this};
+    while (!pending.empty())
+    {
+        const Transform* current = pending.back();
+        pending.pop_back();
+        for (auto child = current->children.rbegin(); child != current->children.rend(); ++child)
+            pending.push_back(*child);
+        if (current != this && current->Name() == name)
+            return const_cast<Transform*>(current);
+    }
+    return nullptr;
+}
+
 void Transform::LookAt(glm::vec3 target, glm::vec3 up)
 {
     glm::vec3 direction = target - Position();

@@ -61,6 +61,8 @@ public:
     bool IsChildOf(const Transform* other) const; // true for itself too
     // Descendant by names separated by '/', e.g. "Panel/Button".
     Transform* Find(std::string_view path) const;
+    // First descendant at any depth with this name, depth first in child order.
+    Transform* FindDescendant(std::string_view name) const;
 
     // Rotates so Forward() points at target; no change when target is here.
     void LookAt(glm::vec3 target, glm::vec3 up = {0.f, 1.f, 0.f});

@@ -41,19 +41,6 @@ Engine::GameObject* Child(Engine::GameObject* parent, const char* name)
     return go;
 }
 
-Engine::GameObject* FindBelow(Engine::Transform* transform, std::string_view name)
-{
-    for (std::size_t i = 0; i < transform->ChildCount(); ++i)
-    {
-        Engine::Transform* child = transform->GetChild(i);
-        if (child->GetGameObject()->Name() == name)
-            return child->GetGameObject();
-        if (Engine::GameObject* found = FindBelow(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 // The option's name on a line of its own (long names wrap instead of being
 // cut off at the window's edge), then its editor across the full width.
 void Label(const ConsoleOption& option)
@@ -262,8 +249,8 @@ void DebugConsole::Draw()
     // GUI coordinates have their origin at the top left.
     const ImVec2 topLeft{safe.Min.x, display.y - safe.Max.y};
     glm::vec2 triggerSize{48.f, 48.f};
-    if (Engine::GameObject* trigger = FindBelow(root->GetTransform(), TriggerObjectName))
-        if (auto* rect = trigger->GetComponent<Engine::UI::RectTransform>())
+    if (Engine::Transform* trigger = root->GetTransform()->FindDescendant(TriggerObjectName))
+        if (auto* rect = trigger->GetGameObject()->GetComponent<Engine::UI::RectTransform>())
             triggerSize = rect->SizeDelta();
 
     constexpr ImGuiWindowFlags bare = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
