@@ -249,14 +249,10 @@ CustomAssetBundleManifest::InfoMap CustomAssetBundleManifest::Parse(ManifestCode
                         n, reader.Remaining()));
 
     // Entries are built aside and become visible only once every field has read.
+    // The columns are read into compact arrays and every entry is written once,
+    // at the end: a pass per column over the large entries would stream them
+    // through memory five times.
     InfoMap loaded;
-    loaded.entries.reserve(n);
-    loaded.index.Reserve(n);
-    const auto nameAt = [&loaded](std::size_t i) -> std::string_view { return loaded.entries[i].first; };
-
-    const bool debugMode = IsDebugMode();
-    const auto started = std::chrono::steady_clock::now();
-    std::string scratch;
     // Names are copied into one block as they are read (the content passes
     // through a window). Where each starts in it: dependencies at random
     // positions read this small array instead of the large entries.
@@ -288,18 +284,8 @@ CustomAssetBundleManifest::InfoMap CustomAssetBundleManifest::Parse(ManifestCode
     nameStart[n] = static_cast<std::uint32_t>(nameBytes);
     const char* const base = nameText.get();
     loaded.text.push_back({std::move(nameText), nameBytes, nameRoom});
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        auto& [name, info] = loaded.entries.emplace_back(
-            std::string_view(base + nameStart[i], nameStart[i + 1] - nameStart[i]), Info{});
-        info.FileNameHash = FileNameHash(name, scratch);
-    }
-    if (debugMode)
-    {
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        QN::QNDebug::Log(fmt::format("CreateFileNameHash:{}ms", ms));
-    }
+    const auto nameAt = [base, &nameStart](std::size_t i)
+    { return std::string_view(base + nameStart[i], nameStart[i + 1] - nameStart[i]); };
     // A repeated name fails the read, but only after every other field has read.
     const std::optional<std::size_t> duplicate = loaded.index.InsertAll(n, nameAt);
 
@@ -309,12 +295,12 @@ CustomAssetBundleManifest::InfoMap CustomAssetBundleManifest::Parse(ManifestCode
     {
         const std::int32_t dependencyCount = reader.Int32("a dependency count");
         if (dependencyCount < 0)
-            throw ManifestFormatError(fmt::format("manifest: negative dependency count {} for \"{}\"",
-                                                  dependencyCount, loaded.entries[i].first));
+            throw ManifestFormatError(
+                fmt::format("manifest: negative dependency count {} for \"{}\"", dependencyCount, nameAt(i)));
         if (static_cast<std::size_t>(dependencyCount) > n)
             throw ManifestFormatError(
-                fmt::format("manifest: \"{}\" lists {} dependencies, more than the {} entries",
-                            loaded.entries[i].first, dependencyCount, n));
+                fmt::format("manifest: \"{}\" lists {} dependencies, more than the {} entries", nameAt(i),
+                            dependencyCount, n));
         totalDependencies += static_cast<std::size_t>(dependencyCount);
         if (totalDependencies > reader.Remaining() / 4)
             throw ManifestFormatError(fmt::format(
@@ -328,48 +314,63 @@ CustomAssetBundleManifest::InfoMap CustomAssetBundleManifest::Parse(ManifestCode
     // The indices are read and checked first, each kept in its slot for now;
     // then each slot becomes its name, with the starts of names a few slots
     // ahead already fetched (the indices point anywhere in the name list).
-    std::size_t used = 0;
-    for (std::size_t i = 0; i < n; ++i)
     {
-        auto& [name, info] = loaded.entries[i];
-        std::string_view* list = dependencyNames + used;
-        used += dependencyCounts[i];
-        for (std::uint32_t k = 0; k < dependencyCounts[i]; ++k)
-        {
-            const std::int32_t at = reader.Int32("a dependency index");
-            if (at < 0 || static_cast<std::size_t>(at) >= n)
-                throw ManifestFormatError(fmt::format(
-                    "manifest: dependency index {} of \"{}\" is outside the {} names", at, name, n));
-            list[k] = std::string_view(base, static_cast<std::size_t>(at));
-        }
-        info.Dependencies = NameList(list, dependencyCounts[i]);
+        std::size_t used = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::uint32_t k = 0; k < dependencyCounts[i]; ++k, ++used)
+            {
+                const std::int32_t at = reader.Int32("a dependency index");
+                if (at < 0 || static_cast<std::size_t>(at) >= n)
+                    throw ManifestFormatError(fmt::format(
+                        "manifest: dependency index {} of \"{}\" is outside the {} names", at, nameAt(i), n));
+                dependencyNames[used] = std::string_view(base, static_cast<std::size_t>(at));
+            }
     }
     constexpr std::size_t ResolveAhead = 16;
     for (std::size_t j = 0; j < totalDependencies; ++j)
     {
         if (j + ResolveAhead < totalDependencies)
             __builtin_prefetch(&nameStart[dependencyNames[j + ResolveAhead].size()]);
-        const std::size_t position = dependencyNames[j].size();
-        dependencyNames[j] =
-            std::string_view(base + nameStart[position], nameStart[position + 1] - nameStart[position]);
+        dependencyNames[j] = nameAt(dependencyNames[j].size());
     }
-    for (auto& [name, info] : loaded.entries)
+    std::vector<BundleHash> hashes(n);
+    for (std::size_t i = 0; i < n; ++i)
     {
         const std::string_view text = reader.String("a hash");
         const auto hash = ParseHashText(text);
         if (!hash)
-            throw ManifestFormatError(
-                fmt::format("manifest: the hash of \"{}\" is not 32 hexadecimal digits: \"{}\"", name, text));
-        info.Hash = *hash;
+            throw ManifestFormatError(fmt::format(
+                "manifest: the hash of \"{}\" is not 32 hexadecimal digits: \"{}\"", nameAt(i), text));
+        hashes[i] = *hash;
     }
-    for (auto& [name, info] : loaded.entries)
-        info.FileSize = reader.Int64("a file size");
-    for (auto& [name, info] : loaded.entries)
-        info.ByPlatform = reader.Bool("a by-platform flag");
+    std::vector<std::int64_t> fileSizes(n);
+    for (std::size_t i = 0; i < n; ++i)
+        fileSizes[i] = reader.Int64("a file size");
+    // The flags are the last column: each entry is written as its flag is read.
+    const bool debugMode = IsDebugMode();
+    const auto started = std::chrono::steady_clock::now();
+    std::string scratch;
+    loaded.entries.reserve(n);
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const std::string_view name = nameAt(i);
+        const bool byPlatform = reader.Bool("a by-platform flag");
+        loaded.entries.emplace_back(name,
+                                    Info{NameList(dependencyNames + used, dependencyCounts[i]), hashes[i],
+                                         FileNameHash(name, scratch), fileSizes[i], byPlatform});
+        used += dependencyCounts[i];
+    }
+    if (debugMode)
+    {
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        QN::QNDebug::Log(fmt::format("CreateFileNameHash:{}ms", ms));
+    }
 
     if (duplicate)
         throw ManifestFormatError(
-            fmt::format("manifest: the bundle name \"{}\" appears twice", loaded.entries[*duplicate].first));
+            fmt::format("manifest: the bundle name \"{}\" appears twice", nameAt(*duplicate)));
     return loaded;
 }
 
