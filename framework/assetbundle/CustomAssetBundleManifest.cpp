@@ -98,6 +98,7 @@ std::string_view CustomAssetBundleManifest::InfoMap::Keep(std::string_view kept,
     {
         const std::size_t size = std::max({kept.size(), reserve, std::size_t{4096}});
         text.push_back({std::make_unique_for_overwrite<char[]>(size), 0, size});
+        AdviseHugePages(text.back().Bytes.get(), size);
     }
     Block& block = text.back();
     char* at = block.Bytes.get() + block.Used;
@@ -135,6 +136,7 @@ std::string_view* CustomAssetBundleManifest::InfoMap::ReserveList(std::size_t co
     {
         const std::size_t size = std::max(count, std::size_t{1024});
         lists.push_back({std::make_unique_for_overwrite<std::string_view[]>(size), 0, size});
+        AdviseHugePages(lists.back().Names.get(), size * sizeof(std::string_view));
     }
     ListBlock& block = lists.back();
     std::string_view* at = block.Names.get() + block.Used;
@@ -260,6 +262,7 @@ CustomAssetBundleManifest::InfoMap CustomAssetBundleManifest::Parse(ManifestCode
     std::size_t nameBytes = 0;
     std::size_t nameRoom = std::min(reader.Remaining(), n * 32);
     auto nameText = std::make_unique_for_overwrite<char[]>(nameRoom);
+    AdviseHugePages(nameText.get(), nameRoom);
     for (std::size_t i = 0; i < n; ++i)
     {
         const std::string_view read = reader.String("a bundle name");

@@ -25,6 +25,7 @@
 
 #include "framework/assetbundle/BundleHash.h"
 #include "framework/assetbundle/FlatNameIndex.h"
+#include "framework/assetbundle/HugePages.h"
 
 namespace QN::AssetBundle
 {
@@ -113,7 +114,7 @@ public:
         void Clear();
         // A view of a kept copy of `text`; `reserve` sizes a new block for more to come.
         std::string_view Keep(std::string_view text, std::size_t reserve = 0);
-        std::vector<Entry> entries;
+        std::vector<Entry, HugePageAllocator<Entry>> entries;
         FlatNameIndex index; // positions in `entries`
         struct Block
         {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/assetbundle/HugePages.h"
+
 namespace QN::AssetBundle
 {
 
@@ -125,7 +127,7 @@ private:
 
     void Rehash(std::size_t size)
     {
-        std::vector<Slot> old(size);
+        std::vector<Slot, HugePageAllocator<Slot>> old(size);
         old.swap(slots);
         for (const Slot& slot : old)
             if (slot.position != 0)
@@ -137,7 +139,7 @@ private:
                     }
     }
 
-    std::vector<Slot> slots; // size is zero or a power of two, at most half used
+    std::vector<Slot, HugePageAllocator<Slot>> slots; // size is zero or a power of two, at most half used
     std::size_t used = 0;
 };
 
