@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 namespace Quorl
 {
@@ -26,6 +27,7 @@ void SoundManager::Awake()
     seSourceList.reserve(maxSourceCount);
     for (int i = 0; i < maxSourceCount; ++i)
         seSourceList.push_back(go->AddComponent<Engine::AudioSource>());
+    seStartFrames.assign(seSourceList.size(), -1);
     bgmSource = go->AddComponent<Engine::AudioSource>();
     bgmSource->Loop = true;
     environmentalSoundSource = go->AddComponent<Engine::AudioSource>();
@@ -67,6 +69,14 @@ void SoundManager::StopSE()
 {
     for (Engine::AudioSource* source : seSourceList)
         Clear(source);
+}
+
+void SoundManager::StopSEStartedBeforeThisFrame()
+{
+    const std::int64_t now = Engine::Time::FrameCount();
+    for (std::size_t i = 0; i < seSourceList.size(); ++i)
+        if (seStartFrames[i] != now)
+            Clear(seSourceList[i]);
 }
 
 void SoundManager::StopSE(const std::string& seName)
@@ -130,6 +140,10 @@ void SoundManager::Play(const std::shared_ptr<Engine::AudioClip>& clip, SoundTyp
     source->SetVolume(GetVolume(soundType, vol));
     source->SetPitch(pitch);
     source->Play();
+    if (soundType == SoundType::SE)
+        for (std::size_t i = 0; i < seSourceList.size(); ++i)
+            if (seSourceList[i] == source)
+                seStartFrames[i] = Engine::Time::FrameCount();
 }
 
 Engine::AudioSource* SoundManager::GetAudioSource(SoundType soundType) const

@@ -12,6 +12,7 @@
 // asked for again while its first load is pending is loaded again; the first
 // clip to arrive stays in the table.
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +48,10 @@ public:
     void PlaySE(const std::string& seName, bool isLoop = false, float volume = DefaultVolume,
                 float pitch = 1.f, bool canDuplicated = false);
     void StopSE();
+    // Every effect channel except those that started playing during the
+    // current frame: a scene change stops the old scene's effects but not
+    // the click of the button that asked for the change.
+    void StopSEStartedBeforeThisFrame();
     // Only the first effect channel, in list order, playing a clip of that name.
     void StopSE(const std::string& seName);
     void PlayEnvironmentalSound(const std::string& soundName, float volume = DefaultVolume);
@@ -81,6 +86,8 @@ private:
     Engine::AudioSource* bgmSource = nullptr;
     Engine::AudioSource* environmentalSoundSource = nullptr;
     std::vector<Engine::AudioSource*> seSourceList;
+    // The frame each effect channel last started playing in (Time::FrameCount).
+    std::vector<std::int64_t> seStartFrames;
     std::map<std::string, std::shared_ptr<Engine::AudioClip>> audioDictionary;
     int droppedSECount = 0;
 };

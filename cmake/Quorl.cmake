@@ -77,6 +77,8 @@ endfunction()
 # Without SOURCES the library is header only (an INTERFACE library).
 function(quorl_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  # Read by cmake/Install.cmake, which exports the framework's libraries.
+  set_property(GLOBAL APPEND PROPERTY QUORL_LIBRARIES ${name})
   if(NOT A_SOURCES)
     # Header-only module.
     add_library(${name} INTERFACE)

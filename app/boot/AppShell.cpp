@@ -10,6 +10,7 @@
 #include "app/popup/PopupManager.h"
 #include "app/popup/PopupSprites.h"
 #include "app/popup/YesNoPopup.h"
+#include "app/scene/BounceLoop.h"
 #include "app/scene/LoadingView.h"
 #include "app/scene/SceneLoader.h"
 #include "audio/AudioRegistration.h"
@@ -24,6 +25,7 @@ void RegisterAppShellTypes()
 {
     Engine::ComponentRegistry::Register<Common::SceneManage::SceneLoader>("SceneLoader");
     Engine::ComponentRegistry::Register<Common::SceneManage::LoadingView>("LoadingView");
+    Engine::ComponentRegistry::Register<Common::SceneManage::BounceLoop>("BounceLoop");
     Engine::ComponentRegistry::Register<BootScene>("BootScene");
     Engine::ComponentRegistry::Register<MainGameScene>("MainGameScene");
     Engine::ComponentRegistry::Register<PopupManager>("PopupManager");

@@ -36,18 +36,6 @@ Engine::GameObject* FindRoot(const char* name)
     return nullptr;
 }
 
-Engine::GameObject* FindBelow(Engine::Transform* transform, std::string_view name)
-{
-    for (std::size_t i = 0; i < transform->ChildCount(); ++i)
-    {
-        Engine::Transform* child = transform->GetChild(i);
-        if (child->GetGameObject()->Name() == name)
-            return child->GetGameObject();
-        if (Engine::GameObject* found = FindBelow(child, name))
-            return found;
-    }
-    return nullptr;
-}
 } // namespace
 
 void DebugConsoleSupporter::RegisterStartup()
@@ -129,9 +117,9 @@ void DebugConsoleSupporter::SetupCanvas(Engine::UI::CanvasScaler* canvasScaler)
 void DebugConsoleSupporter::SetupTriggerSize()
 {
     Engine::GameObject* rootObject = root.Get();
-    Engine::GameObject* trigger =
-        rootObject ? FindBelow(rootObject->GetTransform(), TriggerObjectName) : nullptr;
-    auto* rect = trigger ? trigger->GetComponent<Engine::UI::RectTransform>() : nullptr;
+    Engine::Transform* trigger =
+        rootObject ? rootObject->GetTransform()->FindDescendant(TriggerObjectName) : nullptr;
+    auto* rect = trigger ? trigger->GetGameObject()->GetComponent<Engine::UI::RectTransform>() : nullptr;
     if (rect == nullptr)
     {
         Engine::Log::Error("DebugConsoleSupporter: the trigger container \"{}\" is not found",

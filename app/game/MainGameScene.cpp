@@ -5,6 +5,7 @@
 #include "app/game/MainGameModel.h"
 #include "app/scene/SceneName.h"
 #include "app/scene/StartupProblem.h"
+#include "audio/SoundManager.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -18,6 +19,7 @@ void MainGameScene::Visit(Engine::FieldVisitor& v)
 {
     v.Field("mainCamera", mainCamera);
     v.Field("inGameManager", inGameManager);
+    v.Field("bgmName", bgmName);
 }
 
 void MainGameScene::Initialize(std::function<void()> callBackOnLoaded)
@@ -61,6 +63,9 @@ Engine::Async::Task<> MainGameScene::Load(std::function<void()> onCompleted)
         co_return;
     }
     manager->Initialize(*ui);
+    // The stage's music (the scene loader stopped the previous one).
+    if (auto* sound = SoundManager::Instance(); sound && !bgmName.empty())
+        sound->PlayBGM(bgmName);
 
     if (onCompleted)
         onCompleted();

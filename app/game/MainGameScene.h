@@ -5,6 +5,7 @@
 // to the UI and the in-game manager; then the scene loader is told the stage
 // is ready.
 #include <functional>
+#include <string>
 
 #include "app/game/MainGameParts.h"
 #include "app/scene/BaseScene.h"
@@ -25,6 +26,8 @@ public:
     // component implementing IInGameManager).
     Engine::Camera* mainCamera = nullptr;
     Engine::Component* inGameManager = nullptr;
+    // Editor value: the music of a stage ("Sound/BGM/<name>"); empty: none.
+    std::string bgmName;
 
     // The routine. Scene content without a part of the stage (UI scene, its
     // component, the in-game manager) is reported on the problem screen; an

@@ -44,6 +44,8 @@ int main(int argc, char** argv)
     std::unique_ptr<Engine::PreferenceStore> store;
     Engine::App::Options options;
     options.ProductName = "quorl";
+    options.Version = QUORL_VERSION;
+    options.RequireContent = true;
     options.FirstScene = "Boot";
     options.Window = {"Quorl", 540, 960};
     options.AddFlags = [](CLI::App& cli) { QN::DevTools::AddFlags(cli); };

@@ -101,7 +101,8 @@ void SceneLoader::Change(SceneName sceneName, SceneDataPtr data, std::function<v
     if (auto* sound = SoundManager::Instance())
     {
         sound->StopBGM();
-        sound->StopSE();
+        // The click of the button that asked for this change plays on.
+        sound->StopSEStartedBeforeThisFrame();
     }
 
     // One handler per pending change: a request made while another is still

@@ -17,9 +17,11 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/FrameHooks.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/testing/FrameRunner.h"
 #include "engine/net/WebRequest.h"
+#include "engine/physics/PhysicsModule.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/UIPass.h"
@@ -35,9 +37,13 @@ struct Environment
     Environment()
     {
         Engine::Log::SetLevel(Engine::Log::Level::Error);
+        // What the game's start-up registers for these scenes: the engine's
+        // render, UI and physics types, the app shell and the gameplay's
+        // components (MainGame's camera, stage and ball objects need them).
         Engine::RenderPipeline::Register();
         Engine::UI::UIPass::Register();
-        Quorl::RegisterAppShellTypes();
+        Engine::Physics::Register();
+        Quorl::RegisterAppShell();
         Engine::Resources::SetContentDirectory(Content);
         Engine::PrefabSceneSource::Install();
         Engine::FrameHooks::Add(
@@ -108,7 +114,13 @@ void BM_BareSceneLoads(benchmark::State& state)
         runner.Step(1);
         Engine::SceneManager::LoadScene("MainGame");
         runner.Step(1);
-        benchmark::DoNotOptimize(Engine::SceneManager::GetActiveScene());
+        const Engine::Scene* active = Engine::SceneManager::GetActiveScene();
+        benchmark::DoNotOptimize(active);
+        if (!active || active->Name() != "MainGame")
+        {
+            state.SkipWithError("MainGame did not load");
+            break;
+        }
     }
     ReportPeakMemory(state);
 }

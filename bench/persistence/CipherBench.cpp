@@ -72,15 +72,26 @@ void BM_BareEvpDecrypt(benchmark::State& state)
 }
 
 // The floor: bare EVP with the cipher fetched once, as EncryptByAES/DecryptByAES do.
-void BM_BareEvpFetchedDecrypt(benchmark::State& state)
+void BareEvpFetched(benchmark::State& state, bool encrypt)
 {
     auto iv = QN::Encrypter::GetIVForAES();
-    auto cipher = QN::Encrypter::EncryptByAES(Data(static_cast<std::size_t>(state.range(0))), Key32, iv);
+    auto data = Data(static_cast<std::size_t>(state.range(0)));
+    const auto input = encrypt ? data : QN::Encrypter::EncryptByAES(data, Key32, iv);
     EVP_CIPHER* fetched = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
     for (auto _ : state)
-        benchmark::DoNotOptimize(BareEvp(false, cipher, iv, fetched));
+        benchmark::DoNotOptimize(BareEvp(encrypt, input, iv, fetched));
     EVP_CIPHER_free(fetched);
     state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void BM_BareEvpFetchedEncrypt(benchmark::State& state)
+{
+    BareEvpFetched(state, true);
+}
+
+void BM_BareEvpFetchedDecrypt(benchmark::State& state)
+{
+    BareEvpFetched(state, false);
 }
 
 // Encrypter.Encrypt with the default 256-bit block (our block cipher).
@@ -120,6 +131,7 @@ void BM_OwnRijndael128Cbc(benchmark::State& state)
 
 BENCHMARK(BM_EncryptByAES)->Arg(4 << 10)->Arg(1 << 20);
 BENCHMARK(BM_BareEvpEncrypt)->Arg(4 << 10)->Arg(1 << 20);
+BENCHMARK(BM_BareEvpFetchedEncrypt)->Arg(4 << 10)->Arg(1 << 20);
 BENCHMARK(BM_DecryptByAES)->Arg(4 << 10)->Arg(1 << 20);
 BENCHMARK(BM_BareEvpDecrypt)->Arg(4 << 10)->Arg(1 << 20);
 BENCHMARK(BM_BareEvpFetchedDecrypt)->Arg(4 << 10)->Arg(1 << 20);

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Writes the house-ad creatives (banner, interstitial, rewarded video) as PNG
 files next to this script. Standard library only: pixels are drawn in plain
-Python and written with zlib. Run again after changing a design."""
+Python and written with zlib. The balls, their numbers and the grass take the
+game's own colours from its ball table and first colour set, so the ads look
+like the game. Run again after changing a design or those colours."""
+import json
 import math
 import os
 import struct
@@ -30,8 +33,11 @@ GLYPHS = {
     "W": ["10001", "10001", "10001", "10101", "10101", "10101", "01010"],
     "Y": ["10001", "10001", "01010", "00100", "00100", "00100", "00100"],
     "0": ["01110", "10001", "10011", "10101", "11001", "10001", "01110"],
+    "1": ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
     "2": ["01110", "10001", "00001", "00010", "00100", "01000", "11111"],
+    "3": ["11110", "00001", "00001", "01110", "00001", "00001", "11110"],
     "4": ["00010", "00110", "01010", "10010", "11111", "00010", "00010"],
+    "6": ["00110", "01000", "10000", "11110", "10001", "10001", "01110"],
     "8": ["01110", "10001", "10001", "01110", "10001", "10001", "01110"],
     "!": ["00100", "00100", "00100", "00100", "00100", "00000", "00100"],
     " ": ["00000"] * 7,
@@ -105,8 +111,30 @@ class Canvas:
             out.write(chunk(b"IEND", b""))
 
 
-GREEN = (46, 160, 67, 255)
-DARK_GREEN = (24, 110, 44, 255)
+HERE = os.path.dirname(os.path.abspath(__file__))
+STAGES = os.path.join(HERE, "..", "Stages")
+
+
+def rgb(values):
+    """An opaque 8-bit RGBA colour from the game's 0..1 components."""
+    return tuple(round(max(0.0, min(1.0, v)) * 255) for v in values[:3]) + (255,)
+
+
+def load_ball_colors():
+    """Number -> (ball colour, number colour) from the game's ball table."""
+    with open(os.path.join(STAGES, "BallDataList.json"), encoding="utf-8") as f:
+        table = json.load(f)["DataList"]
+    return {entry["Number"]: (rgb(entry["Material"]["color"]), rgb(entry["NumberColor"])) for entry in table}
+
+
+def load_grass():
+    with open(os.path.join(STAGES, "GroundColorDataList.json"), encoding="utf-8") as f:
+        stripe = json.load(f)["groundColorList"][0]["StripeMaterial"]
+    return rgb(stripe["color"]), rgb(stripe["stripeColor"])
+
+
+BALLS = load_ball_colors()
+GREEN, DARK_GREEN = load_grass()
 WHITE = (255, 255, 255, 255)
 YELLOW = (255, 214, 10, 255)
 NAVY = (20, 30, 60, 255)
@@ -122,8 +150,9 @@ def green_stripes(c, y0, y1, stripe):
 def banner(path):
     c = Canvas(640, 100, NAVY)
     c.vertical_gradient((30, 60, 120), (12, 24, 56))
-    c.disc(50, 50, 34, (250, 240, 220))
-    c.text(34, 40, "2", 4, NAVY)
+    ball, number = BALLS[2]
+    c.disc(50, 50, 34, ball)
+    c.text(34 + 4, 36, "2", 4, number)
     c.text(100, 22, "MERGE TO 2048", 4, WHITE)
     c.text(100, 64, "PLAY NOW", 2, YELLOW)
     c.rect(500, 28, 620, 72, YELLOW)
@@ -131,16 +160,18 @@ def banner(path):
     c.png(path)
 
 
-def full_screen(path, title, subtitle, ball_colors):
+def full_screen(path, title, subtitle, numbers):
     c = Canvas(600, 900, NAVY)
     c.vertical_gradient((24, 44, 96), (8, 16, 40))
     green_stripes(c, 520, 820, 30)
     c.centered(80, title, 8, WHITE)
     c.centered(170, subtitle, 4, YELLOW)
-    for i, (color, label) in enumerate(ball_colors):
+    for i, value in enumerate(numbers):
+        ball, number = BALLS[value]
+        label = str(value)
         cx = 150 + i * 150
-        c.disc(cx, 600 - (i % 2) * 40, 55, color)
-        c.text(cx - c.text_width(label, 5) // 2, 600 - (i % 2) * 40 - 17, label, 5, NAVY)
+        c.disc(cx, 600 - (i % 2) * 40, 55, ball)
+        c.text(cx - c.text_width(label, 5) // 2, 600 - (i % 2) * 40 - 17, label, 5, number)
     c.disc(300, 760, 38, (10, 10, 10), shade=False)
     c.rect(180, 840, 420, 890, YELLOW)
     c.centered(852, "PLAY NOW", 4, NAVY)
@@ -148,12 +179,9 @@ def full_screen(path, title, subtitle, ball_colors):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    banner(os.path.join(here, "banner.png"))
-    full_screen(os.path.join(here, "interstitial.png"), "QUORL", "MERGE TO 2048!",
-                [((250, 240, 220), "2"), ((255, 200, 80), "4"), ((240, 90, 60), "8")])
-    full_screen(os.path.join(here, "rewarded.png"), "WATCH", "GET A REWARD",
-                [((120, 200, 255), "2"), ((250, 240, 220), "4"), ((200, 120, 255), "8")])
+    banner(os.path.join(HERE, "banner.png"))
+    full_screen(os.path.join(HERE, "interstitial.png"), "QUORL", "MERGE TO 2048!", [2, 4, 8])
+    full_screen(os.path.join(HERE, "rewarded.png"), "WATCH", "GET A REWARD", [16, 32, 64])
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #   Sound/SE/shot   - the flick of a shot
 #   Sound/SE/merge  - the pop of two balls merging
 #   Sound/SE/goal   - a bright rising chime for the hole
+#   Sound/SE/fall   - a falling slide-whistle as the ball drops off the green
 #   Sound/BGM/main  - a calm 8-second music loop
 # Run from anywhere; the output is committed, so the build never needs sox.
 set -euo pipefail
@@ -16,6 +17,7 @@ sox -n "${fmt[@]}" "$out/SE/click.wav" synth 0.05 sine 1800 fade q 0.002 0.05 0.
 sox -n "${fmt[@]}" "$out/SE/shot.wav" synth 0.18 sine 500:180 fade q 0.005 0.18 0.12 gain -4
 sox -n "${fmt[@]}" "$out/SE/merge.wav" synth 0.12 sine 660:1320 fade q 0.003 0.12 0.08 gain -5
 sox -n "${fmt[@]}" "$out/SE/goal.wav" synth 0.5 sine 988:1319 fade q 0.005 0.5 0.3 gain -6
+sox -n "${fmt[@]}" "$out/SE/fall.wav" synth 0.9 sine 880:140 tremolo 9 35 fade q 0.01 0.9 0.45 gain -7
 
 # Music: a soft chord progression (C, Am, F, G), two seconds each, as Vorbis.
 tmp="$(mktemp -d)"

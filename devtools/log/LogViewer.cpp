@@ -67,8 +67,14 @@ void LogViewer::Update()
     const float width = static_cast<float>(Engine::Input::ScreenSize().x);
     if (width <= 0.f)
         return; // no screen (headless): no swipe to follow
+    const bool wasShown = isShowLog;
     StepSwipe(Engine::Input::GetMouseButtonUp(0), Engine::Input::GetMouseButton(0),
               Engine::Input::MousePosition().x, width);
+    // The swipe that opened the viewer is its own: the game does not get it
+    // as a pull.
+    if (isShowLog && !wasShown)
+        for (const Engine::Touch& touch : Engine::Input::AllTouches())
+            Engine::Input::ClaimTouch(touch.FingerId);
 }
 
 void LogViewer::OnDestroy()

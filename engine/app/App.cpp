@@ -1,14 +1,19 @@
 #include "engine/app/App.h"
 
 #include <chrono>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/app/ContentLocator.h"
 #include "engine/app/HeadlessBackend.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
@@ -70,24 +75,40 @@ struct Flags
     std::string DataDir;
     std::string ContentDir;
     std::string Scene;
+    std::string WindowSize; // "WIDTHxHEIGHT"
 };
 
-// The content folder next to the working directory, else the nearest one
-// above the executable (build trees live inside the source tree).
-std::string FindContentDir(const std::string& preferred)
+// "540x1170" → {540, 1170}; nothing for any other text.
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text)
+{
+    int width = 0, height = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || (x != 'x' && x != 'X') ||
+        width < 64 || height < 64 || width > 8192 || height > 8192)
+        return std::nullopt;
+    return std::pair{width, height};
+}
+
+// The folder given, else the one the search finds; `error` says why when a
+// program that requires its content has none.
+std::string ResolveContentDir(const std::string& preferred, const Options& options, std::string& error)
 {
     std::error_code ec;
-    // Absolute, so file:// addresses and child processes see the same folder.
     if (!preferred.empty())
-        return fs::absolute(preferred, ec).lexically_normal().string();
-    if (fs::is_directory("content", ec))
-        return fs::absolute("content", ec).string();
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec)
-        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
-             dir = dir.parent_path())
-            if (fs::is_directory(dir / "content", ec))
-                return (dir / "content").string();
+    {
+        // Absolute, so file:// addresses and child processes see the same folder.
+        fs::path given = fs::absolute(preferred, ec).lexically_normal();
+        if (options.RequireContent && !fs::is_directory(given, ec))
+            error = fmt::format("The content folder '{}' does not exist. Pass --content with the game's "
+                                "content/ folder, or leave it out to search the usual places.",
+                                given.string());
+        return given.string();
+    }
+    const ContentSearch search = ProcessContentSearch(options.ProductName);
+    if (auto found = FindContent(search))
+        return found->string();
+    if (options.RequireContent)
+        error = ContentNotFoundMessage(search);
     return "content";
 }
 
@@ -182,7 +203,7 @@ int Run(int argc, char** argv, const Options& options)
 
 int Run(const std::vector<std::string>& args, const Options& options)
 {
-    CLI::App cli{options.ProductName + " " + options.Version};
+    CLI::App cli{options.ProductName + " " + options.Version, options.ProductName};
     Flags flags;
     flags.Scene = options.FirstScene;
     cli.add_flag("--headless", flags.Headless, "Run without a window, audio or GL, at a fixed frame time");
@@ -195,6 +216,14 @@ int Run(const std::vector<std::string>& args, const Options& options)
     cli.add_option("--data-dir", flags.DataDir, "Folder for saved data (default $XDG_DATA_HOME/<app>)");
     cli.add_option("--content", flags.ContentDir, "Game content folder");
     cli.add_option("--scene", flags.Scene, "First scene to load");
+    cli.add_option("--window-size", flags.WindowSize, "Window size in pixels, WIDTHxHEIGHT (e.g. 540x1170)")
+        ->check(
+            [](const std::string& value)
+            {
+                return ParseWindowSize(value)
+                           ? std::string{}
+                           : "expected WIDTHxHEIGHT, each 64 to 8192 pixels, got '" + value + "'";
+            });
     // Copied: a module's flag callback may register further sets.
     const std::vector<FlagSet> sets = FlagSets();
     for (const FlagSet& set : sets)
@@ -216,7 +245,14 @@ int Run(const std::vector<std::string>& args, const Options& options)
     ApplicationInfo info;
     info.ProductName = options.ProductName;
     info.Version = options.Version;
-    info.ContentDir = FindContentDir(flags.ContentDir.empty() ? options.DefaultContentDir : flags.ContentDir);
+    std::string contentError;
+    info.ContentDir = ResolveContentDir(
+        flags.ContentDir.empty() ? options.DefaultContentDir : flags.ContentDir, options, contentError);
+    if (!contentError.empty())
+    {
+        Log::Error("{}", contentError);
+        return 1;
+    }
     info.PersistentDataPath = flags.DataDir.empty() ? std::string{} : fs::absolute(flags.DataDir).string();
     info.Headless = flags.Headless;
     Application::Configure(info);
@@ -266,7 +302,10 @@ int Run(const std::vector<std::string>& args, const Options& options)
         return finish(1);
     }
     std::string error;
-    if (!backend->Init(options.Window, error))
+    BackendConfig window = options.Window;
+    if (auto size = ParseWindowSize(flags.WindowSize))
+        std::tie(window.Width, window.Height) = *size;
+    if (!backend->Init(window, error))
     {
         Log::Error("Could not open the window: {}. Run with --headless to play without one.", error);
         return finish(1);

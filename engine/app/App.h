@@ -34,6 +34,10 @@ struct Options
     std::string Version = "1.0.0";
     std::string FirstScene; // --scene overrides
     std::string DefaultContentDir;
+    // Without --content or DefaultContentDir the content folder is searched
+    // (ContentLocator.h); when none is found, a program that needs it stops
+    // with exit code 1 and says where it looked.
+    bool RequireContent = false;
     BackendConfig Window{"quorl", 450, 800};
     // Extra flags of the game; parsed with the engine's.
     std::function<void(CLI::App&)> AddFlags;

@@ -24,7 +24,7 @@ GameObject* GameObject::Create(std::string name, Scene* scene)
         scene = Lifecycle::CreationScene();
     auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name), scene));
     GameObject* go = owned.get();
-    Lifecycle::ObjectsOf(scene).push_back(std::move(owned));
+    Lifecycle::AddToScene(std::move(owned), scene);
     auto transform = std::make_unique<Transform>();
     go->transform = transform.get();
     go->AddComponent(std::move(transform));
@@ -111,7 +111,7 @@ template <class F> void ForEachLoadedObject(F&& visit)
         if (!Lifecycle::IsIterable(scene))
             return false;
         for (auto& go : Lifecycle::ObjectsOf(scene))
-            if (!go->IsDestroyed() && visit(go.get()))
+            if (go && !go->IsDestroyed() && visit(go.get()))
                 return true;
         return false;
     };

@@ -108,6 +108,7 @@ private:
     std::vector<std::unique_ptr<Component>> components;
     Transform* transform = nullptr;
     Scene* scene = nullptr;
+    std::size_t sceneIndex = 0; // slot in the scene's object list
     std::string tag = "Untagged";
     int layer = 0;
     bool activeSelf = true;

@@ -1,6 +1,7 @@
 #include "engine/core/Object.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -11,10 +12,34 @@ namespace
 {
 std::uint64_t nextInstanceId = 1;
 
-std::unordered_set<std::uint64_t>& LiveObjects()
+// One flag per instance id ever handed out (ids count up from 1): marking an
+// object dead neither searches nor frees.
+class LiveSet
 {
-    static std::unordered_set<std::uint64_t> live;
-    return live;
+public:
+    void insert(std::uint64_t id)
+    {
+        if (id >= flags.size())
+            flags.resize(std::max<std::size_t>(id + 1, flags.size() * 2));
+        flags[id] = true;
+    }
+    void erase(std::uint64_t id)
+    {
+        if (id < flags.size())
+            flags[id] = false;
+    }
+    bool contains(std::uint64_t id) const { return id < flags.size() && flags[id]; }
+
+private:
+    std::vector<bool> flags;
+};
+
+// Never destroyed: objects kept in the world until exit are destroyed after
+// function-local statics.
+LiveSet& LiveObjects()
+{
+    static LiveSet* live = new LiveSet();
+    return *live;
 }
 } // namespace
 

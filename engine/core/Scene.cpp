@@ -16,7 +16,7 @@ std::vector<GameObject*> Scene::RootGameObjects() const
 {
     std::vector<GameObject*> roots;
     for (const auto& go : objects)
-        if (!go->IsDestroyed() && !go->GetTransform()->Parent())
+        if (go && !go->IsDestroyed() && !go->GetTransform()->Parent())
             roots.push_back(go.get());
     return roots;
 }
@@ -25,7 +25,7 @@ std::size_t Scene::RootCount() const
 {
     std::size_t count = 0;
     for (const auto& go : objects)
-        if (!go->IsDestroyed() && !go->GetTransform()->Parent())
+        if (go && !go->IsDestroyed() && !go->GetTransform()->Parent())
             ++count;
     return count;
 }
@@ -34,7 +34,7 @@ std::vector<GameObject*> Scene::GameObjects() const
 {
     std::vector<GameObject*> all;
     for (const auto& go : objects)
-        if (!go->IsDestroyed())
+        if (go && !go->IsDestroyed())
             all.push_back(go.get());
     return all;
 }

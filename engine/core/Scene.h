@@ -35,7 +35,10 @@ private:
 
     std::string name;
     bool loaded = false;
+    // Creation order; a removed object leaves an empty slot (so removal is
+    // constant time) until more than half the slots are empty.
     std::vector<std::unique_ptr<GameObject>> objects;
+    std::size_t emptySlots = 0;
 };
 
 } // namespace Engine

@@ -177,7 +177,7 @@ void Lifecycle::DestroySceneObjects(Scene* scene)
     for (GameObject* root : scene->RootGameObjects())
         DestroyGameObjectNow(root);
     // Objects created by OnDestroy of the scene's objects go as well.
-    for (int pass = 0; pass < 8 && !scene->objects.empty(); ++pass)
+    for (int pass = 0; pass < 8 && HasObjects(scene); ++pass)
         for (GameObject* root : scene->RootGameObjects())
             DestroyGameObjectNow(root);
 }

@@ -66,6 +66,13 @@ void Transform::Changed()
         child->Changed();
 }
 
+void Transform::Reparented()
+{
+    ++parentVersion;
+    for (Transform* child : children)
+        child->Reparented();
+}
+
 const glm::mat4& Transform::World() const
 {
     if (worldDirty)
@@ -229,6 +236,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
         }
     }
     Changed();
+    Reparented();
     if (!go)
         return;
     if (parent && parent->GetGameObject()->GetScene() != go->GetScene())
@@ -292,6 +300,22 @@ Transform* Transform::Find(std::string_view path) const
         current = next;
     }
     return const_cast<Transform*>(current);
+}
+
+Transform* Transform::FindDescendant(std::string_view name) const
+{
+    // An explicit stack: deep hierarchies never exhaust the call stack.
+    std::vector<const Transform*> pending{this};
+    while (!pending.empty())
+    {
+        const Transform* current = pending.back();
+        pending.pop_back();
+        for (auto child = current->children.rbegin(); child != current->children.rend(); ++child)
+            pending.push_back(*child);
+        if (current != this && current->Name() == name)
+            return const_cast<Transform*>(current);
+    }
+    return nullptr;
 }
 
 void Transform::LookAt(glm::vec3 target, glm::vec3 up)

@@ -61,6 +61,8 @@ public:
     bool IsChildOf(const Transform* other) const; // true for itself too
     // Descendant by names separated by '/', e.g. "Panel/Button".
     Transform* Find(std::string_view path) const;
+    // First descendant at any depth with this name, depth first in child order.
+    Transform* FindDescendant(std::string_view name) const;
 
     // Rotates so Forward() points at target; no change when target is here.
     void LookAt(glm::vec3 target, glm::vec3 up = {0.f, 1.f, 0.f});
@@ -68,6 +70,8 @@ public:
 
     // Bumps on any change of this transform or of an ancestor.
     std::uint64_t Version() const { return version; }
+    // Bumps only when this transform or an ancestor gets a new parent.
+    std::uint64_t ParentVersion() const { return parentVersion; }
 
     void Visit(FieldVisitor& visitor) override;
     const char* TypeName() const override { return "Transform"; }
@@ -76,6 +80,7 @@ private:
     friend struct Detail::Lifecycle;
 
     void Changed();
+    void Reparented();
     const glm::mat4& World() const;
 
     glm::vec3 localPosition{0.f};
@@ -84,6 +89,7 @@ private:
     Transform* parent = nullptr;
     std::vector<Transform*> children;
     std::uint64_t version = 1;
+    std::uint64_t parentVersion = 1;
     mutable glm::mat4 world{1.f};
     mutable bool worldDirty = true;
 };

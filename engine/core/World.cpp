@@ -189,13 +189,22 @@ void Lifecycle::RefreshTreeNow(GameObject* go)
 {
     if (go->IsDestroyed())
         return;
-    // Callbacks may add or destroy components and children: walk snapshots.
-    std::vector<Component*> components;
-    components.reserve(go->components.size());
-    for (auto& c : go->components)
-        components.push_back(c.get());
-    for (Component* c : components)
-        Refresh(c, false);
+    // Callbacks may add or destroy components and children: walk snapshots,
+    // on the stack for the usual handful of components.
+    constexpr std::size_t inlineCount = 8;
+    Component* inlineSnapshot[inlineCount];
+    std::vector<Component*> heapSnapshot;
+    const std::size_t count = go->components.size();
+    Component** components = inlineSnapshot;
+    if (count > inlineCount)
+    {
+        heapSnapshot.resize(count);
+        components = heapSnapshot.data();
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        components[i] = go->components[i].get();
+    for (std::size_t i = 0; i < count; ++i)
+        Refresh(components[i], false);
     if (go->IsDestroyed() || !go->transform)
         return;
     std::vector<Transform*> children = go->transform->children;
@@ -325,7 +334,8 @@ void Lifecycle::Unregister(Component* c)
         w.NeedsCompaction = true;
     }
     Unlist(c);
-    std::erase(w.PendingStart, c);
+    // PendingStart keeps it (RunPendingStarts skips destroyed components)
+    // until FlushGraveyard drops destroyed entries before freeing them.
 }
 
 void Lifecycle::Compact()
@@ -358,7 +368,10 @@ void Lifecycle::RemoveQueued(Object* obj)
     if (!obj->destroyQueued)
         return;
     obj->destroyQueued = false;
-    std::erase_if(GetWorld().DestroyQueue, [obj](const DestroyRequest& r) { return r.Target == obj; });
+    // A destroyed object's request is dropped by FlushGraveyard, before the
+    // object is freed; ProcessDestroyQueue skips it until then.
+    if (!obj->IsDestroyed())
+        std::erase_if(GetWorld().DestroyQueue, [obj](const DestroyRequest& r) { return r.Target == obj; });
 }
 
 void Lifecycle::DestroyNow(Object* obj)
@@ -498,37 +511,57 @@ void Lifecycle::FlushGraveyard()
     World& w = GetWorld();
     if (w.IterationDepth > 0)
         return;
+    if (w.Graveyard.empty())
+        return;
+    // Entries left behind for destroyed objects go before the objects do.
+    std::erase_if(w.PendingStart, [](const Component* c) { return c->IsDestroyed(); });
+    std::erase_if(w.DestroyQueue, [](const DestroyRequest& r) { return r.Target->IsDestroyed(); });
     auto dead = std::move(w.Graveyard);
     w.Graveyard.clear();
     for (auto& obj : dead)
         obj.reset();
 }
 
-void Lifecycle::RemoveFromScene(GameObject* go)
+void Lifecycle::AddToScene(std::unique_ptr<GameObject> go, Scene* scene)
+{
+    go->scene = scene;
+    go->sceneIndex = scene->objects.size();
+    scene->objects.push_back(std::move(go));
+}
+
+std::unique_ptr<GameObject> Lifecycle::TakeFromScene(GameObject* go)
 {
     Scene* scene = go->scene;
     if (!scene)
-        return;
+        return nullptr;
     auto& objects = scene->objects;
-    auto found = std::find_if(objects.begin(), objects.end(), [go](const auto& p) { return p.get() == go; });
-    if (found != objects.end())
+    if (go->sceneIndex >= objects.size() || objects[go->sceneIndex].get() != go)
+        return nullptr;
+    std::unique_ptr<GameObject> taken = std::move(objects[go->sceneIndex]);
+    // Nothing walks the list while objects leave it, so compacting here is safe;
+    // doing it once half the slots are empty keeps removal constant on average.
+    if (++scene->emptySlots * 2 > objects.size())
     {
-        GetWorld().Graveyard.push_back(std::move(*found));
-        objects.erase(found);
+        std::erase(objects, nullptr);
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            objects[i]->sceneIndex = i;
+        scene->emptySlots = 0;
     }
+    return taken;
+}
+
+void Lifecycle::RemoveFromScene(GameObject* go)
+{
+    if (auto taken = TakeFromScene(go))
+        GetWorld().Graveyard.push_back(std::move(taken));
 }
 
 void Lifecycle::MoveToScene(GameObject* go, Scene* scene)
 {
     if (go->scene != scene && go->scene)
     {
-        auto& from = go->scene->objects;
-        auto found = std::find_if(from.begin(), from.end(), [go](const auto& p) { return p.get() == go; });
-        if (found != from.end())
-        {
-            scene->objects.push_back(std::move(*found));
-            from.erase(found);
-        }
+        if (auto taken = TakeFromScene(go))
+            AddToScene(std::move(taken), scene);
         go->scene = scene;
     }
     if (go->transform)

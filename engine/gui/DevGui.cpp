@@ -8,6 +8,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "engine/core/FrameHooks.h"
 #include "engine/core/Log.h"
@@ -53,6 +54,15 @@ State& S()
     return s;
 }
 
+// A point in pixels (origin bottom left) in GUI coordinates (origin top left).
+glm::vec2 ToGui(glm::vec2 pixels)
+{
+    glm::vec2 scale{1.f};
+    if (Window* w = Window::Current(); w && S().Drawing)
+        scale = w->PixelScale();
+    return {pixels.x / scale.x, (static_cast<float>(Graphics::Height()) - pixels.y) / scale.y};
+}
+
 // (Re)builds the font atlas: DejaVu Sans, with the Japanese common range
 // merged in when `japanese`.
 void LoadFonts(bool japanese)
@@ -67,7 +77,13 @@ void LoadFonts(bool japanese)
         io.Fonts->AddFontDefault();
     }
     else
-        io.Fonts->AddFontFromFileTTF(regular->c_str(), 16.f);
+    {
+        // Latin, general punctuation, arrows, box drawing, geometric shapes
+        // ("●", "■", "▶") and other symbols the logs and menus use.
+        static const ImWchar ranges[] = {0x0020, 0x00FF, 0x2000, 0x206F, 0x2190, 0x21FF,
+                                         0x2500, 0x25FF, 0x2600, 0x26FF, 0};
+        io.Fonts->AddFontFromFileTTF(regular->c_str(), 16.f, nullptr, ranges);
+    }
     if (regular && japanese)
     {
         if (auto jp = FontLibrary::FindFontFile(FontLibrary::JapaneseFont))
@@ -138,6 +154,21 @@ bool DevGui::WantsPointer()
     return S().Active && ImGui::GetIO().WantCaptureMouse;
 }
 
+bool DevGui::Covers(glm::vec2 pixels)
+{
+    if (!S().Active)
+        return false;
+    const glm::vec2 p = ToGui(pixels);
+    const ImVec2 point{p.x, p.y};
+    // The windows of the last frame (this frame's are not built yet when
+    // touches arrive), as ImGui's own hover test sees them.
+    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+        if (window->Active && !window->Hidden && !(window->Flags & ImGuiWindowFlags_NoInputs) &&
+            window->ParentWindow == nullptr && window->Rect().Contains(point))
+            return true;
+    return false;
+}
+
 bool DevGui::WantsKeyboard()
 {
     return S().Active && ImGui::GetIO().WantCaptureKeyboard;
@@ -172,6 +203,8 @@ void DevGui::Start()
     else
         s.Drawing = false;
     s.Active = true;
+    // Touches that begin over a developer window are the GUI's, not the game's.
+    Input::SetOverlayClaim([](glm::vec2 pixels) { return Covers(pixels); });
 }
 
 void DevGui::Stop()
@@ -179,6 +212,7 @@ void DevGui::Stop()
     auto& s = S();
     if (!s.Active)
         return;
+    Input::SetOverlayClaim(nullptr);
     if (s.Drawing)
     {
         Window::RemoveEventListener(s.EventListener);
@@ -213,15 +247,11 @@ void DevGui::RunFrame()
     {
         // A scripted input timeline drives the GUI too: its first finger is the mouse.
         ScriptedMouse m;
-        glm::vec2 scale{1.f};
-        if (Window* w = Window::Current(); w && s.Drawing)
-            scale = w->PixelScale();
-        const auto& touches = Input::Touches();
+        const auto& touches = Input::AllTouches();
         if (!touches.empty())
         {
             const Touch& t = touches.front();
-            m.Position = {t.Position.x / scale.x,
-                          (static_cast<float>(Graphics::Height()) - t.Position.y) / scale.y};
+            m.Position = ToGui(t.Position);
             m.Down = t.Phase != TouchPhase::Ended && t.Phase != TouchPhase::Canceled;
             s.LastScriptedPosition = m.Position;
         }

@@ -37,6 +37,10 @@ struct DevGui
     static bool IsDrawing();
     // ImGui wants the mouse (a pointer over one of its windows): game input should ignore it.
     static bool WantsPointer();
+    // A point (pixels, origin bottom left) lies over one of the GUI's
+    // windows of the last frame. Touches that begin there are the GUI's:
+    // the game does not see them (Input::SetOverlayClaim).
+    static bool Covers(glm::vec2 pixels);
     static bool WantsKeyboard();
 
     // Overrides the mouse ImGui sees each frame (tests); nullopt gives it

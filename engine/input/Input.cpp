@@ -1,5 +1,6 @@
 #include "engine/input/Input.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -25,7 +26,37 @@ struct State
     std::vector<TimelineTouch> TimelineDown;
     glm::ivec2 ScreenSize{0, 0};
     std::optional<InputRecorder> Recorder;
+    // The game's view of this frame's touches (see Input.h).
+    std::vector<Touch> GameTouches;
+    Input::OverlayClaim Claim;
+    std::set<int> Claimed;
+    std::set<int> CancelNext; // claimed on their way: Canceled once more for the game
 };
+
+// This frame's touches without the ones the overlays hold.
+void SortOutClaimed(State& s)
+{
+    s.GameTouches.clear();
+    for (const Touch& t : s.Tracker.Touches())
+    {
+        if (t.Phase == TouchPhase::Began && s.Claim && s.Claim(t.Position))
+            s.Claimed.insert(t.FingerId);
+        const bool ends = t.Phase == TouchPhase::Ended || t.Phase == TouchPhase::Canceled;
+        if (!s.Claimed.contains(t.FingerId))
+            s.GameTouches.push_back(t);
+        else if (s.CancelNext.erase(t.FingerId) > 0)
+        {
+            Touch cancelled = t;
+            cancelled.Phase = TouchPhase::Canceled;
+            s.GameTouches.push_back(cancelled);
+        }
+        if (ends)
+        {
+            s.Claimed.erase(t.FingerId);
+            s.CancelNext.erase(t.FingerId);
+        }
+    }
+}
 
 State& Get()
 {
@@ -85,12 +116,12 @@ InputDetail::TouchTracker& Input::Tracker()
 
 int Input::TouchCount()
 {
-    return static_cast<int>(Get().Tracker.Touches().size());
+    return static_cast<int>(Get().GameTouches.size());
 }
 
 const Touch& Input::GetTouch(int index)
 {
-    const auto& touches = Get().Tracker.Touches();
+    const auto& touches = Get().GameTouches;
     if (index < 0 || static_cast<std::size_t>(index) >= touches.size())
         throw std::out_of_range(
             fmt::format("Input::GetTouch({}): there are {} touches this frame", index, touches.size()));
@@ -99,7 +130,35 @@ const Touch& Input::GetTouch(int index)
 
 const std::vector<Touch>& Input::Touches()
 {
+    return Get().GameTouches;
+}
+
+const std::vector<Touch>& Input::AllTouches()
+{
     return Get().Tracker.Touches();
+}
+
+void Input::SetOverlayClaim(OverlayClaim claim)
+{
+    Get().Claim = std::move(claim);
+}
+
+void Input::ClaimTouch(int fingerId)
+{
+    State& s = Get();
+    const auto& touches = s.Tracker.Touches();
+    const bool down = std::any_of(touches.begin(), touches.end(),
+                                  [&](const Touch& t) {
+                                      return t.FingerId == fingerId && t.Phase != TouchPhase::Ended &&
+                                             t.Phase != TouchPhase::Canceled;
+                                  });
+    if (down && s.Claimed.insert(fingerId).second)
+        s.CancelNext.insert(fingerId);
+}
+
+bool Input::IsClaimed(int fingerId)
+{
+    return Get().Claimed.contains(fingerId);
 }
 
 glm::vec2 Input::MousePosition()
@@ -198,6 +257,7 @@ void Input::BeginFrame(std::int64_t frame)
         while (s.NextEntry < s.Timeline->Frames.size() && s.Timeline->Frames[s.NextEntry].Frame <= frame)
             Apply(s, s.Timeline->Frames[s.NextEntry++]);
     s.Tracker.NextFrame();
+    SortOutClaimed(s);
     if (s.Recorder)
         s.Recorder->Capture(frame, s.Tracker.Touches());
 }
@@ -206,6 +266,9 @@ void Input::Reset()
 {
     State& s = Get();
     s.Tracker.Clear();
+    s.GameTouches.clear();
+    s.Claimed.clear();
+    s.CancelNext.clear();
     s.Timeline.reset();
     s.NextEntry = 0;
     s.TimelineDown.clear();

@@ -5,6 +5,14 @@
 // acting as one finger; see SdlInput.h) or, when a scripted timeline is in
 // use, only from the timeline. The mouse state (for developer overlays) always
 // follows the real mouse. Everything is updated once per frame, before Update.
+//
+// Developer overlays take touches away from the game: a touch that begins
+// where an overlay's claim says it lies over it, or one an overlay claims on
+// its way (a gesture it recognised), is left out of Touches(); one claimed
+// on its way is reported there as Canceled once first. AllTouches() keeps
+// every touch (the overlays' own input).
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +35,18 @@ struct Input
     // Throws std::out_of_range for an index outside 0..TouchCount()−1.
     static const Touch& GetTouch(int index);
     static const std::vector<Touch>& Touches();
+    // Every touch, also those an overlay took.
+    static const std::vector<Touch>& AllTouches();
+
+    // Whether a touch beginning at a point (pixels, origin bottom left) lies
+    // over a developer overlay; nullptr: none. Set by the developer GUI.
+    using OverlayClaim = std::function<bool(glm::vec2)>;
+    static void SetOverlayClaim(OverlayClaim claim);
+    // An overlay takes a finger that is down (its gesture): from the next
+    // frame on the game sees it cancelled, then no more.
+    static void ClaimTouch(int fingerId);
+    // The fingers the overlays hold now.
+    static bool IsClaimed(int fingerId);
 
     // Mouse, pixels from the bottom left; buttons 0 left, 1 right, 2 middle.
     static glm::vec2 MousePosition();

@@ -28,6 +28,7 @@ struct ColliderState
     bool NeedsBuild = true;
     bool Refused = false;
     std::uint64_t SeenVersion = 0;
+    std::uint64_t SeenParentVersion = 0; // when the attached body was last looked up
     glm::vec3 SeenScale{1.f};
     glm::vec3 LocalPosition{0.f};
     glm::quat LocalRotation{1.f, 0.f, 0.f, 0.f};

@@ -45,15 +45,6 @@ std::string PathOf(const Component& c)
     return path;
 }
 
-Rigidbody* NearestBody(const Collider& c)
-{
-    for (Transform* t = c.GetTransform(); t; t = t->Parent())
-        for (const auto& component : t->GetGameObject()->Components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(component.get()); rb && rb->NativeBody())
-                return rb;
-    return nullptr;
-}
-
 struct Pose
 {
     glm::vec3 Position;
@@ -125,6 +116,22 @@ void Simulation::ReleaseWorldIfEmpty()
         world.reset();
 }
 
+// The first live body on the collider's object or the nearest ancestor that
+// has one; only objects known to hold a live body are searched.
+Rigidbody* Simulation::NearestBody(const Collider& c) const
+{
+    for (Transform* t = c.GetTransform(); t; t = t->Parent())
+    {
+        const GameObject* go = t->GetGameObject();
+        if (!bodyObjects.contains(go))
+            continue;
+        for (const auto& component : go->Components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(component.get()); rb && rb->NativeBody())
+                return rb;
+    }
+    return nullptr;
+}
+
 Collider* Simulation::Find(std::uint64_t serial) const
 {
     const auto it = bySerial.find(serial);
@@ -147,6 +154,7 @@ void Simulation::Add(Rigidbody& rb)
     rb.seenVersion = t->Version();
     rb.partsDirty = true;
     bodies.push_back(&rb);
+    ++bodyObjects[rb.GetGameObject()];
     attachmentsDirty = true;
 }
 
@@ -166,6 +174,8 @@ void Simulation::Remove(Rigidbody& rb)
     rb.colliders.clear();
     rb.body.reset();
     std::erase(bodies, &rb);
+    if (auto it = bodyObjects.find(rb.GetGameObject()); it != bodyObjects.end() && --it->second == 0)
+        bodyObjects.erase(it);
     attachmentsDirty = true;
     ReleaseWorldIfEmpty();
 }
@@ -213,6 +223,7 @@ void Simulation::Rebuild(Collider& c)
 void Simulation::Attach(Collider& c)
 {
     c.attachedBody = NearestBody(c);
+    c.state->SeenParentVersion = c.GetTransform()->ParentVersion();
     if (c.attachedBody)
         c.attachedBody->colliders.push_back(&c);
     c.state->NeedsBuild = true;
@@ -290,11 +301,14 @@ void Simulation::Sync()
     {
         attachmentsDirty = false;
         for (Collider* c : colliders)
+        {
             if (NearestBody(*c) != c->attachedBody)
             {
                 Detach(*c);
                 Attach(*c);
             }
+            c->state->SeenParentVersion = c->GetTransform()->ParentVersion();
+        }
     }
     for (Rigidbody* rb : bodies)
     {
@@ -313,10 +327,16 @@ void Simulation::Sync()
         if (version != st.SeenVersion)
         {
             st.SeenVersion = version;
-            if (NearestBody(*c) != c->attachedBody) // reparented
+            // The body above changes only with a new parent somewhere up the
+            // chain (bodies coming and going are handled above).
+            if (t->ParentVersion() != st.SeenParentVersion)
             {
-                Detach(*c);
-                Attach(*c);
+                st.SeenParentVersion = t->ParentVersion();
+                if (NearestBody(*c) != c->attachedBody)
+                {
+                    Detach(*c);
+                    Attach(*c);
+                }
             }
             if (t->LossyScale() != st.SeenScale)
                 st.NeedsBuild = true;

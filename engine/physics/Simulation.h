@@ -23,6 +23,7 @@
 namespace Engine
 {
 class Collider;
+class GameObject;
 class Rigidbody;
 } // namespace Engine
 
@@ -77,11 +78,13 @@ private:
     void Build(Collider& c);
     void Teardown(Collider& c);
     void ReleaseWorldIfEmpty();
+    Rigidbody* NearestBody(const Collider& c) const;
 
     std::unique_ptr<World> world;
     std::vector<Rigidbody*> bodies;   // registration order
     std::vector<Collider*> colliders; // registration order
     std::unordered_map<std::uint64_t, Collider*> bySerial;
+    std::unordered_map<const GameObject*, int> bodyObjects; // objects with live bodies, how many each
     bool attachmentsDirty = false;
 };
 

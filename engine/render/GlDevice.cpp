@@ -104,6 +104,8 @@ in vec4 vColor;
 uniform sampler2D uTexture;
 uniform int uDistanceField;
 uniform float uDistanceBias;
+uniform float uOutlineWidth;
+uniform vec4 uOutlineColor;
 out vec4 fragColor;
 void main()
 {
@@ -113,7 +115,16 @@ void main()
         float d = t.a + uDistanceBias;
         float w = max(fwidth(d) * 0.75, 1e-4);
         float a = smoothstep(0.5 - w, 0.5 + w, d);
-        fragColor = vec4(vColor.rgb, vColor.a * a);
+        if (uOutlineWidth > 0.0)
+        {
+            // A ring of the outline colour around the glyph, under its fill.
+            float o = smoothstep(0.5 - uOutlineWidth - w, 0.5 - uOutlineWidth + w, d) * uOutlineColor.a;
+            vec3 rgb = mix(uOutlineColor.rgb, vColor.rgb, a);
+            float alpha = a + o * (1.0 - a);
+            fragColor = vec4(rgb, vColor.a * alpha);
+        }
+        else
+            fragColor = vec4(vColor.rgb, vColor.a * a);
     }
     else
         fragColor = t * vColor;
@@ -169,7 +180,7 @@ struct LitProgram
 struct SpriteProgram
 {
     GLuint Id = 0;
-    GLint ViewProjection, Texture, DistanceField, DistanceBias;
+    GLint ViewProjection, Texture, DistanceField, DistanceBias, OutlineWidth, OutlineColor;
 };
 
 struct GlMesh
@@ -209,6 +220,8 @@ public:
         sprite.Texture = glGetUniformLocation(sprite.Id, "uTexture");
         sprite.DistanceField = glGetUniformLocation(sprite.Id, "uDistanceField");
         sprite.DistanceBias = glGetUniformLocation(sprite.Id, "uDistanceBias");
+        sprite.OutlineWidth = glGetUniformLocation(sprite.Id, "uOutlineWidth");
+        sprite.OutlineColor = glGetUniformLocation(sprite.Id, "uOutlineColor");
 
         glGenVertexArrays(1, &spriteVao);
         glGenBuffers(1, &spriteVbo);
@@ -227,10 +240,25 @@ public:
 
         const std::uint8_t white[4] = {255, 255, 255, 255};
         whiteTexture = CreateTexture(1, 1, white, false, true);
+
+        // Anti-aliased edges: frames are drawn into a multisampled target of
+        // our own and resolved into the window's framebuffer at the end of
+        // each frame, which works alike on every GL 3.3 driver (virtual
+        // displays report multisampled window visuals they do not honour).
+        // A window framebuffer that is multisampled already is drawn into
+        // directly; a driver that refuses the target draws without.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        GLint windowSamples = 0, maxSamples = 0;
+        glGetIntegerv(GL_SAMPLES, &windowSamples);
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        samples = windowSamples;
+        if (windowSamples == 0)
+            offscreenSamples = std::min(4, static_cast<int>(maxSamples));
     }
 
     ~GlDevice() override
     {
+        ReleaseOffscreen();
         for (auto& [id, mesh] : meshes)
             Release(mesh);
         for (auto& [id, tex] : textures)
@@ -326,9 +354,25 @@ public:
         frameWidth = width;
         frameHeight = height;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        drawingOffscreen = offscreenSamples > 0 && width > 0 && height > 0 && BindOffscreen(width, height);
         glDisable(GL_SCISSOR_TEST);
         glViewport(0, 0, width, height);
     }
+
+    void EndFrame() override
+    {
+        if (!drawingOffscreen)
+            return;
+        drawingOffscreen = false;
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen.Fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, frameWidth, frameHeight, 0, 0, frameWidth, frameHeight, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    int Samples() const override { return samples > 0 ? samples : offscreenSamples; }
 
     void SetViewport(int x, int y, int width, int height) override
     {
@@ -440,6 +484,8 @@ public:
         glUniformMatrix4fv(sprite.ViewProjection, 1, GL_FALSE, glm::value_ptr(d.ViewProjection));
         glUniform1i(sprite.DistanceField, d.DistanceField ? 1 : 0);
         glUniform1f(sprite.DistanceBias, d.DistanceBias);
+        glUniform1f(sprite.OutlineWidth, d.DistanceField ? d.OutlineWidth : 0.f);
+        glUniform4fv(sprite.OutlineColor, 1, glm::value_ptr(d.OutlineColor));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, Texture(d.Texture));
         glUniform1i(sprite.Texture, 0);
@@ -473,6 +519,7 @@ public:
         height = frameHeight;
         if (width <= 0 || height <= 0)
             return false;
+        EndFrame(); // what was drawn so far, resolved
         std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(width) *
                                            static_cast<std::size_t>(height) * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -486,6 +533,58 @@ public:
     }
 
 private:
+    struct Offscreen
+    {
+        GLuint Fbo = 0, Color = 0, Depth = 0;
+        int Width = 0, Height = 0, Samples = 0;
+    };
+
+    // Binds the multisampled target, (re)made at this size; false (and no
+    // more tries) when the driver refuses it.
+    bool BindOffscreen(int width, int height)
+    {
+        if (offscreen.Fbo && (offscreen.Width != width || offscreen.Height != height))
+            ReleaseOffscreen();
+        if (!offscreen.Fbo)
+        {
+            glGenFramebuffers(1, &offscreen.Fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, offscreen.Fbo);
+            glGenRenderbuffers(1, &offscreen.Color);
+            glBindRenderbuffer(GL_RENDERBUFFER, offscreen.Color);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, offscreenSamples, GL_RGBA8, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, offscreen.Color);
+            glGenRenderbuffers(1, &offscreen.Depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, offscreen.Depth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, offscreenSamples, GL_DEPTH24_STENCIL8, width,
+                                             height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      offscreen.Depth);
+            offscreen.Width = width;
+            offscreen.Height = height;
+            offscreen.Samples = offscreenSamples;
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            {
+                ReleaseOffscreen();
+                offscreenSamples = 0;
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                return false;
+            }
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, offscreen.Fbo);
+        return true;
+    }
+
+    void ReleaseOffscreen()
+    {
+        if (offscreen.Fbo)
+            glDeleteFramebuffers(1, &offscreen.Fbo);
+        if (offscreen.Color)
+            glDeleteRenderbuffers(1, &offscreen.Color);
+        if (offscreen.Depth)
+            glDeleteRenderbuffers(1, &offscreen.Depth);
+        offscreen = {};
+    }
+
     static void Release(GlMesh& mesh)
     {
         glDeleteBuffers(1, &mesh.Vbo);
@@ -511,6 +610,10 @@ private:
     TextureHandle whiteTexture = 0;
     std::uint32_t lastHandle = 0;
     int frameWidth = 0, frameHeight = 0;
+    int samples = 0;          // of the window's framebuffer
+    int offscreenSamples = 0; // of our own target, when the window has none
+    Offscreen offscreen;
+    bool drawingOffscreen = false;
 };
 
 } // namespace

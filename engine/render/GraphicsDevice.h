@@ -69,8 +69,12 @@ struct SpriteDraw
     BlendMode Blend = BlendMode::Alpha;
     bool DistanceField = false; // texture alpha is a signed distance (text)
     float DistanceBias = 0.f;   // >0 thickens distance-field glyphs (bold)
-    bool DepthTest = false;     // world-space sprites test against the scene depth
-    bool Scissor = false;       // clip to ScissorRect (x, y, width, height in pixels from the bottom left)
+    // Distance-field glyphs only: a ring this far outside the glyph's edge
+    // (distance units, 0.1 ≈ one atlas pixel; at most 0.45) in OutlineColor.
+    float OutlineWidth = 0.f;
+    glm::vec4 OutlineColor{0.f, 0.f, 0.f, 1.f};
+    bool DepthTest = false; // world-space sprites test against the scene depth
+    bool Scissor = false;   // clip to ScissorRect (x, y, width, height in pixels from the bottom left)
     glm::ivec4 ScissorRect{0};
 };
 
@@ -111,6 +115,11 @@ public:
 
     // The frame's pixels as RGBA8, rows top to bottom; false without pixels.
     virtual bool ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) = 0;
+    // The frame's drawing is done: it lands in the window's framebuffer
+    // (a multisampled frame is resolved). Called before presenting.
+    virtual void EndFrame() {}
+    // Multisample anti-aliasing samples the frame is drawn with (0: none).
+    virtual int Samples() const { return 0; }
 
     const FrameStats& Stats() const { return stats; }
 

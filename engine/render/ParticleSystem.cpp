@@ -80,6 +80,14 @@ void ParticleSystem::Emit(int count)
                             static_cast<std::size_t>(unit(random) * static_cast<float>(Palette.size()))));
         p.Size = StartSize * (0.7f + 0.6f * unit(random));
         p.Lifetime = std::max(0.01f, StartLifetime * (0.8f + 0.4f * unit(random)));
+        if (Paper)
+        {
+            const float az = unit(random) * 2.f * glm::pi<float>(), z = unit(random) * 2.f - 1.f;
+            const float r = std::sqrt(std::max(0.f, 1.f - z * z));
+            p.Axis = {r * std::cos(az), z, r * std::sin(az)};
+            p.Angle = unit(random) * 2.f * glm::pi<float>();
+            p.Spin = PaperSpin * (0.4f + 0.6f * unit(random)) * (unit(random) < 0.5f ? -1.f : 1.f);
+        }
         particles.push_back(p);
     }
 }
@@ -89,11 +97,13 @@ void ParticleSystem::Simulate(float dt)
     if (dt <= 0.f)
         return;
     const glm::vec3 gravity{0.f, -9.81f * GravityModifier, 0.f};
+    const float keep = Drag > 0.f ? std::exp(-Drag * dt) : 1.f;
     for (auto& p : particles)
     {
         p.Age += dt;
-        p.Velocity += gravity * dt;
+        p.Velocity = (p.Velocity + gravity * dt) * keep;
         p.Position += p.Velocity * dt;
+        p.Angle += p.Spin * dt;
     }
     particles.erase(std::remove_if(particles.begin(), particles.end(),
                                    [](const Particle& p) { return p.Age >= p.Lifetime; }),
@@ -147,6 +157,10 @@ void ParticleSystem::Visit(FieldVisitor& v)
     v.Field("coneAngle", ConeAngle);
     v.Field("maxParticles", MaxParticles);
     v.Field("additive", Additive);
+    v.Field("paper", Paper);
+    v.Field("paperAspect", PaperAspect);
+    v.Field("paperSpin", PaperSpin);
+    v.Field("drag", Drag);
     v.Field("seed", reinterpret_cast<int&>(Seed));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Particle effects (merge sparkles, clear confetti): camera-facing quads
-// emitted in bursts and/or continuously, moving under gravity and fading
-// over their lifetime.
+// Particle effects (merge sparkles, clear confetti): camera-facing soft
+// spots, or flat paper cards that tumble as they fall, emitted in bursts
+// and/or continuously, moving under gravity and air drag and fading over
+// their lifetime.
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -28,6 +29,10 @@ struct Particle
     float Size = 0.1f;
     float Age = 0.f;
     float Lifetime = 1.f;
+    // Paper cards: the card turns by Angle (radians) about Axis, Spin per second.
+    glm::vec3 Axis{0.f, 0.f, 1.f};
+    float Angle = 0.f;
+    float Spin = 0.f;
 };
 
 class ParticleSystem : public Component
@@ -50,6 +55,14 @@ public:
     float ConeAngle = 25.f;   // around the transform's up; 180 = all directions
     int MaxParticles = 500;
     bool Additive = false;
+    // Flat, hard-edged cards (width Size, height Size × PaperAspect) that
+    // tumble about a random axis, instead of camera-facing soft spots.
+    bool Paper = false;
+    float PaperAspect = 0.6f;
+    float PaperSpin = 9.f; // top spin speed, radians per second
+    // Air drag: the speed falls by this fraction per second (0: none), so
+    // light particles flutter down instead of dropping like stones.
+    float Drag = 0.f;
     std::uint32_t Seed = 1;
 
     // Starts (or restarts from the beginning when it has ended or was stopped).

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/FrameHooks.h"
@@ -69,6 +71,20 @@ TextureHandle SoftDotTexture()
                 p[3] = static_cast<std::uint8_t>(a * 255.f);
             }
         handle = Graphics::Device().CreateTexture(N, N, px.data(), true, false);
+        generation = Graphics::DeviceGeneration();
+    }
+    return handle;
+}
+
+// Plain white, for hard-edged sprites (paper confetti).
+TextureHandle WhiteTexture()
+{
+    static TextureHandle handle = 0;
+    static std::uint64_t generation = 0;
+    if (handle == 0 || generation != Graphics::DeviceGeneration())
+    {
+        const std::vector<std::uint8_t> white(4 * 4 * 4, 255);
+        handle = Graphics::Device().CreateTexture(4, 4, white.data(), false, false);
         generation = Graphics::DeviceGeneration();
     }
     return handle;
@@ -245,11 +261,24 @@ void DrawCamera(Camera& camera)
             float t = p.Lifetime > 0.f ? p.Age / p.Lifetime : 1.f;
             glm::vec4 color = p.Color * glm::mix(glm::vec4(1.f), ps->EndColor, t);
             color.a = p.Color.a * glm::mix(ps->StartColor.a, ps->EndColor.a, t);
-            AppendQuad(buf.Sprites, p.Position, camRight * p.Size * 0.5f, camUp * p.Size * 0.5f, color);
+            if (!ps->Paper)
+            {
+                AppendQuad(buf.Sprites, p.Position, camRight * p.Size * 0.5f, camUp * p.Size * 0.5f, color);
+                continue;
+            }
+            // A card turned about its axis; it darkens as it turns edge-on
+            // to the camera, which reads as paper catching the light.
+            const glm::quat turn = glm::angleAxis(p.Angle, p.Axis);
+            const glm::vec3 right = turn * glm::vec3(p.Size * 0.5f, 0.f, 0.f);
+            const glm::vec3 up = turn * glm::vec3(0.f, p.Size * 0.5f * ps->PaperAspect, 0.f);
+            const glm::vec3 normal = glm::normalize(glm::cross(right, up));
+            const float facing = std::abs(glm::dot(normal, glm::normalize(camPos - p.Position)));
+            AppendQuad(buf.Sprites, p.Position, right, up,
+                       glm::vec4(glm::vec3(color) * (0.55f + 0.45f * facing), color.a));
         }
         SpriteDraw d;
         d.Vertices = buf.Sprites;
-        d.Texture = SoftDotTexture();
+        d.Texture = ps->Paper ? WhiteTexture() : SoftDotTexture();
         d.ViewProjection = viewProj;
         d.DepthTest = true;
         d.Blend = ps->Additive ? BlendMode::Additive : BlendMode::Alpha;
@@ -264,25 +293,36 @@ void DrawCamera(Camera& camera)
             continue;
         buf.Labels.push_back(t);
     }
+    // Labels of one style next to each other, so they share a draw.
+    std::stable_sort(buf.Labels.begin(), buf.Labels.end(),
+                     [](const TextMesh* a, const TextMesh* b)
+                     {
+                         const glm::vec4 &ca = a->OutlineColor, &cb = b->OutlineColor;
+                         return std::tie(a->OutlineWidth, ca.r, ca.g, ca.b, ca.a) <
+                                std::tie(b->OutlineWidth, cb.r, cb.g, cb.b, cb.a);
+                     });
     std::size_t i = 0;
     while (i < buf.Labels.size())
     {
         TextMesh* first = const_cast<TextMesh*>(buf.Labels[i]);
         Font* font = first->GetFont();
         bool bold = first->Bold;
+        const float outlineWidth = first->OutlineWidth;
+        const glm::vec4 outlineColor = first->OutlineColor;
         buf.Sprites.clear();
         std::size_t j = i;
         for (; j < buf.Labels.size(); ++j)
         {
             TextMesh* t = const_cast<TextMesh*>(buf.Labels[j]);
-            if (t->GetFont() != font || t->Bold != bold)
+            if (t->GetFont() != font || t->Bold != bold || t->OutlineWidth != outlineWidth ||
+                t->OutlineColor != outlineColor)
                 break;
             Transform* tr = t->GetTransform();
             glm::vec3 origin = tr->Position() + t->Offset;
             if (t->CameraOffset != 0.f)
                 origin += glm::normalize(camPos - origin) * t->CameraOffset;
             glm::vec3 right, up;
-            glm::vec3 s = tr->LossyScale();
+            glm::vec3 s = tr->LossyScale() * t->ScreenGrowth(origin, viewProj, rect.w);
             if (t->FaceCamera)
             {
                 right = camRight * s.x;
@@ -307,6 +347,8 @@ void DrawCamera(Camera& camera)
         d.ViewProjection = viewProj;
         d.DistanceField = true;
         d.DistanceBias = bold ? 0.06f : 0.f;
+        d.OutlineWidth = outlineWidth;
+        d.OutlineColor = outlineColor;
         d.DepthTest = true;
         device.Draw(d);
         i = j;

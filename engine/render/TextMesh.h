@@ -36,6 +36,17 @@ public:
     // Moves the label this far towards the camera, so a number on a ball
     // stays in front of the ball's surface from any view angle.
     float CameraOffset = 0.f;
+    // A ring around the glyphs in OutlineColor, OutlineWidth distance units
+    // wide (0: none; see SpriteDraw::OutlineWidth).
+    float OutlineWidth = 0.f;
+    glm::vec4 OutlineColor{0.f, 0.f, 0.f, 1.f};
+    // The em height on screen is kept at least this many pixels: a far
+    // label grows until it stays readable (0: drawn at its world size).
+    float MinPixelHeight = 0.f;
+    // How much the label is scaled when drawn at `origin` through
+    // `viewProjection` on a viewport `viewportHeight` pixels high, so its em
+    // covers MinPixelHeight pixels (1: its world size is enough).
+    float ScreenGrowth(glm::vec3 origin, const glm::mat4& viewProjection, int viewportHeight);
 
     // The font (loaded on first use); nullptr with the error logged once.
     Font* GetFont();

@@ -35,8 +35,9 @@ bool WindowBackend::Init(const BackendConfig& config, std::string& error)
     }
     auto size = window->DrawableSize();
     Graphics::SetTargetSize(size.x, size.y);
-    Log::Info("window {}x{} ({}x{} pixels, video driver {}), {}", options.Width, options.Height, size.x,
-              size.y, window->VideoDriver(), Graphics::Device().Name());
+    Log::Info("window {}x{} ({}x{} pixels, video driver {}, {}x multisampling), {}", options.Width,
+              options.Height, size.x, size.y, window->VideoDriver(), Graphics::Device().Samples(),
+              Graphics::Device().Name());
 
     // Every SDL event goes to the input module (touches, the mouse as a
     // finger); text and editing keys go to the focused UI input field.
@@ -77,6 +78,7 @@ void WindowBackend::BeginFrame()
 
 void WindowBackend::EndFrame()
 {
+    Graphics::Device().EndFrame();
     window->SwapBuffers();
 }
 

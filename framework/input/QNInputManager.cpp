@@ -30,6 +30,12 @@ bool InputManager::IsEndSingleTap()
     return Engine::Input::TouchCount() > 0 && Engine::Input::GetTouch(0).Phase == Engine::TouchPhase::Ended;
 }
 
+bool InputManager::IsCanceledSingleTap()
+{
+    return Engine::Input::TouchCount() > 0 &&
+           Engine::Input::GetTouch(0).Phase == Engine::TouchPhase::Canceled;
+}
+
 glm::vec2 InputManager::SinglePosition()
 {
     return IsSingleTap() ? Engine::Input::GetTouch(0).Position : glm::vec2(0.f);

@@ -48,19 +48,21 @@ void InputManager::Release()
     touchEnd.reset();
 }
 
-void InputManager::Track(bool singleTouch, glm::vec2 singlePosition)
+void InputManager::Track(bool singleTouch, glm::vec2 singlePosition, bool singleCanceled)
 {
     if (singleTouch)
     {
         if (!isTouching)
         {
             isTouching = true;
+            canceled = false;
             touchPosition = singlePosition;
             touchStartPosition = singlePosition;
             if (touchStart)
                 touchStart->OnNext(Engine::Rx::Unit{});
         }
         touchPosition = singlePosition;
+        canceled = canceled || singleCanceled;
         return;
     }
     if (isTouching)
@@ -73,7 +75,8 @@ void InputManager::Track(bool singleTouch, glm::vec2 singlePosition)
 
 void InputManager::Update()
 {
-    Track(QN::InputManager::IsSingleTap(), QN::InputManager::SinglePosition());
+    Track(QN::InputManager::IsSingleTap(), QN::InputManager::SinglePosition(),
+          QN::InputManager::IsCanceledSingleTap());
 }
 
 void InputManager::OnDestroy()

@@ -2,7 +2,9 @@
 // The touch tracker: turns the engine's touch count into touch-start and
 // touch-end events with the start and current position of the one touch.
 // A second finger ends the current touch; when one finger remains a new
-// touch begins at its position.
+// touch begins at its position. A touch taken away (cancelled by the system
+// or claimed by a developer overlay) still ends with a touch-end event, and
+// TouchWasCanceled tells it apart from a lifted finger.
 #include <memory>
 #include <string_view>
 
@@ -29,6 +31,8 @@ public:
     bool IsTouching() const { return isTouching; }
     glm::vec2 TouchStartPosition() const { return touchStartPosition; }
     glm::vec2 TouchPosition() const { return touchPosition; }
+    // The touch that ended last (or is going on) was taken away, not lifted.
+    bool TouchWasCanceled() const { return canceled; }
 
     // (start.x − now.x, max(start.y − now.y, 0)): only a pull downwards counts.
     glm::vec2 TouchStartPositionDiff() const;
@@ -41,7 +45,7 @@ public:
 
     // One frame of tracking from the touch count and the single position
     // (the Update step reads them from QN::InputManager).
-    void Track(bool singleTouch, glm::vec2 singlePosition);
+    void Track(bool singleTouch, glm::vec2 singlePosition, bool singleCanceled = false);
 
     const char* TypeName() const override { return "InputManager"; }
 
@@ -51,6 +55,7 @@ protected:
 
 private:
     bool isTouching = false;
+    bool canceled = false;
     glm::vec2 touchStartPosition{0.f};
     glm::vec2 touchPosition{0.f};
     std::unique_ptr<Engine::Rx::Subject<Engine::Rx::Unit>> touchStart;

@@ -1,5 +1,8 @@
 #include "game/player/BallNumber.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <array>
 #include <string_view>
 
@@ -38,6 +41,12 @@ BallNumber NextBallNumber(BallNumber number)
 int BallNumberValue(BallNumber number)
 {
     return 2 << static_cast<int>(number);
+}
+
+float MergeSoundPitch(BallNumber result)
+{
+    const int steps = std::max(0, static_cast<int>(result) - static_cast<int>(BallNumber::Number4));
+    return std::exp2(2.f * static_cast<float>(steps) / 12.f);
 }
 
 } // namespace Quorl::Game::Player

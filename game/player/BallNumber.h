@@ -30,5 +30,8 @@ std::string BallNumberLabel(BallNumber number);
 BallNumber NextBallNumber(BallNumber number);
 // The number the value stands for (2, 4, …, 2048).
 int BallNumberValue(BallNumber number);
+// Pitch of the merge sound that makes `result`: 1 for the first merge (4),
+// two semitones higher for each doubling, so a merge chain climbs.
+float MergeSoundPitch(BallNumber result);
 
 } // namespace Quorl::Game::Player

@@ -10,6 +10,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/rx/FrameSources.h"
 #include "engine/rx/operators/Filter.h"
+#include "game/player/NumberStyle.h"
 #include "game/player/PlayerBallSettings.h"
 #include "game/player/ShotMath.h"
 #include "game/services/GameServices.h"
@@ -31,11 +32,21 @@ void PlayerBall::Initialize(PlayerBallSettings* settings)
     playerTransform = GetTransform();
     ballRigidBody = GetGameObject()->GetComponent<Engine::Rigidbody>();
     fallen = false;
+    fallHeard = false;
     Engine::Rx::EveryUpdate().Subscribe([this](std::int64_t) { CheckFall(); }).AddTo(this);
 }
 
 void PlayerBall::CheckFall()
 {
+    // The fall is heard as the ball drops off the green (the reload at the
+    // game-over line stops every effect); a ball sinking into the hole has
+    // cleared the stage first.
+    if (!fallHeard && GetTransform()->Position().y < fallSoundLineY &&
+        Shell::State() != GameState::GameClear && Shell::State() != GameState::EndInterstitial)
+    {
+        fallHeard = true;
+        Shell::PlaySE(Shell::FallSound);
+    }
     // One restart per ball: the reload takes effect on a later frame while
     // the ball keeps falling, and the continue events go out once.
     if (fallen || GetTransform()->Position().y >= gameOverLineY)
@@ -80,7 +91,7 @@ void PlayerBall::SetNumber(BallNumber number)
     if (numberText)
     {
         numberText->SetText(BallNumberLabel(number));
-        numberText->Color = data.NumberColor;
+        NumberStyle::Apply(*numberText, data.NumberColor);
         if (data.NumberSize > 0.f)
             numberText->SetFontSize(data.NumberSize);
     }
@@ -105,6 +116,7 @@ void PlayerBall::Visit(Engine::FieldVisitor& v)
     v.Field("numberTransform", numberTransform);
     v.Field("numberText", numberText);
     v.Field("gameOverLineY", gameOverLineY);
+    v.Field("fallSoundLineY", fallSoundLineY);
     v.Field("playerAnimator", playerAnimator);
 }
 

@@ -74,6 +74,9 @@ private:
     Engine::Transform* numberTransform = nullptr;
     Engine::TextMesh* numberText = nullptr;
     float gameOverLineY = -10.f;
+    // Below this height (under the green's surface) the ball is falling off.
+    float fallSoundLineY = -1.f;
+    bool fallHeard = false;
     Engine::Animator* playerAnimator = nullptr;
 
     Engine::Transform* playerTransform = nullptr;

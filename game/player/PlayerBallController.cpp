@@ -108,7 +108,8 @@ void PlayerBallController::Aim()
 
 void PlayerBallController::Release()
 {
-    if (previousShotData.Power() >= ShotThreshold)
+    // A touch taken away by a developer overlay (the log viewer's swipe) is no shot.
+    if (!playerInput->TouchWasCanceled() && previousShotData.Power() >= ShotThreshold)
     {
         isShooting = true;
         playerBall->AddForce(previousShotData);

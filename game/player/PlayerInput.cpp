@@ -24,6 +24,11 @@ bool PlayerInput::IsTouching() const
     return Input::InputManager::Acquire()->IsTouching();
 }
 
+bool PlayerInput::TouchWasCanceled() const
+{
+    return Input::InputManager::Acquire()->TouchWasCanceled();
+}
+
 Input::InputSettings* PlayerInput::Settings() const
 {
     Input::InputSettings* settings = inputSettings.Get();

@@ -17,6 +17,8 @@ public:
     Engine::Rx::Observable<Engine::Rx::Unit> OnTouchStartAsObservable() const;
     Engine::Rx::Observable<Engine::Rx::Unit> OnTouchEndAsObservable() const;
     bool IsTouching() const;
+    // The touch was taken away (a developer overlay's gesture), not lifted.
+    bool TouchWasCanceled() const;
 
     glm::vec2 PulledDirection() const;
     float PulledAmount() const;

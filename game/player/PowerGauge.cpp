@@ -10,6 +10,7 @@ namespace Quorl::Game::Player
 
 void PowerGauge::SetShotData(const BallShotData& shotData)
 {
+    hasPull = shotData.Power() > 0.f;
     if (powerGaugeImage)
         powerGaugeImage->SetFillAmount(shotData.Power());
     if (gaugeTransform)
@@ -19,7 +20,8 @@ void PowerGauge::SetShotData(const BallShotData& shotData)
 
 void PowerGauge::SetActive(bool isActive)
 {
-    GetGameObject()->SetActive(isActive);
+    // With no pull there is no direction to point in: an empty arrow stays hidden.
+    GetGameObject()->SetActive(isActive && hasPull);
 }
 
 void PowerGauge::Visit(Engine::FieldVisitor& v)

@@ -1,6 +1,7 @@
 #pragma once
 // The power gauge while aiming: its fill shows the power, the gauge turns to
-// the aim (pointing up at rotation 0).
+// the aim (pointing up at rotation 0). It shows only once the finger has
+// pulled: at zero pull the aim has no direction.
 #include "engine/core/Component.h"
 #include "game/player/BallShotData.h"
 
@@ -28,6 +29,7 @@ public:
 private:
     Engine::UI::Image* powerGaugeImage = nullptr;
     Engine::Transform* gaugeTransform = nullptr;
+    bool hasPull = false;
 };
 
 } // namespace Quorl::Game::Player

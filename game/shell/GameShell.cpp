@@ -105,7 +105,7 @@ std::int64_t VibrationCount()
     return TheModel().vibrations;
 }
 
-void PlaySE(const char* name)
+void PlaySE(const char* name, float pitch)
 {
     // Kept short: a long session must not grow the list without bound.
     auto& sounds = TheModel().sounds;
@@ -113,7 +113,7 @@ void PlaySE(const char* name)
         sounds.erase(sounds.begin());
     sounds.emplace_back(name);
     if (SoundManager* manager = SoundManager::Instance())
-        manager->PlaySE(name);
+        manager->PlaySE(name, false, SoundManager::DefaultVolume, pitch);
 }
 
 const std::vector<std::string>& PlayedSounds()

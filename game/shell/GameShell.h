@@ -52,7 +52,9 @@ inline constexpr const char* TouchSound = "click";
 inline constexpr const char* ShotSound = "shot";
 inline constexpr const char* MergeSound = "merge";
 inline constexpr const char* GoalSound = "goal";
-void PlaySE(const char* name);
+inline constexpr const char* FallSound = "fall";
+// `pitch` 1 plays the clip as recorded; 2 an octave up.
+void PlaySE(const char* name, float pitch = 1.f);
 // Effects asked for so far, by name, in order (tests).
 const std::vector<std::string>& PlayedSounds();
 void ClearPlayedSounds();

@@ -4,6 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/TextMesh.h"
+#include "game/player/NumberStyle.h"
 #include "game/player/PlayerBall.h"
 #include "game/shell/GameShell.h"
 
@@ -18,6 +20,9 @@ StageBall* StageBall::FromCollider(const Engine::Collider& collider)
 
 void StageBall::Awake()
 {
+    // The number keeps the template's colour and gets the readable style.
+    if (auto* label = GetGameObject()->GetComponentInChildren<Engine::TextMesh>(true))
+        Player::NumberStyle::Apply(*label, label->Color);
     if (ballCollision)
         ballCollision->SetEnabled(false);
     if (ballRigidBody)
@@ -41,7 +46,7 @@ void StageBall::OnTriggerEnter(Engine::Collider& other)
             Engine::Destroy(GetGameObject());
             if (player->GetBallNumber() != Player::BallNumber::Number2048)
                 player->SetNumber(Player::NextBallNumber(player->GetBallNumber()));
-            Shell::PlaySE(Shell::MergeSound);
+            Shell::PlaySE(Shell::MergeSound, Player::MergeSoundPitch(player->GetBallNumber()));
             return;
         }
         WakeUp();

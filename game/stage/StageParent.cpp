@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/FieldVisitor.h"
+#include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace Quorl::Game::Stage
@@ -46,6 +47,33 @@ void StageParent::SetMaterial(const GroundColorData::MaterialPtr& stripe,
         for (Engine::MeshRenderer* renderer : *renderers)
             if (renderer)
                 renderer->SetSharedMaterial(*material);
+    ShadeSunkenGrass(stripe);
+}
+
+void StageParent::ShadeSunkenGrass(const GroundColorData::MaterialPtr& stripe)
+{
+    if (!stripe)
+        return;
+    // Seen from above a pit's floor is the same green as the green around
+    // it; in shade it reads as a hollow.
+    GroundColorData::MaterialPtr sunken;
+    for (Engine::MeshRenderer* renderer : stripeRendererList)
+    {
+        if (!renderer)
+            continue;
+        const Engine::Transform* t = renderer->GetTransform();
+        const float top = t->Position().y + 0.5f * t->LossyScale().y;
+        if (top > SunkenTopY)
+            continue;
+        if (!sunken)
+        {
+            sunken = std::make_shared<Engine::Material>(*stripe);
+            sunken->Color = glm::vec4(glm::vec3(stripe->Color) * SunkenShade, stripe->Color.a);
+            sunken->StripeColor =
+                glm::vec4(glm::vec3(stripe->StripeColor) * SunkenShade, stripe->StripeColor.a);
+        }
+        renderer->SetSharedMaterial(sunken);
+    }
 }
 
 void StageParent::Visit(Engine::FieldVisitor& v)

@@ -30,6 +30,8 @@ void MainGameUiScene::Initialize(Engine::Camera* camera)
         gameClearUI->Hide();
     if (errorText)
         errorText->GetGameObject()->SetActive(false);
+    if (aimHint)
+        aimHint->SetActive(false);
     Game::Stage::StageManager::SetErrorListener([this](const std::string& message) { ShowError(message); });
     Engine::Rx::ObserveEveryValueChanged(this, [] { return Game::Shell::State(); })
         .Subscribe([this](GameState state) { OnStateChanged(state); })
@@ -89,7 +91,19 @@ void MainGameUiScene::SetTutorialUI(bool isActive)
                 SaveDataManager::Save();
                 Game::Shell::SetIsTutorial(false);
                 SetTutorialUI(false);
+                ShowAimHint();
             })
+        .AddTo(this);
+}
+
+void MainGameUiScene::ShowAimHint()
+{
+    if (!aimHint)
+        return;
+    Game::Input::InputManager* input = Game::Input::InputManager::Acquire();
+    Engine::Rx::ObserveEveryValueChanged(
+        this, [input] { return Game::Shell::State() == GameState::Start && !input->IsTouching(); })
+        .Subscribe([this](bool show) { aimHint->SetActive(show); })
         .AddTo(this);
 }
 
@@ -120,6 +134,7 @@ void MainGameUiScene::Visit(Engine::FieldVisitor& v)
     v.Field("gameClearUI", gameClearUI);
     v.Field("titleText", titleText);
     v.Field("tutorial", tutorial);
+    v.Field("aimHint", aimHint);
     v.Field("errorText", errorText);
 }
 

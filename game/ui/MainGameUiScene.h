@@ -2,6 +2,10 @@
 // The in-game UI (the MainGameUi scene): the "STAGE" label, the first-run
 // title and tutorial, the restart button after the shot, the clear panel,
 // and the stage error line when a stage cannot be built.
+//
+// The first-run tutorial tells what each touch does: its overlay asks for a
+// tap (the touch that dismisses it does not aim), then the aim hint shows
+// the pull while aiming is live and no finger is down, until the shot.
 #include <string>
 #include <string_view>
 
@@ -45,6 +49,7 @@ public:
     Game::UI::GameClearUI* GetGameClearUI() const { return gameClearUI; }
     Engine::GameObject* TitleText() const { return titleText; }
     Engine::GameObject* Tutorial() const { return tutorial; }
+    Engine::GameObject* AimHint() const { return aimHint; }
     Engine::UI::Text* ErrorText() const { return errorText; }
 
     void Visit(Engine::FieldVisitor& v) override;
@@ -56,6 +61,7 @@ protected:
 private:
     void OnStateChanged(GameState state);
     void Restart();
+    void ShowAimHint();
 
     Engine::Camera* uiCamera = nullptr;
     Engine::UI::Button* restartButton = nullptr;
@@ -63,6 +69,7 @@ private:
     Game::UI::GameClearUI* gameClearUI = nullptr;
     Engine::GameObject* titleText = nullptr;
     Engine::GameObject* tutorial = nullptr;
+    Engine::GameObject* aimHint = nullptr;
     Engine::UI::Text* errorText = nullptr;
     Engine::Camera* mainCamera = nullptr;
     bool restartSubscribed = false;

@@ -101,6 +101,22 @@ TEST_F(SoundManagerTest, VolumeRule)
     EXPECT_FLOAT_EQ(manager->EnvironmentalSoundSource()->Volume(), 0.1f);
 }
 
+// A scene change stops the old scene's effects, but the click of the
+// button that asked for it (started in the same frame) plays on.
+TEST_F(SoundManagerTest, StoppingBeforeAChangeSparesTheClickOfThisFrame)
+{
+    manager->PlaySE("hit", false, -1.f, 1.f, true);
+    Loaded("hit");
+    frames.Step(1);
+    manager->PlaySE("hit", false, -1.f, 1.f, true); // this frame's click
+    ASSERT_EQ(PlayingSE("hit"), 2);
+    manager->StopSEStartedBeforeThisFrame();
+    EXPECT_EQ(PlayingSE("hit"), 1);
+    frames.Step(1);
+    manager->StopSEStartedBeforeThisFrame();
+    EXPECT_EQ(PlayingSE("hit"), 0);
+}
+
 TEST_F(SoundManagerTest, MusicOfTheSameNameIsNotRestartedUntilStopped)
 {
     manager->PlayBGM("theme", 0.5f);

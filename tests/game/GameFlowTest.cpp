@@ -25,7 +25,9 @@ TEST_F(GameFlowTest, FullStraightPullClearsStageOneAndNextAdvances)
     EXPECT_TRUE(Controller()->IsShooting());
     EXPECT_NEAR(Controller()->PreviousShotData().Power(), 1.f, 1e-5f);
     EXPECT_EQ(log->Lines, (Lines{"Event.Not2048:1", "Progression.Not2048:1"}));
-    EXPECT_EQ(Shell::PlayedSounds(), (Lines{Shell::TouchSound, Shell::ShotSound, Shell::GoalSound}));
+    // Stage 1's 2 waits on the straight line: a merge on the way.
+    EXPECT_EQ(Shell::PlayedSounds(),
+              (Lines{Shell::TouchSound, Shell::ShotSound, Shell::MergeSound, Shell::GoalSound}));
     Step(1);
     EXPECT_TRUE(Active(ui->GetGameClearUI())); // the clear panel after EndInterstitial
     EXPECT_TRUE(Active(ui->RestartButton()));
@@ -59,11 +61,11 @@ TEST_F(GameFlowTest, ShortPullDoesNotShootAndTheNextPullAims)
 
 TEST_F(GameFlowTest, GentlePullDoesNotReachTheHole)
 {
-    LoadStage(1, false, Pull(180));
+    LoadStage(1, false, Pull(130));
     Step(600);
     EXPECT_TRUE(Controller()->IsShooting());
     EXPECT_EQ(Shell::State(), GameState::Main);
-    EXPECT_LT(Ball()->GetTransform()->Position().z, 7.f);
+    EXPECT_LT(Ball()->GetTransform()->Position().z, 2.f);
 }
 
 TEST_F(GameFlowTest, RestartSendsClearThenResetAndKeepsTheStage)
@@ -85,6 +87,7 @@ TEST_F(GameFlowTest, FallBelowTheStageReloadsWithBothContinueEvents)
     Step(2);
     Ball()->GetTransform()->SetPosition({0.f, -10.5f, 0.f});
     Step(5);
+    EXPECT_EQ(Shell::PlayedSounds(), (Lines{Shell::FallSound}));
     EXPECT_EQ(log->Lines, (Lines{"Event.Continue", "Progression.Continue"}));
     EXPECT_EQ(ReloadsAsked(), 1);
     EXPECT_EQ(Shell::State(), GameState::Start); // never GameOver
@@ -202,8 +205,10 @@ TEST_F(GameFlowTest, FirstRunTutorialIsDismissedByTheFirstLiftedTouchWhichDoesNo
     EXPECT_FALSE(Shell::IsTutorial());
     EXPECT_FALSE(StoredIsFirst());
     EXPECT_FALSE(Controller()->IsShooting()); // the dismissing pull did not shoot
+    EXPECT_TRUE(Active(ui->AimHint())) << "aiming is live: the pull is shown";
     Step(25);
     EXPECT_TRUE(Controller()->IsShooting()); // the next one does
+    EXPECT_FALSE(Active(ui->AimHint())) << "the shot is made: the hint has gone";
 
     // After a restart the stored flag stays off.
     LoadStage(1, StoredIsFirst());
@@ -214,6 +219,7 @@ TEST_F(GameFlowTest, FirstRunTutorialIsDismissedByTheFirstLiftedTouchWhichDoesNo
 TEST_F(GameFlowTest, MergeDoublesTheBallOnStageThree)
 {
     LoadStage(3, false, Pull(500));
+    const auto stageBalls = Engine::FindObjectsOfType<Stage::StageBall>().size();
     ASSERT_TRUE(StepUntil([&] { return Controller()->IsShooting(); }, 60));
     const auto pulses = Shell::VibrationCount(); // touch and shot pulses are behind us
     ASSERT_TRUE(StepUntil([&] { return Ball()->GetBallNumber() == Player::BallNumber::Number4; }, 300));
@@ -221,7 +227,8 @@ TEST_F(GameFlowTest, MergeDoublesTheBallOnStageThree)
     EXPECT_EQ(Shell::PlayedSounds(), (Lines{Shell::TouchSound, Shell::ShotSound, Shell::MergeSound}));
     Step(15); // after the "Grow" pop the model rests at half the list's SizeRate
     EXPECT_NEAR(Ball()->GetTransform()->Find("Model")->LocalScale().x, 1.08f * 0.5f, 1e-4f);
-    EXPECT_EQ(Engine::FindObjectsOfType<Stage::StageBall>().size(), 0u);
+    // The merged 2 is gone; the 64 beside the line stays.
+    EXPECT_EQ(Engine::FindObjectsOfType<Stage::StageBall>().size(), stageBalls - 1);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "game/camera/CameraController.h"
 #include "game/input/BallData.h"
 #include "game/player/BallNumber.h"
+#include "game/player/BallShotData.h"
+#include "game/player/PowerGauge.h"
 #include "game/player/ShotMath.h"
 #include "game/player/Vector2Extension.h"
 #include "game/stage/Green.h"
@@ -125,6 +127,35 @@ TEST(StageDataListTest, WrapsAndRefusesBadIndexes)
     EXPECT_THROW(list.GetStageData(-1), std::out_of_range);
     EXPECT_THROW(Stage::StageDataList{}.GetStageData(0), std::out_of_range);
     EXPECT_FALSE(Stage::StageDataList{}.Validate().empty());
+}
+
+TEST(PowerGaugeTest, ShowsOnlyOnceTheFingerHasPulled)
+{
+    Engine::Testing::FrameRunner runner;
+    auto* go = Engine::GameObject::Create("Gauge");
+    auto* gauge = go->AddComponent<PowerGauge>();
+    BallShotData shot;
+    shot.SetData({0.f, 0.f}, 0.f); // down, not moved: no direction to point in
+    gauge->SetShotData(shot);
+    gauge->SetActive(true);
+    EXPECT_FALSE(go->ActiveSelf());
+    shot.SetData({0.f, 0.3f}, 0.3f);
+    gauge->SetShotData(shot);
+    gauge->SetActive(true);
+    EXPECT_TRUE(go->ActiveSelf());
+    gauge->SetActive(false);
+    EXPECT_FALSE(go->ActiveSelf());
+}
+
+TEST(MergeSoundTest, PitchClimbsWithTheNumber)
+{
+    EXPECT_FLOAT_EQ(MergeSoundPitch(BallNumber::Number4), 1.f);
+    EXPECT_NEAR(MergeSoundPitch(BallNumber::Number16), std::exp2(4.f / 12.f), 1e-5f);
+    for (int n = static_cast<int>(BallNumber::Number8); n < BallNumberCount; ++n)
+        EXPECT_GT(MergeSoundPitch(static_cast<BallNumber>(n)),
+                  MergeSoundPitch(static_cast<BallNumber>(n - 1)))
+            << n;
+    EXPECT_LT(MergeSoundPitch(BallNumber::Number2048), 3.f) << "stays a pop, not a squeak";
 }
 
 TEST(ContentValidationTest, BallListNeedsElevenAndColourIndexIsChecked)

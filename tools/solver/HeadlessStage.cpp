@@ -1,5 +1,6 @@
 #include "tools/solver/HeadlessStage.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <map>
@@ -16,8 +17,11 @@
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UIPass.h"
 #include "game/GameComponents.h"
 #include "game/flow/InGameManager.h"
@@ -27,6 +31,7 @@
 #include "game/stage/StageManager.h"
 #include "persistence/SaveDataContext.h"
 #include "persistence/SaveDataManager.h"
+#include "services/ads/BannerAreaCanvas.h"
 
 namespace Quorl::Tools::Solver
 {
@@ -116,6 +121,34 @@ void UseSceneDirectory(const std::filesystem::path& sceneDir)
     RegisterScene("MainGameUi");
 }
 
+float BannerStripTop(glm::ivec2 screen)
+{
+    Engine::Graphics::SetTargetSize(screen.x, screen.y);
+    Engine::Testing::FrameRunner runner;
+    Engine::SceneManager::LoadScene("MainGameUi");
+    runner.Step(1);
+    auto* banner = Engine::FindObjectOfType<BannerAreaCanvas>();
+    if (!banner || !banner->BannerAreaImageTr())
+        return 0.f;
+    if (auto* canvas = banner->GetComponent<Engine::UI::Canvas>())
+        canvas->UpdateLayout();
+    float top = 0.f;
+    for (const glm::vec2 corner : banner->BannerAreaImageTr()->ScreenCorners())
+        top = std::max(top, corner.y);
+    return top;
+}
+
+namespace
+{
+// Whether the camera shows a world point on the screen above the banner.
+bool InView(const Engine::Camera& camera, glm::vec3 world, const ShotOptions& options)
+{
+    const glm::vec3 p = camera.WorldToScreenPoint(world);
+    return p.z > 0.f && p.x >= 0.f && p.x <= static_cast<float>(options.Screen.x) &&
+           p.y >= options.BannerTop && p.y <= static_cast<float>(options.Screen.y);
+}
+} // namespace
+
 Engine::InputTimeline PullTimeline(glm::vec2 start, glm::vec2 pull, std::int64_t startFrame)
 {
     Engine::InputTimeline timeline;
@@ -166,6 +199,7 @@ LoadedStage LoadStoredStage(Engine::Testing::FrameRunner& runner)
 ShotOutcome PlayStage(const Engine::InputTimeline& timeline, const ShotOptions& options)
 {
     ShotOutcome outcome;
+    Engine::Graphics::SetTargetSize(options.Screen.x, options.Screen.y);
     Engine::Testing::FrameRunner runner(options.FrameTime);
     Engine::Input::Reset();
     Engine::Input::UseTimeline(timeline);
@@ -182,6 +216,7 @@ ShotOutcome PlayStage(const Engine::InputTimeline& timeline, const ShotOptions& 
     Game::Player::PlayerBallController* controller = manager->GetPlayerBallController();
     Game::Player::PlayerBall* ball = controller->GetPlayerBall();
     auto* body = ball->BallRigidBody();
+    const Engine::Camera* camera = Engine::Camera::Main();
 
     const int maxFrames = static_cast<int>(std::ceil(options.MaxSeconds / options.FrameTime));
     const std::int64_t lastInputFrame = timeline.Frames.empty() ? 0 : timeline.Frames.back().Frame;
@@ -190,9 +225,23 @@ ShotOutcome PlayStage(const Engine::InputTimeline& timeline, const ShotOptions& 
     {
         runner.Step(1);
         ++outcome.Frames;
-        outcome.HighestNumber = Game::Player::BallNumberValue(ball->GetBallNumber());
+        const int number = Game::Player::BallNumberValue(ball->GetBallNumber());
+        if (number > outcome.HighestNumber)
+            outcome.Merges += static_cast<int>(std::lround(std::log2(number / outcome.HighestNumber)));
+        outcome.HighestNumber = std::max(outcome.HighestNumber, number);
+        const glm::vec3 position = ball->GetTransform()->Position();
         if (options.OnFrame)
-            options.OnFrame(outcome.Frames, ball->GetTransform()->Position(), outcome.HighestNumber);
+            options.OnFrame(outcome.Frames, position, outcome.HighestNumber);
+        // A ball that has dropped below the course is on its way to the fall
+        // restart: nothing is left to frame.
+        const glm::vec3 velocity = body->Velocity();
+        if (camera && controller->IsShooting() && position.y > -1.f &&
+            glm::dot(velocity, velocity) >= 0.0004f)
+        {
+            ++outcome.MovingFrames;
+            if (!InView(*camera, position, options))
+                ++outcome.OffScreenFrames;
+        }
         if (Game::Shell::State() == GameState::GameClear ||
             Game::Shell::State() == GameState::EndInterstitial)
         {
@@ -208,8 +257,7 @@ ShotOutcome PlayStage(const Engine::InputTimeline& timeline, const ShotOptions& 
             continue;
         if (!controller->IsShooting())
             break; // released without a shot: nothing more happens
-        const glm::vec3 v = body->Velocity();
-        restFrames = glm::dot(v, v) < 0.0004f ? restFrames + 1 : 0;
+        restFrames = glm::dot(velocity, velocity) < 0.0004f ? restFrames + 1 : 0;
         if (restFrames >= 20)
             break;
     }

@@ -58,6 +58,11 @@ struct ShotOutcome
     bool Fired = false;    // the pull passed the 20 % threshold
     int HighestNumber = 2; // 2 … 2048
     int Frames = 0;        // frames simulated after the scene load
+    int Merges = 0;        // steps the player's number grew
+    // Framing: frames in which the shot ball moved on the course, and those of
+    // them in which the stage camera showed it off-screen or behind the banner.
+    int MovingFrames = 0;
+    int OffScreenFrames = 0;
     double SimulatedSeconds = 0;
     std::string Error; // the stage could not be built
 };
@@ -68,12 +73,21 @@ struct ShotOptions
     float MaxSeconds = 25.f;
     // Where the finger goes down, pixels from the bottom left.
     glm::vec2 TouchStart{270.f, 640.f};
+    // The screen the camera projects onto, and the top of the banner strip
+    // in pixels from the bottom (BannerStripTop).
+    glm::ivec2 Screen{540, 960};
+    float BannerTop = 0.f;
     // Called after every frame with the ball's position and number (tracing).
     std::function<void(int frame, glm::vec3 position, int number)> OnFrame;
 };
 
 // The timeline of one pull: down at `startFrame`, moved in steps to start − pull, held, lifted.
 Engine::InputTimeline PullTimeline(glm::vec2 start, glm::vec2 pull, std::int64_t startFrame = 4);
+
+// The top edge, in pixels from the bottom, of the banner strip the in-game UI
+// keeps free (the MainGameUi scene's BannerAreaCanvas laid out on `screen`);
+// 0 when the scene has none.
+float BannerStripTop(glm::ivec2 screen);
 
 // Builds the scenes of `sceneDir` (MainGame.scene.json, MainGameUi.scene.json) on demand.
 void UseSceneDirectory(const std::filesystem::path& sceneDir);

@@ -1,8 +1,11 @@
 #pragma once
-// The level solver: plays every stage over a grid of pulls and reports, per
-// stage, the shots tried, the shots that clear, the highest number reached
-// and whether 2048 is reachable; writes the table as CSV and the clear rate
-// per stage (the difficulty curve) as an SVG chart.
+// The level solver: plays stages over a grid of pulls and reports, per
+// stage, the shots tried, the shots that clear (over the whole grid and over
+// its firm pulls), the highest number reached, whether 2048 is reachable, the
+// merges per clear and how often the camera lost the moving ball; writes the
+// table as CSV and the clear rate per stage (the difficulty curve) as an SVG
+// chart. The grid runs over several worker processes with the same results
+// as one.
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -20,31 +23,61 @@ struct GridOptions
     float MaxAngle = 50.f; // degrees from straight down
     float MinPull = 100.f; // pixels (the 20 % threshold)
     float MaxPull = 500.f; // pixels (full power)
+    // A firm pull: at least this long and at most this far from straight down.
+    float FirmPull = 200.f;
+    float FirmAngle = 20.f;
     ShotOptions Shot;
 };
+
+struct GridShot
+{
+    float Angle = 0; // degrees from straight down
+    float Pull = 0;  // pixels
+};
+
+// The grid's pulls, angle by angle, each angle from the shortest pull up.
+std::vector<GridShot> GridShots(const GridOptions& grid);
 
 struct StageReport
 {
     int Stage = 0;
     int Shots = 0;
     int Clears = 0;
+    int FirmShots = 0;
+    int FirmClears = 0;
     int HighestNumber = 2;
     bool Reaches2048 = false;
+    int MergesInClears = 0;
+    long MovingFrames = 0;
+    long OffScreenFrames = 0;
     double SimulatedSeconds = 0;
     std::string Error;
     // One successful pull (angle in degrees, length in pixels), when any.
     float BestAngle = 0, BestPull = 0;
 
     double ClearRate() const { return Shots ? static_cast<double>(Clears) / Shots : 0.0; }
+    double FirmClearRate() const { return FirmShots ? static_cast<double>(FirmClears) / FirmShots : 0.0; }
+    double MergesPerClear() const { return Clears ? static_cast<double>(MergesInClears) / Clears : 0.0; }
+    double OffScreenFraction() const
+    {
+        return MovingFrames ? static_cast<double>(OffScreenFrames) / static_cast<double>(MovingFrames) : 0.0;
+    }
     bool Clearable() const { return Error.empty() && Clears > 0; }
+};
+
+struct SolveOptions
+{
+    int Jobs = 1;                                      // worker processes
+    std::function<void(int done, int total)> Progress; // shots played so far
 };
 
 // The pull vector (pixels, x sideways, y downwards) for an angle and a length.
 glm::vec2 PullFor(float angleDegrees, float length);
 
-// Plays one stage number over the grid. The progress record is set to that stage.
-StageReport SolveStage(TemporarySaveStore& store, int stage, const GridOptions& grid,
-                       const std::function<void(int done, int total)>& progress = {});
+// Plays each stage number over the grid, in a fresh save store per worker
+// (the progress record set to the stage played). Reports in `stages` order.
+std::vector<StageReport> SolveStages(const std::vector<int>& stages, const GridOptions& grid,
+                                     const SolveOptions& options = {});
 
 void WriteCsv(std::ostream& out, const std::vector<StageReport>& reports);
 void WriteSvg(std::ostream& out, const std::vector<StageReport>& reports);

@@ -1,24 +1,63 @@
 // quorl_solver: plays every stage headless over a grid of pulls through the
-// real shooting code and physics; reports the clear rate per stage, writes a
-// CSV and an SVG chart, and exits 1 when a stage cannot be cleared.
+// real shooting code and physics, on every core; reports the clear rate per
+// stage, the firm pulls' clear rate, merges per clear and the camera's
+// framing, writes a CSV and an SVG chart, and exits 1 when a stage cannot be
+// cleared or misses a required figure.
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "engine/app/ContentLocator.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "game/content/StageContent.h"
 #include "game/stage/StageData.h"
+#include "tools/solver/ForkPool.h"
 #include "tools/solver/Solver.h"
+
+#include <unistd.h>
+
+namespace
+{
+// A one-line bar on the terminal: shots done, share, elapsed and time left.
+std::function<void(int, int)> ProgressBar(std::chrono::steady_clock::time_point started)
+{
+    auto drawn = std::make_shared<std::pair<int, int>>(-1, -1); // items and per mille last drawn
+    return [started, drawn](int done, int total)
+    {
+        const int width = 30;
+        const int filled = total ? done * width / total : width;
+        const int permille = total ? static_cast<int>(1000LL * done / total) : 1000;
+        // Redraw when the bar moves, and the finished bar once.
+        if (done == drawn->first || (permille == drawn->second && done != total))
+            return;
+        *drawn = {done, permille};
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double left = done > 0 ? elapsed * (total - done) / done : 0.0;
+        std::fprintf(stderr, "\r[%s%s] %d/%d shots %5.1f %%  %.0f s, %.0f s left ",
+                     std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                     std::string(static_cast<std::size_t>(width - filled), '.').c_str(), done, total,
+                     permille / 10.0, elapsed, left);
+        if (done == total)
+            std::fputc('\n', stderr);
+        std::fflush(stderr);
+    };
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
     using namespace Quorl::Tools::Solver;
     CLI::App cli{"Plays every stage over a grid of shots and reports which clear it."};
-    std::string content = "content";
+    // Without --content: the folder the game finds (ContentLocator.h), so the
+    // installed solver uses the installed content.
+    std::string content =
+        Engine::App::FindContent(Engine::App::ProcessContentSearch("quorl")).value_or("content").string();
     std::string scenes;
     std::string csvFile = "solver.csv";
     std::string svgFile = "solver.svg";
@@ -32,11 +71,29 @@ int main(int argc, char** argv)
     cli.add_option("--last", last, "last stage number (default: the stage list's length)");
     cli.add_option("--directions", grid.Directions, "pull angles in the grid")->check(CLI::PositiveNumber);
     cli.add_option("--powers", grid.Powers, "pull lengths in the grid")->check(CLI::PositiveNumber);
+    cli.add_option("--max-angle", grid.MaxAngle, "widest pull angle from straight down, degrees")
+        ->check(CLI::Range(0.f, 89.f));
+    cli.add_option("--min-pull", grid.MinPull, "shortest pull in the grid, pixels")
+        ->check(CLI::PositiveNumber);
+    cli.add_option("--max-pull", grid.MaxPull, "longest pull in the grid, pixels")
+        ->check(CLI::PositiveNumber);
+    int jobs = AvailableCores();
+    cli.add_option("--jobs,-j", jobs,
+                   "worker processes (default: every core, here " + std::to_string(jobs) + ")")
+        ->check(CLI::PositiveNumber);
+    double minFirmRate = 0;
+    cli.add_option("--min-firm-clear-rate", minFirmRate,
+                   "fail (exit 1) when a stage clears fewer of its firm pulls than this share")
+        ->check(CLI::Range(0.0, 1.0));
+    double maxOffScreen = 1;
+    cli.add_option("--max-offscreen", maxOffScreen,
+                   "fail (exit 1) when the camera loses the moving ball in more than this share of frames")
+        ->check(CLI::Range(0.0, 1.0));
     std::vector<float> trace;
     cli.add_option("--trace", trace, "ANGLE PULL: play one pull on --first and print the ball's path")
         ->expected(2);
     bool quiet = false;
-    cli.add_flag("--quiet", quiet, "no progress lines");
+    cli.add_flag("--quiet,-q", quiet, "no progress bar and no per-stage lines");
     CLI11_PARSE(cli, argc, argv);
 
     Engine::Log::SetLevel(Engine::Log::Level::Warning);
@@ -56,9 +113,15 @@ int main(int argc, char** argv)
     if (last <= 0)
         last = static_cast<int>(list->DataList.size());
 
-    TemporarySaveStore store;
+    if (grid.MinPull > grid.MaxPull)
+    {
+        std::cerr << "solver: --min-pull " << grid.MinPull << " is above --max-pull " << grid.MaxPull << "\n";
+        return 2;
+    }
+    grid.Shot.BannerTop = BannerStripTop(grid.Shot.Screen);
     if (trace.size() == 2)
     {
+        TemporarySaveStore store;
         store.SetProgress(first, false);
         ShotOptions shot = grid.Shot;
         shot.OnFrame = [](int frame, glm::vec3 p, int number)
@@ -69,37 +132,66 @@ int main(int argc, char** argv)
                                  o.HighestNumber, o.Error);
         return o.Cleared ? 0 : 1;
     }
-    std::vector<StageReport> reports;
-    const auto started = std::chrono::steady_clock::now();
-    double simulated = 0;
-    bool allClearable = true;
+    std::vector<int> stages;
     for (int stage = first; stage <= last; ++stage)
+        stages.push_back(stage);
+    SolveOptions options;
+    options.Jobs = jobs;
+    if (!quiet && ::isatty(STDERR_FILENO))
+        options.Progress = ProgressBar(std::chrono::steady_clock::now());
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<StageReport> reports;
+    try
     {
-        StageReport r = SolveStage(store, stage, grid);
+        reports = SolveStages(stages, grid, options);
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "\nsolver: " << e.what() << "\n";
+        return 2;
+    }
+    double simulated = 0;
+    bool allClearable = true, figuresMet = true;
+    for (const StageReport& r : reports)
+    {
         simulated += r.SimulatedSeconds;
         allClearable = allClearable && r.Clearable();
+        const bool firmLow = r.FirmShots > 0 && r.FirmClearRate() < minFirmRate;
+        const bool offScreen = r.OffScreenFraction() > maxOffScreen;
+        figuresMet = figuresMet && !firmLow && !offScreen;
         if (!quiet)
-            std::cout << fmt::format("stage {:3}: {:4}/{:4} clear ({:5.1f} %), highest {:4}{}{}\n", r.Stage,
-                                     r.Clears, r.Shots, 100 * r.ClearRate(), r.HighestNumber,
-                                     r.Reaches2048 ? ", 2048 reachable" : "",
-                                     r.Error.empty() ? (r.Clears ? "" : "  NOT CLEARABLE")
-                                                     : "  ERROR: " + r.Error)
-                      << std::flush;
-        reports.push_back(std::move(r));
+            std::cout << fmt::format(
+                "stage {:3}: {:4}/{:4} clear ({:5.1f} %), firm {:5.1f} %, highest {:4}, "
+                "{:.2f} merges a clear, off-screen {:.2f} %{}{}{}{}\n",
+                r.Stage, r.Clears, r.Shots, 100 * r.ClearRate(), 100 * r.FirmClearRate(), r.HighestNumber,
+                r.MergesPerClear(), 100 * r.OffScreenFraction(), r.Reaches2048 ? ", 2048 reachable" : "",
+                r.Error.empty() ? (r.Clears ? "" : "  NOT CLEARABLE") : "  ERROR: " + r.Error,
+                firmLow ? "  FIRM PULLS BELOW THE REQUIRED SHARE" : "",
+                offScreen ? "  BALL OFF-SCREEN TOO OFTEN" : "");
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::ofstream csv(csvFile);
     WriteCsv(csv, reports);
     std::ofstream svg(svgFile);
     WriteSvg(svg, reports);
-    std::cout << fmt::format("{} stages, {:.1f} s wall, {:.0f} simulated s, {:.0f} simulated s per wall s; "
-                             "report {} and {}\n",
-                             reports.size(), wall, simulated, wall > 0 ? simulated / wall : 0.0, csvFile,
-                             svgFile);
-    if (!allClearable)
+    csv.close();
+    svg.close();
+    if (!csv || !svg)
     {
-        std::cerr << "solver: some stages cannot be cleared (see the report)\n";
-        return 1;
+        std::cerr << "solver: cannot write the report to " << (!csv ? csvFile : svgFile)
+                  << " (check that its folder exists and is writable)\n";
+        return 2;
     }
+    std::cout << fmt::format(
+        "{} stages, {} jobs, {:.1f} s wall, {:.0f} simulated s, {:.0f} simulated s per wall s; "
+        "framing on {}x{} above the banner's top at {:.0f} px; report {} and {}\n",
+        reports.size(), jobs, wall, simulated, wall > 0 ? simulated / wall : 0.0, grid.Shot.Screen.x,
+        grid.Shot.Screen.y, grid.Shot.BannerTop, csvFile, svgFile);
+    if (!allClearable)
+        std::cerr << "solver: some stages cannot be cleared (see the report)\n";
+    if (!figuresMet)
+        std::cerr << "solver: some stages miss the required clear rate or framing (see the report)\n";
+    if (!allClearable || !figuresMet)
+        return 1;
     return 0;
 }

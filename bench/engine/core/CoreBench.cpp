@@ -1,7 +1,9 @@
-// Frame cost of idle components against a plain loop of virtual calls, and
-// Instantiate of a 100-object template against building the same tree by hand.
+// Frame cost of idle components against a plain loop of virtual calls,
+// Instantiate of a 100-object template against building the same tree by hand,
+// and DestroyImmediate of N objects (its cost per object must stay flat).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -163,5 +165,45 @@ void BM_Build_100ObjectsByHand(benchmark::State& state)
         templateObjects, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Build_100ObjectsByHand)->Arg(0)->Arg(1);
+
+// N root objects with one component each, destroyed one by one in creation
+// order; arg 1 says whether a frame ran first (Start done) or the components
+// still wait for Start. Only the destruction is timed (manual time: the
+// set-up of each round costs more than what is measured).
+void BM_DestroyImmediate_Objects(benchmark::State& state)
+{
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const bool started = state.range(1) != 0;
+    Engine::Testing::FrameRunner runner;
+    std::vector<Engine::GameObject*> objects;
+    objects.reserve(count);
+    for (auto _ : state)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            auto* go = Engine::GameObject::Create("victim");
+            go->AddComponent<IdleData>();
+            objects.push_back(go);
+        }
+        if (started)
+            runner.Step();
+        const auto begin = std::chrono::steady_clock::now();
+        for (auto* go : objects)
+            Engine::DestroyImmediate(go);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        objects.clear();
+        runner.Step(); // frees the destroyed objects
+    }
+    state.counters["per_object"] =
+        benchmark::Counter(static_cast<double>(count),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DestroyImmediate_Objects)
+    ->ArgsProduct({{2000, 4000, 8000, 16000}, {0, 1}})
+    ->ArgNames({"objects", "started"})
+    ->UseManualTime()
+    ->MinTime(0.05)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

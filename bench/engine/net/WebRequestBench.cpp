@@ -30,10 +30,25 @@ struct Served
     }
 };
 
+// The bare side's receiving buffer: like WebRequest, it reserves the whole
+// body from Content-Length when the first bytes arrive.
+struct BareBody
+{
+    CURL* Easy = nullptr;
+    std::vector<std::uint8_t> Bytes;
+};
+
 size_t Append(char* data, size_t size, size_t count, void* user)
 {
-    auto& body = *static_cast<std::vector<std::uint8_t>*>(user);
-    body.insert(body.end(), data, data + size * count);
+    auto& body = *static_cast<BareBody*>(user);
+    if (body.Bytes.empty())
+    {
+        curl_off_t length = -1;
+        if (curl_easy_getinfo(body.Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+            length > 0)
+            body.Bytes.reserve(static_cast<std::size_t>(length));
+    }
+    body.Bytes.insert(body.Bytes.end(), data, data + size * count);
     return size * count;
 }
 
@@ -42,15 +57,16 @@ void BM_BareCurlEasyGet10MB(benchmark::State& state)
     const std::string url = Served::Instance().server.BaseUrl() + "/big.bin";
     for (auto _ : state)
     {
-        std::vector<std::uint8_t> body;
+        BareBody body;
         CURL* easy = curl_easy_init();
+        body.Easy = easy;
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-        if (curl_easy_perform(easy) != CURLE_OK || body.size() != FileSize)
+        if (curl_easy_perform(easy) != CURLE_OK || body.Bytes.size() != FileSize)
             state.SkipWithError("bare transfer failed");
         curl_easy_cleanup(easy);
-        benchmark::DoNotOptimize(body.data());
+        benchmark::DoNotOptimize(body.Bytes.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FileSize));
 }

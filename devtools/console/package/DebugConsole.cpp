@@ -41,58 +41,76 @@ Engine::GameObject* Child(Engine::GameObject* parent, const char* name)
     return go;
 }
 
-Engine::GameObject* FindBelow(Engine::Transform* transform, std::string_view name)
+// The option's name on a line of its own (long names wrap instead of being
+// cut off at the window's edge), then its editor across the full width.
+void Label(const ConsoleOption& option)
 {
-    for (std::size_t i = 0; i < transform->ChildCount(); ++i)
-    {
-        Engine::Transform* child = transform->GetChild(i);
-        if (child->GetGameObject()->Name() == name)
-            return child->GetGameObject();
-        if (Engine::GameObject* found = FindBelow(child, name))
-            return found;
-    }
-    return nullptr;
+    ImGui::TextWrapped("%s", option.displayName.c_str());
 }
 
+float EditorWidth()
+{
+    // Room for the "-" and "+" buttons after the slider.
+    return std::max(60.f, ImGui::GetContentRegionAvail().x - 2.f * ImGui::GetFrameHeight() -
+                              3.f * ImGui::GetStyle().ItemSpacing.x);
+}
+
+// A value is written back only when the player moved the slider or pressed
+// a button: opening the console never changes what it shows.
 void DrawOption(const ConsoleOption& option)
 {
     switch (option.kind)
     {
     case ConsoleOption::Kind::Float:
     {
+        Label(option);
         float value = option.getFloat ? option.getFloat() : 0.f;
-        ImGui::SliderFloat(option.displayName.c_str(), &value, option.min, option.max, "%.2f");
+        ImGui::SetNextItemWidth(EditorWidth());
+        bool changed = ImGui::SliderFloat("##value", &value, option.min, option.max, "%.2f");
         ImGui::SameLine();
         if (ImGui::SmallButton("-"))
+        {
             value -= option.step;
+            changed = true;
+        }
         ImGui::SameLine();
         if (ImGui::SmallButton("+"))
+        {
             value += option.step;
-        const float constrained = ConsoleOption::Constrain(value, option.min, option.max, option.step);
-        if (option.setFloat && option.getFloat && constrained != option.getFloat())
-            option.setFloat(constrained);
+            changed = true;
+        }
+        if (changed && option.setFloat)
+            option.setFloat(ConsoleOption::Constrain(value, option.min, option.max, option.step));
         break;
     }
     case ConsoleOption::Kind::Int:
     {
+        Label(option);
         int value = option.getInt ? option.getInt() : 0;
-        ImGui::SliderInt(option.displayName.c_str(), &value, static_cast<int>(option.min),
-                         static_cast<int>(option.max));
         const int step = std::max(1, static_cast<int>(option.step));
+        ImGui::SetNextItemWidth(EditorWidth());
+        bool changed =
+            ImGui::SliderInt("##value", &value, static_cast<int>(option.min), static_cast<int>(option.max));
         ImGui::SameLine();
         if (ImGui::SmallButton("-"))
+        {
             value -= step;
+            changed = true;
+        }
         ImGui::SameLine();
         if (ImGui::SmallButton("+"))
+        {
             value += step;
-        const int constrained = static_cast<int>(ConsoleOption::Constrain(
-            static_cast<float>(value), option.min, option.max, static_cast<float>(step)));
-        if (option.setInt && option.getInt && constrained != option.getInt())
-            option.setInt(constrained);
+            changed = true;
+        }
+        if (changed && option.setInt)
+            option.setInt(static_cast<int>(ConsoleOption::Constrain(static_cast<float>(value), option.min,
+                                                                    option.max, static_cast<float>(step))));
         break;
     }
     case ConsoleOption::Kind::Action:
-        if (ImGui::Button(option.displayName.c_str()) && option.action)
+        if (ImGui::Button(option.displayName.c_str(), {ImGui::GetContentRegionAvail().x, 0.f}) &&
+            option.action)
             option.action();
         break;
     }
@@ -231,8 +249,8 @@ void DebugConsole::Draw()
     // GUI coordinates have their origin at the top left.
     const ImVec2 topLeft{safe.Min.x, display.y - safe.Max.y};
     glm::vec2 triggerSize{48.f, 48.f};
-    if (Engine::GameObject* trigger = FindBelow(root->GetTransform(), TriggerObjectName))
-        if (auto* rect = trigger->GetComponent<Engine::UI::RectTransform>())
+    if (Engine::Transform* trigger = root->GetTransform()->FindDescendant(TriggerObjectName))
+        if (auto* rect = trigger->GetGameObject()->GetComponent<Engine::UI::RectTransform>())
             triggerSize = rect->SizeDelta();
 
     constexpr ImGuiWindowFlags bare = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |

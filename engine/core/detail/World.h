@@ -113,7 +113,11 @@ struct Lifecycle
 
     static bool ActiveInHierarchy(const GameObject* go);
     static void MoveToScene(GameObject* go, Scene* scene);
+    static void AddToScene(std::unique_ptr<GameObject> go, Scene* scene);
+    // Takes the object out of its scene's list; nullptr when it is not there.
+    static std::unique_ptr<GameObject> TakeFromScene(GameObject* go);
     static void RemoveFromScene(GameObject* go);
+    static bool HasObjects(const Scene* scene) { return scene->objects.size() > scene->emptySlots; }
     static Scene* CreationScene();
     static bool IsIterable(const Scene* scene);
 
@@ -124,6 +128,7 @@ struct Lifecycle
     static std::uint32_t& State(Component* c) { return c->state; }
     static GameObject*& Owner(Component* c) { return c->gameObject; }
     static std::vector<std::unique_ptr<Component>>& ComponentsOf(GameObject* go) { return go->components; }
+    // Null slots are objects taken out since the last compaction.
     static std::vector<std::unique_ptr<GameObject>>& ObjectsOf(Scene* s) { return s->objects; }
     static void SetLoaded(Scene* s, bool loaded) { s->loaded = loaded; }
     static void CompleteOperation(AsyncOperation& op, Scene* loaded, std::string error)

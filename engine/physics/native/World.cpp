@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fmt/format.h>
 #include <ostream>
+#include <unordered_map>
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
@@ -96,8 +97,11 @@ bool PairLess(const std::pair<ColliderRef, ColliderRef>& x, const std::pair<Coll
 
 } // namespace
 
+static_assert(sizeof(btTransform) == sizeof(Owner::SeenPose::Bytes));
+
 struct World::Parts
 {
+    btManifoldArray manifolds; // scratch of the trigger refinement
     btDefaultCollisionConfiguration config;
     WorldDispatcher dispatcher{&config};
     btCollisionDispatcher triggerDispatcher{&config};
@@ -148,20 +152,58 @@ void World::Step()
     ++stepCount;
 }
 
+// Bit for bit: the same bits in give the same contact points out.
+bool World::MovedThisStep(const btCollisionObject* object) const
+{
+    const Owner* owner = OwnerOf(object);
+    if (!owner)
+        return true;
+    Owner::SeenPose& seen = owner->Seen;
+    if (seen.SeenAt != stepCount)
+    {
+        seen.SeenAt = stepCount;
+        const btTransform& pose = object->getWorldTransform();
+        if (seen.ChangedAt < 0 || std::memcmp(seen.Bytes, &pose, sizeof pose) != 0)
+        {
+            std::memcpy(seen.Bytes, &pose, sizeof pose);
+            seen.ChangedAt = stepCount;
+        }
+    }
+    return seen.ChangedAt == stepCount;
+}
+
 // The ghost objects' pair lists only say that bounding boxes overlap; an
 // overlap counts once the contact manifolds show real penetration.
+//
+// A pair whose contact points were computed before and whose two objects kept
+// their poses since is not computed again: the narrow phase is a function of
+// the two poses (and shapes: a changed shape comes with a new object, so a
+// new pair), so its manifold already holds what it would compute.
 void World::RefineTriggers()
 {
-    std::vector<std::pair<ColliderRef, ColliderRef>> now;
-    btManifoldArray manifolds;
+    // Scratch lists kept across steps, so a step allocates nothing.
+    std::vector<std::pair<ColliderRef, ColliderRef>>& now = scratchOverlaps;
+    now.clear();
+    btManifoldArray& manifolds = native->manifolds;
     auto& dispatcher = native->triggerDispatcher;
+    const btDispatcherInfo& info = native->world.getDispatchInfo();
+    btNearCallback nearCallback = dispatcher.getNearCallback();
     for (Trigger* trigger : triggers)
     {
         btPairCachingGhostObject& ghost = trigger->Native();
         btHashedOverlappingPairCache* cache = ghost.getOverlappingPairCache();
-        dispatcher.dispatchAllCollisionPairs(cache, native->world.getDispatchInfo(), &dispatcher);
         const std::uint64_t triggerBody = trigger->BodySerial();
         btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+        const bool ghostMoved = MovedThisStep(&ghost);
+        for (int i = 0; i < pairs.size(); ++i)
+        {
+            btBroadphasePair& pair = pairs[i];
+            auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+            auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+            const bool otherMoved = MovedThisStep(a == &ghost ? b : a);
+            if (!pair.m_algorithm || ghostMoved || otherMoved)
+                nearCallback(pair, dispatcher, info);
+        }
         for (int i = 0; i < pairs.size(); ++i)
         {
             const btBroadphasePair& pair = pairs[i];
@@ -202,7 +244,8 @@ void World::RefineTriggers()
     now.erase(std::unique(now.begin(), now.end()), now.end());
 
     events.clear();
-    std::vector<std::pair<ColliderRef, ColliderRef>> changed;
+    std::vector<std::pair<ColliderRef, ColliderRef>>& changed = scratchChanged;
+    changed.clear();
     std::set_difference(overlaps.begin(), overlaps.end(), now.begin(), now.end(), std::back_inserter(changed),
                         PairLess);
     for (const auto& [first, second] : changed)
@@ -212,7 +255,7 @@ void World::RefineTriggers()
                         PairLess);
     for (const auto& [first, second] : changed)
         events.push_back({TriggerEventKind::Enter, first, second});
-    overlaps = std::move(now);
+    overlaps.swap(now);
 }
 
 void World::ForgetCollider(std::uint64_t serial)

@@ -74,6 +74,16 @@ public:
     // Label for diagnostics (the object's path).
     std::string Label;
     PhysicsMaterial Material;
+
+    // Kept by the world's trigger refinement: the object's pose as last seen
+    // (the bytes of its Bullet transform), when it was seen and when it last changed.
+    struct SeenPose
+    {
+        alignas(16) unsigned char Bytes[64] = {};
+        std::int64_t SeenAt = -1;
+        std::int64_t ChangedAt = -1;
+    };
+    mutable SeenPose Seen;
 };
 
 class World
@@ -121,6 +131,8 @@ public:
 private:
     struct Parts;
     void RefineTriggers();
+    // Whether the object's pose differs from the one seen in the previous step.
+    bool MovedThisStep(const btCollisionObject* object) const;
 
     std::unique_ptr<Parts> native;
     std::int64_t stepCount = 0;
@@ -129,6 +141,7 @@ private:
     std::vector<Trigger*> triggers;
     std::vector<StaticCollider*> statics;
     std::vector<std::pair<ColliderRef, ColliderRef>> overlaps; // sorted by serials
+    std::vector<std::pair<ColliderRef, ColliderRef>> scratchOverlaps, scratchChanged;
     std::vector<TriggerEvent> events;
 };
 

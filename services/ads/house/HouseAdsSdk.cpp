@@ -336,11 +336,11 @@ void HouseAdsSdk::CloseOverlay()
         return;
     if (overlayKind == OverlayKind::Interstitial && !overlay.Close->GetGameObject()->ActiveSelf())
         return; // the countdown still runs
-    Engine::GameObject* root = overlay.Root;
-    overlay = {};
-    root->SetActive(false);
-    Engine::Destroy(root);
-    OverlayDestroyed(root);
+    // The ad is closed now; what is left of it fades out and keeps taking
+    // touches meanwhile, so a quick second tap does not reach the game.
+    const OverlayView closed = overlay;
+    HouseAdsView::FadeOutClosed(closed);
+    OverlayDestroyed(closed.Root);
 }
 
 void HouseAdsSdk::OverlayDestroyed(Engine::GameObject* root)

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "audio/UISelectableSoundHelper.h"
+#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Canvas.h"
@@ -32,7 +35,8 @@ GameObject* Root(const char* name, int sortOrder)
     root->AddComponent<Engine::UI::Canvas>()->SortOrder = sortOrder;
     auto* scaler = root->AddComponent<Engine::UI::CanvasScaler>();
     scaler->ReferenceResolution = ReferenceResolution;
-    scaler->MatchWidthOrHeight = 0.5f;
+    // The width is kept (portrait): the 750-unit creatives fit every aspect.
+    scaler->MatchWidthOrHeight = 0.f;
     root->AddComponent<RectTransform>();
     return root;
 }
@@ -78,7 +82,44 @@ Engine::UI::Button* Creative(GameObject* parent, std::shared_ptr<Engine::Texture
     return rect->GetGameObject()->AddComponent<Engine::UI::Button>();
 }
 
+// The backdrop of a closed overlay, fading out; its object goes when done.
+class ClosingBackdrop : public Engine::Component
+{
+public:
+    Engine::UI::Image* Backdrop = nullptr;
+    float StartAlpha = 1.f;
+    const char* TypeName() const override { return "HouseAdsClosingBackdrop"; }
+
+protected:
+    void Update() override
+    {
+        elapsed += Engine::Time::UnscaledDeltaTime();
+        const float left = std::max(0.f, 1.f - elapsed / HouseAdsView::CloseFadeSeconds);
+        if (Backdrop)
+            Backdrop->Color.a = StartAlpha * left;
+        if (left <= 0.f)
+            Engine::Destroy(GetGameObject());
+    }
+
+private:
+    float elapsed = 0.f;
+};
+
 } // namespace
+
+void HouseAdsView::FadeOutClosed(const OverlayView& view)
+{
+    if (!view.Root || !view.Backdrop)
+        return;
+    Engine::GameObject* backdrop = view.Backdrop->GetGameObject();
+    Engine::Transform* root = view.Root->GetTransform();
+    for (std::size_t i = 0; i < root->ChildCount(); ++i)
+        if (Engine::GameObject* child = root->GetChild(i)->GetGameObject(); child != backdrop)
+            child->SetActive(false);
+    auto* fade = view.Root->AddComponent<ClosingBackdrop>();
+    fade->Backdrop = view.Backdrop;
+    fade->StartAlpha = view.Backdrop->Color.a;
+}
 
 BannerView HouseAdsView::BuildBanner(std::shared_ptr<Engine::Texture2D> creative, float height)
 {
@@ -102,12 +143,18 @@ OverlayView HouseAdsView::BuildOverlay(const char* name, std::shared_ptr<Engine:
     view.Root = Root(name, OverlaySortOrder);
     // The dimmed backdrop also catches every touch meant for the game.
     auto* backdrop = Child(view.Root, "Backdrop", {0.f, 0.f}, {1.f, 1.f}, {0.f, 0.f}, {0.f, 0.f});
-    backdrop->GetGameObject()->AddComponent<Engine::UI::Image>()->Color = {0.f, 0.f, 0.f, 0.92f};
+    view.Backdrop = backdrop->GetGameObject()->AddComponent<Engine::UI::Image>();
+    view.Backdrop->Color = {0.f, 0.f, 0.f, 0.92f};
 
     view.Creative = Creative(view.Root, std::move(creative), {690.f, 1040.f}, {0.5f, 0.5f}, {0.f, -10.f});
 
-    auto* badge = Child(view.Root, "Badge", {0.f, 1.f}, {0.f, 1.f}, {60.f, -60.f}, {76.f, 40.f});
-    badge->GetGameObject()->AddComponent<Engine::UI::Image>()->Color = {0.95f, 0.75f, 0.1f, 1.f};
+    // The "AD" badge on the creative's top-left corner, clear of the screen's
+    // corners (the close button; the developer builds' DEBUG trigger).
+    auto* badge =
+        Child(view.Creative->GetGameObject(), "Badge", {0.f, 1.f}, {0.f, 1.f}, {50.f, -28.f}, {76.f, 40.f});
+    auto* badgeImage = badge->GetGameObject()->AddComponent<Engine::UI::Image>();
+    badgeImage->Color = {0.95f, 0.75f, 0.1f, 1.f};
+    badgeImage->RaycastTarget = false; // a tap there is the creative's
     Label(badge->GetGameObject(), "Label", "AD", 28.f, Engine::TextAnchor::MiddleCenter)->Color = {0.1f, 0.1f,
                                                                                                    0.1f, 1.f};
 
@@ -119,6 +166,7 @@ OverlayView HouseAdsView::BuildOverlay(const char* name, std::shared_ptr<Engine:
     Label(close->GetGameObject(), "Label", "×", 60.f, Engine::TextAnchor::MiddleCenter)->Color = {0.1f, 0.1f,
                                                                                                   0.1f, 1.f};
     view.Close = close->GetGameObject()->AddComponent<Engine::UI::Button>();
+    close->GetGameObject()->AddComponent<UISelectableSoundHelper>()->seName = "click";
 
     if (withProgress)
     {

@@ -35,6 +35,7 @@ struct OverlayView
     Engine::UI::Button* Close = nullptr;
     Engine::UI::Text* Status = nullptr;    // countdown or reward progress text
     Engine::UI::Image* Progress = nullptr; // filled bar (rewarded videos)
+    Engine::UI::Image* Backdrop = nullptr; // the dimmed full-screen back, catching touches
 };
 
 struct HouseAdsView
@@ -46,6 +47,14 @@ struct HouseAdsView
     static BannerView BuildBanner(std::shared_ptr<Engine::Texture2D> creative, float heightInCanvasUnits);
     static OverlayView BuildOverlay(const char* name, std::shared_ptr<Engine::Texture2D> creative,
                                     bool withProgress);
+
+    // How long a closed overlay keeps taking touches while its backdrop fades.
+    static constexpr float CloseFadeSeconds = 0.35f;
+    // Turns a closed overlay into a fading backdrop that still catches every
+    // touch (a second tap of a double tap on the close button lands on it,
+    // not on the game's buttons beneath) and removes itself after
+    // CloseFadeSeconds of real time.
+    static void FadeOutClosed(const OverlayView& view);
 };
 
 } // namespace Quorl::Services

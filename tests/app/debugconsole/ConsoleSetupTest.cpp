@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/debugconsole/DebugConsoleOptions.h"
 #include "app/debugconsole/DebugConsoleSupporter.h"
 #include "devtools/console/package/DebugConsole.h"
 #include "devtools/console/package/SafeAreaFitter.h"
@@ -15,6 +16,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/testing/FrameRunner.h"
 #include "engine/gui/DevGui.h"
+#include "engine/input/Input.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -163,6 +165,34 @@ TEST_F(ConsoleSetupTest, TriggerButtonOpensAndClosesThePanel)
         EXPECT_EQ(DebugConsole::IsOpen(), click == 0);
     }
     Engine::Gui::DevGui::SetScriptedMouse(std::nullopt);
+    Engine::Gui::DevGui::Stop();
+}
+
+// Opening the console shows the values as they are: a value off the step
+// (VelocityMax 2.6 with step 0.5) stays as it is until the player moves it.
+// While it is open its panel takes the touches meant for the game.
+TEST_F(ConsoleSetupTest, AnOpenConsoleChangesNothingAndTakesItsTouches)
+{
+    Engine::Graphics::SetTargetSize(450, 800);
+    Engine::Gui::DevGui::Start();
+    DebugConsoleSupporter::OnStartup();
+    auto& options = Quorl::DebugConsoleOptions::Current();
+    const float velocityMax = options.VelocityMax(), gravityRadius = options.GravityRadius();
+    options.SetVelocityMax(2.6f);
+    options.SetGravityRadius(1.337f);
+    DebugConsole::SetOpen(true);
+    for (int frame = 0; frame < 3; ++frame)
+        Engine::Gui::DevGui::RunFrame();
+    EXPECT_FLOAT_EQ(options.VelocityMax(), 2.6f);
+    EXPECT_FLOAT_EQ(options.GravityRadius(), 1.337f);
+    // Below the trigger the panel covers the screen; the game keeps nothing of it.
+    EXPECT_TRUE(Engine::Gui::DevGui::Covers({225.f, 400.f}));
+    DebugConsole::SetOpen(false);
+    Engine::Gui::DevGui::RunFrame();
+    EXPECT_FALSE(Engine::Gui::DevGui::Covers({225.f, 400.f}));
+    EXPECT_TRUE(Engine::Gui::DevGui::Covers({40.f, 800.f - 40.f})) << "the trigger";
+    options.SetVelocityMax(velocityMax);
+    options.SetGravityRadius(gravityRadius);
     Engine::Gui::DevGui::Stop();
 }
 

@@ -132,6 +132,26 @@ TEST(RenderEndToEnd, SceneDrawsAndScriptedClickChangesTheButton)
     auto c = before.At(hx, hy);
     EXPECT_LT(c.R + c.G + c.B, 150);
 
+    // Edges are anti-aliased: going out from the hole's middle, the dark
+    // disc meets its rim through an in-between shade on most rows (a
+    // framebuffer without multisampling steps straight from dark to rim).
+    {
+        auto sum = [&](int x, int y)
+        {
+            auto p = before.At(x, y);
+            return p.R + p.G + p.B;
+        };
+        int steps = 0, rows = 0;
+        for (int y = static_cast<int>(hy) - 15; y <= static_cast<int>(hy) + 15; ++y, ++rows)
+        {
+            int x = static_cast<int>(hx);
+            while (x > 2 && sum(x, y) <= 120)
+                --x;
+            steps += sum(x, y) < std::min(sum(x - 1, y), sum(x - 2, y)) - 40 ? 1 : 0;
+        }
+        EXPECT_GT(steps, rows / 3) << "jagged edges: " << steps << " of " << rows << " rows blend";
+    }
+
     // Title "STAGE12": white letters with a yellow "12" (rich-text colour) at the top centre.
     auto yellow = [](Image::Rgb c) { return c.R > 220 && c.G > 180 && c.B < 80; };
     EXPECT_GT(before.Share(100, 40, 300, 130, white), 0.1);

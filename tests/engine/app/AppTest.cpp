@@ -265,6 +265,25 @@ TEST_F(AppRun, PathsFollowFlagsAndDefaults)
         unsetenv("XDG_DATA_HOME");
 }
 
+TEST_F(AppRun, RequiredContentMissingStopsBeforeAnythingStarts)
+{
+    App::Options options;
+    options.RequireContent = true;
+    const std::string missing = (dataDir / "no-such-content").string();
+    EXPECT_EQ(App::Run({"--headless", "--frames", "3", "--scene", "AppTestScene", "--content", missing,
+                        "--data-dir", dataDir.string()},
+                       options),
+              1);
+    EXPECT_EQ(record.Updates, 0);
+
+    std::filesystem::create_directories(missing);
+    EXPECT_EQ(App::Run({"--headless", "--frames", "3", "--scene", "AppTestScene", "--content", missing,
+                        "--data-dir", dataDir.string()},
+                       options),
+              0);
+    EXPECT_EQ(Application::ContentDir(), missing);
+}
+
 TEST_F(AppRun, OpenUrlRefusesOtherSchemesAndDoesNothingHeadless)
 {
     Application::Configure({});

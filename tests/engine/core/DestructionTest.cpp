@@ -2,6 +2,9 @@
 // changes to the world made from inside callbacks.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/FrameHooks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -76,6 +79,65 @@ TEST_F(Destruction, ObjectDestroyedOtherwiseLeavesTheDelayedQueue)
     DestroyImmediate(go);
     runner.Step(20); // would touch freed memory if still queued (caught by sanitizers)
     EXPECT_EQ(SceneManager::GetActiveScene()->RootCount(), 0u);
+}
+
+// Removal leaves empty slots in the scene's list and compacts it now and
+// then: the survivors keep their creation order through both, and an object
+// moved out of the scene afterwards takes only itself along.
+TEST_F(Destruction, SurvivorsKeepCreationOrderWhileManyObjectsGo)
+{
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 12; ++i)
+        objects.push_back(GameObject::Create("o" + std::to_string(i)));
+    std::vector<GameObject*> survivors;
+    for (int i = 0; i < 12; ++i)
+        if (i % 3 == 0)
+            survivors.push_back(objects[i]);
+        else
+            DestroyImmediate(objects[i]);
+    Scene* scene = SceneManager::GetActiveScene();
+    EXPECT_EQ(scene->RootGameObjects(), survivors);
+    EXPECT_EQ(GameObject::Find("o9"), objects[9]);
+
+    KeepAcrossScenes(survivors[1]);
+    survivors.erase(survivors.begin() + 1);
+    auto* late = GameObject::Create("late");
+    survivors.push_back(late);
+    EXPECT_EQ(scene->RootGameObjects(), survivors);
+    runner.Step();
+    EXPECT_EQ(GameObject::Find("o3"), objects[3]);
+    EXPECT_EQ(scene->RootCount(), 4u);
+}
+
+// Components destroyed while they wait for Start (the same frame or between
+// frames, deferred requests pending) never start, and the frames after their
+// memory is gone run without touching it.
+TEST_F(Destruction, ComponentsDestroyedBeforeStartNeverStart)
+{
+    auto* early = GameObject::Create("Early");
+    AddProbe(early, "E");
+    auto* kept = GameObject::Create("Kept");
+    AddProbe(kept, "K");
+    Destroy(early, 2.f);
+    DestroyImmediate(early);
+    auto* inFrame = GameObject::Create("InFrame");
+    auto hook = FrameHooks::Add(FramePhase::Update,
+                                [&]
+                                {
+                                    if (inFrame)
+                                    {
+                                        AddProbe(inFrame, "F");
+                                        DestroyImmediate(inFrame);
+                                        inFrame = nullptr;
+                                    }
+                                });
+    runner.Step(30);
+    FrameHooks::Remove(hook);
+    const std::string log = EngineTest::JoinedLog();
+    EXPECT_EQ(log.find("E.Start"), std::string::npos) << log;
+    EXPECT_EQ(log.find("F.Start"), std::string::npos) << log;
+    EXPECT_NE(log.find("K.Start"), std::string::npos) << log;
+    EXPECT_NE(log.find("F.OnDestroy"), std::string::npos) << log;
 }
 
 TEST_F(Destruction, ListenersOfComponentsRunWhenTheirObjectIsDestroyed)

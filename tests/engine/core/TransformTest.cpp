@@ -90,6 +90,14 @@ TEST_F(TransformTest, FindsDescendantsByPath)
     EXPECT_EQ(parent->Find("Leaf"), nullptr);
     EXPECT_EQ(parent->Find("Child/Nope"), nullptr);
     EXPECT_EQ(GameObject::Find("Parent/Child/Leaf"), grandchild->GetGameObject());
+
+    // By name at any depth: depth first in child order, never the start itself.
+    auto* sibling = GameObject::Create("Leaf")->GetTransform();
+    sibling->SetParent(parent);
+    EXPECT_EQ(parent->FindDescendant("Leaf"), grandchild);
+    EXPECT_EQ(parent->FindDescendant("Parent"), nullptr);
+    EXPECT_EQ(child->FindDescendant("Leaf"), grandchild);
+    EXPECT_EQ(grandchild->FindDescendant("Leaf"), nullptr);
 }
 
 TEST_F(TransformTest, EulerAnglesRoundTrip)

@@ -20,6 +20,19 @@ struct TouchProbe : Component
 {
     std::map<std::int64_t, std::vector<Touch>> Seen;
 
+    // The first touch's phase in a frame, "none" without touches.
+    std::string PhaseAt(std::int64_t frame) const
+    {
+        const auto& touches = Seen.at(frame);
+        return touches.empty() ? "none" : ToString(touches.at(0).Phase);
+    }
+    // Every frame of `expected` shows its phase.
+    void ExpectPhases(const std::map<std::int64_t, std::string>& expected) const
+    {
+        for (const auto& [frame, phase] : expected)
+            EXPECT_EQ(PhaseAt(frame), phase) << "frame " << frame;
+    }
+
 protected:
     void Update() override { Seen[Time::FrameCount()] = Input::Touches(); }
 };
@@ -38,17 +51,16 @@ TEST_F(ScriptedInputTest, TimelineGivesBeganMovedEndedInTheirFrames)
     ASSERT_TRUE(Input::LoadTimeline(std::string(QUORL_TEST_DATA_DIR) + "/input/drag.json", error)) << error;
     auto* probe = GameObject::Create("Probe")->AddComponent<TouchProbe>();
     runner.Step(10);
-    auto phaseAt = [&](std::int64_t frame) -> std::string
-    {
-        const auto& touches = probe->Seen.at(frame);
-        return touches.empty() ? "none" : ToString(touches.at(0).Phase);
-    };
-    const std::map<std::int64_t, std::string> expected = {
-        {2, "none"},       {3, "Began"},      {4, "Stationary"}, {5, "Moved"},
-        {6, "Stationary"}, {7, "Stationary"}, {8, "Ended"},      {9, "none"},
-    };
-    for (const auto& [frame, phase] : expected)
-        EXPECT_EQ(phaseAt(frame), phase) << "frame " << frame;
+    probe->ExpectPhases({
+        {2, "none"},
+        {3, "Began"},
+        {4, "Stationary"},
+        {5, "Moved"},
+        {6, "Stationary"},
+        {7, "Stationary"},
+        {8, "Ended"},
+        {9, "none"},
+    });
     EXPECT_EQ(probe->Seen.at(5).at(0).Position, glm::vec2(270.f, 500.f));
     EXPECT_EQ(probe->Seen.at(5).at(0).DeltaPosition, glm::vec2(0.f, -200.f));
     EXPECT_EQ(probe->Seen.at(8).at(0).FingerId, 0);
@@ -140,6 +152,57 @@ TEST_F(ScriptedInputTest, ATimelineReplacesDeviceTouches)
     ASSERT_EQ(Input::TouchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).FingerId, 3);
     EXPECT_TRUE(Input::GetMouseButton(0));
+}
+
+} // namespace
+} // namespace Engine
+
+namespace Engine
+{
+namespace
+{
+
+// A developer overlay over the left 100 pixels: touches that begin there are
+// its own, and one it claims on its way reaches the game as cancelled once.
+TEST_F(ScriptedInputTest, OverlaysTakeTheirTouchesFromTheGame)
+{
+    auto at = [](std::int64_t frame, std::vector<TimelineTouch> touches) {
+        return TimelineFrame{frame, std::move(touches)};
+    };
+    InputTimeline timeline;
+    timeline.Frames = {
+        at(2, {{0, {50.f, 300.f}}}),  // on the overlay
+        at(3, {{0, {300.f, 300.f}}}), // dragged off it: still the overlay's
+        at(4, {}),
+        at(6, {{0, {300.f, 500.f}}}), // on the game
+        at(7, {{0, {300.f, 400.f}}}),
+        at(10, {}),
+    };
+    Input::UseTimeline(timeline);
+    Input::SetOverlayClaim([](glm::vec2 p) { return p.x < 100.f; });
+    auto* probe = GameObject::Create("Probe")->AddComponent<TouchProbe>();
+    std::map<std::int64_t, std::size_t> all;
+    for (int i = 0; i < 11; ++i)
+    {
+        runner.Step(1);
+        all[Time::FrameCount()] = Input::AllTouches().size();
+        if (Time::FrameCount() == 7)
+            Input::ClaimTouch(0); // the overlay recognised its gesture
+    }
+    Input::SetOverlayClaim(nullptr);
+    probe->ExpectPhases({
+        {2, "none"},
+        {3, "none"},
+        {4, "none"},
+        {6, "Began"},
+        {7, "Moved"},
+        {8, "Canceled"},
+        {9, "none"},
+        {10, "none"},
+    });
+    EXPECT_EQ(all.at(2), 1u) << "the overlay still sees its touch";
+    EXPECT_EQ(all.at(9), 1u);
+    EXPECT_FALSE(Input::IsClaimed(0)) << "a lifted finger is nobody's";
 }
 
 } // namespace

@@ -195,6 +195,58 @@ TEST(ParticleSystem, BurstsContinuousEmissionStopAndRestart)
     EXPECT_EQ(ps->ParticleCount(), 3);
 }
 
+// Paper confetti: each card tumbles about its own axis at its own speed, and
+// air drag slows the fall below a free fall's.
+TEST(ParticleSystem, PaperCardsTumbleAndFlutterDown)
+{
+    Testing::FrameRunner runner(0.05f);
+    auto* ps = GameObject::Create("Paper")->AddComponent<ParticleSystem>();
+    ps->Paper = true;
+    ps->Drag = 2.f;
+    ps->StartSpeed = 0.f;
+    ps->StartLifetime = 5.f;
+    ps->Emit(20);
+    std::vector<float> angles;
+    for (const auto& p : ps->Particles())
+    {
+        EXPECT_NEAR(glm::length(p.Axis), 1.f, 1e-4f);
+        EXPECT_NE(p.Spin, 0.f);
+        angles.push_back(p.Angle);
+    }
+    ps->Simulate(1.f);
+    for (std::size_t i = 0; i < angles.size(); ++i)
+        EXPECT_NE(ps->Particles()[i].Angle, angles[i]) << "card " << i << " does not turn";
+    // A free fall reaches 9.81 m/s after one second; the drag keeps it far below.
+    EXPECT_LT(-ps->Particles()[0].Velocity.y, 5.f);
+    EXPECT_GT(-ps->Particles()[0].Velocity.y, 1.f);
+}
+
+// A far label grows until its em covers MinPixelHeight pixels; a near one
+// keeps its world size.
+TEST(TextMesh, FarLabelsKeepTheirSizeOnScreen)
+{
+    Testing::FrameRunner runner;
+    auto* cam = GameObject::Create("Camera")->AddComponent<Camera>();
+    cam->FieldOfView = 60.f;
+    auto* label = GameObject::Create("Label")->AddComponent<TextMesh>();
+    label->SetFontSize(0.3f);
+    label->MinPixelHeight = 20.f;
+    const glm::mat4 viewProj = cam->ProjectionMatrix() * cam->ViewMatrix();
+    const float perPixel = 2.f * std::tan(glm::radians(30.f)) / 960.f; // world units per pixel at depth 1
+    for (float depth : {2.f, 10.f, 30.f, 60.f})
+    {
+        const glm::vec3 at = cam->GetTransform()->Position() + cam->GetTransform()->Forward() * depth;
+        const float growth = label->ScreenGrowth(at, viewProj, 960);
+        const float pixels = 0.3f * growth / (perPixel * depth);
+        if (0.3f / (perPixel * depth) >= 20.f)
+            EXPECT_FLOAT_EQ(growth, 1.f) << depth;
+        else
+            EXPECT_NEAR(pixels, 20.f, 0.05f) << depth;
+    }
+    label->MinPixelHeight = 0.f;
+    EXPECT_FLOAT_EQ(label->ScreenGrowth(cam->GetTransform()->Forward() * 60.f, viewProj, 960), 1.f);
+}
+
 TEST(Animator, PlayRestartsTheStateFromItsFirstFrame)
 {
     Testing::FrameRunner runner(0.05f);

@@ -12,6 +12,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/FrameRunner.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 #include "services/ads/AdNetworkManager.h"
@@ -143,6 +148,67 @@ TEST_F(HouseAdsSdkTest, AnInterstitialWatchedAndClosed)
     Seconds(0.7f);
     EXPECT_TRUE(manager.IsInterstitialValid());
     EXPECT_EQ(recorder->Count("Closed"), 1);
+}
+
+// A double tap on the close button: the first tap closes the ad, the second
+// lands where the game's restart button waits under it, in the next frame
+// or a few frames later. The closed ad's fading backdrop takes it; once the
+// backdrop is gone, taps reach the game again.
+TEST_F(HouseAdsSdkTest, ADoubleTapOnCloseNeverReachesTheButtonBeneath)
+{
+    Engine::Graphics::SetTargetSize(540, 960);
+    Engine::UI::EventSystem::Reset();
+    auto* game = Engine::GameObject::Create("GameCanvas");
+    game->AddComponent<Engine::UI::Canvas>()->SortOrder = 10;
+    game->AddComponent<Engine::UI::CanvasScaler>()->ReferenceResolution = {750.f, 1334.f};
+    game->AddComponent<Engine::UI::RectTransform>();
+    auto* under = Engine::GameObject::Create("Restart");
+    under->GetTransform()->SetParent(game->GetTransform(), false);
+    auto* rect = under->AddComponent<Engine::UI::RectTransform>();
+    rect->SetAnchorMin({0.f, 0.f});
+    rect->SetAnchorMax({1.f, 1.f});
+    under->AddComponent<Engine::UI::Image>();
+    int restarts = 0;
+    under->AddComponent<Engine::UI::Button>()->OnClick.AddListener([&] { ++restarts; });
+
+    Start();
+    Seconds(0.7f);
+    int closed = 0;
+    manager.ShowInterstitial([&] { ++closed; }, nullptr);
+    Seconds(2.1f);
+    auto* close = sdk->Overlay().Close->GetComponent<Engine::UI::RectTransform>();
+    ASSERT_TRUE(close->GetGameObject()->ActiveSelf());
+    Engine::UI::EventSystem::RaycastTopmost({0.f, 0.f}); // lays the canvases out
+    const auto corners = close->ScreenCorners();
+    const glm::vec2 at = (corners[0] + corners[2]) * 0.5f;
+    auto tap = [&]
+    {
+        Engine::UI::EventSystem::Dispatch({0, at, Engine::UI::PointerPhase::Down});
+        Engine::UI::EventSystem::Dispatch({0, at, Engine::UI::PointerPhase::Up});
+    };
+
+    for (int framesBetween : {0, 1, 4, 8})
+    {
+        SCOPED_TRACE(framesBetween);
+        if (framesBetween > 0)
+        {
+            manager.ShowInterstitial([&] { ++closed; }, nullptr);
+            Seconds(0.7f); // loaded after the previous close
+            manager.ShowInterstitial([&] { ++closed; }, nullptr);
+            Seconds(2.1f);
+        }
+        const int closedBefore = closed;
+        tap();
+        EXPECT_EQ(closed, closedBefore + 1);
+        EXPECT_FALSE(sdk->IsOverlayShowing());
+        frames.Step(framesBetween);
+        tap();
+        EXPECT_EQ(restarts, 0) << "the second tap reached the game";
+        Seconds(Services::HouseAdsView::CloseFadeSeconds + 0.05f);
+    }
+    tap();
+    EXPECT_EQ(restarts, 1) << "the backdrop stayed after its fade";
+    Engine::UI::EventSystem::Reset();
 }
 
 // The engine caps a long frame at Time::MaximumDeltaTime (a stalled or hidden

@@ -239,6 +239,52 @@ TEST(WorldTest, TriggerEntersOncePerOverlapExitsAndReenters)
     EXPECT_EQ(run[1].Kind, TriggerEventKind::Exit);
 }
 
+// Pairs whose two objects keep still are not computed again: their overlap
+// holds without events, and a teleport of either side (here always within the
+// other's bounding box, so the pair itself stays) or a new shape shows in the
+// very next step.
+TEST(WorldTest, StillPairsHoldUntilEitherSideMovesOrChanges)
+{
+    const glm::quat still(1.f, 0.f, 0.f, 0.f);
+    Stage stage(false);
+    Trigger& gate = stage.AddTrigger(Sphere(1.f), {0.f, 0.f, 0.f});
+    Body& ball = stage.AddBall({0.f, 0.f, 0.f}, 0.25f);
+    ball.SetKinematic(true);
+    const std::uint64_t g = gate.Collider().Serial;
+    auto kinds = [&](int steps)
+    {
+        std::vector<TriggerEventKind> out;
+        for (const Recorded& r : StepRecording(stage, steps))
+            out.push_back(r.Kind);
+        return out;
+    };
+    using Kinds = std::vector<TriggerEventKind>;
+    const Kinds enter{TriggerEventKind::Enter}, exit{TriggerEventKind::Exit}, none;
+    // Diagonal corner: bounding boxes overlap, the spheres are 0.09 apart.
+    const glm::vec3 corner{0.95f, 0.95f, 0.f};
+
+    EXPECT_EQ(kinds(30), enter);
+    ball.SetPose(corner, still);
+    EXPECT_EQ(kinds(1), exit);
+    EXPECT_EQ(kinds(10), none);
+    ball.SetPose({0.4f, 0.f, 0.f}, still);
+    EXPECT_EQ(kinds(1), enter);
+    ball.SetPose({0.f, 0.f, 0.f}, still);
+    gate.SetPose(corner, still);
+    EXPECT_EQ(kinds(1), exit);
+    gate.SetPose({0.f, 0.f, 0.f}, still);
+    EXPECT_EQ(kinds(20), enter);
+
+    // The same place, a new shape: the old part leaves silently, the new one enters.
+    ball.SetParts({BodyPart{.Collider = {stage.world.NewSerial(), nullptr}, .Shape = Sphere(0.3f)}});
+    const std::uint64_t part = ball.Parts()[0].Collider.Serial;
+    auto run = StepRecording(stage, 10);
+    ASSERT_EQ(run.size(), 1u);
+    EXPECT_EQ(run[0].Kind, TriggerEventKind::Enter);
+    EXPECT_EQ(std::pair(run[0].First, run[0].Second), std::pair(g, part));
+    ASSERT_EQ(stage.world.TriggerOverlaps().size(), 1u);
+}
+
 TEST(WorldTest, ForgottenOrRemovedCollidersGiveNoExit)
 {
     Stage stage(false);

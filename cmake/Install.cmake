@@ -1,0 +1,230 @@
+# Install rules. Two components:
+#   Runtime      the game, qn, the solver and the two servers, the content
+#                under share/quorl/, the desktop entry, icons, man pages and
+#                the package's copyright and changelog (what the .deb holds);
+#   Development  the engine, core and framework libraries with their headers
+#                and the QN CMake package (find_package(QN CONFIG)).
+# The rules are written once every module folder is read (a deferred call),
+# so they see every target whatever the folder order.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+# Folders with the usual modes, whatever the builder's umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# Floors whose libraries make the QN package (cmake/Floors.cmake). The
+# helper targets they link (Bullet, CLI11, dtl wrappers) are exported with
+# them, so the package is complete.
+set(QUORL_PACKAGE_FLOORS engine core framework)
+set(QUORL_PROGRAMS quorl qn quorl_solver gameserver quorl_assetserver)
+set(QUORL_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
+set(QUORL_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/QN)
+# The package's libraries and headers in their own folders: their names
+# (core, persistence, engine/...) are too plain for lib/ and include/.
+set(QUORL_PACKAGE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/qn)
+set(QUORL_PACKAGE_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/qn)
+set(QUORL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/quorl)
+
+# Runtime data: content, desktop entry, icons, copyright and changelog.
+# content/Sounds holds only the script that generates the clips.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/content/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quorl/content
+  COMPONENT Runtime PATTERN Sounds EXCLUDE)
+install(FILES ${QUORL_PACKAGING_DIR}/quorl.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+  COMPONENT Runtime)
+install(FILES ${QUORL_PACKAGING_DIR}/quorl.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+  COMPONENT Runtime)
+install(FILES ${QUORL_PACKAGING_DIR}/quorl.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps
+  COMPONENT Runtime)
+install(FILES ${QUORL_PACKAGING_DIR}/copyright DESTINATION ${QUORL_DOCDIR} COMPONENT Runtime)
+
+# Debian keeps changelogs compressed, reproducibly (no name or time stamp).
+set(QUORL_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+add_custom_command(OUTPUT ${QUORL_CHANGELOG_GZ}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+  COMMAND gzip -9nc ${QUORL_PACKAGING_DIR}/changelog > ${QUORL_CHANGELOG_GZ}
+  DEPENDS ${QUORL_PACKAGING_DIR}/changelog
+  COMMENT "Compressing the changelog")
+add_custom_target(quorl_changelog ALL DEPENDS ${QUORL_CHANGELOG_GZ})
+install(FILES ${QUORL_CHANGELOG_GZ} DESTINATION ${QUORL_DOCDIR} COMPONENT Runtime)
+
+# Man pages from each program's --help (help2man), compressed.
+find_program(QUORL_HELP2MAN help2man)
+if(NOT QUORL_HELP2MAN)
+  message(STATUS "help2man not found (scripts/setup installs it): no man pages")
+endif()
+
+# quorl_man_page(TARGET SECTION "one-line description")
+function(quorl_man_page target section description)
+  if(NOT QUORL_HELP2MAN OR NOT TARGET ${target})
+    return()
+  endif()
+  set(page ${CMAKE_BINARY_DIR}/man/${target}.${section})
+  # Run by name from its folder so the usage line says "qn", not a build path.
+  add_custom_command(OUTPUT ${page}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND ${CMAKE_COMMAND} -E env "PATH=$<TARGET_FILE_DIR:${target}>:$ENV{PATH}" SDL_VIDEODRIVER=offscreen
+      ${QUORL_HELP2MAN} --no-info --no-discard-stderr --section=${section} --version-string=${PROJECT_VERSION}
+      --name=${description} --output=${page} ${target}
+    COMMAND gzip -9nf ${page}
+    DEPENDS ${target}
+    COMMENT "Man page of ${target}"
+    VERBATIM)
+  add_custom_target(${target}_man ALL DEPENDS ${page}.gz)
+  install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT Runtime)
+endfunction()
+
+# The headers of a library folder without those of library folders below it.
+function(quorl_library_headers dir out)
+  file(GLOB_RECURSE headers RELATIVE ${dir} ${dir}/*.h ${dir}/*.hpp)
+  set(own)
+  foreach(header ${headers})
+    get_filename_component(sub ${header} DIRECTORY)
+    set(nested FALSE)
+    while(sub)
+      if(EXISTS ${dir}/${sub}/CMakeLists.txt)
+        set(nested TRUE)
+        break()
+      endif()
+      get_filename_component(sub ${sub} DIRECTORY)
+    endwhile()
+    if(NOT nested)
+      list(APPEND own ${header})
+    endif()
+  endforeach()
+  set(${out} ${own} PARENT_SCOPE)
+endfunction()
+
+# True when `path` is inside this source or build tree.
+function(quorl_in_tree path out)
+  cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${path}" NORMALIZE in_source)
+  cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${path}" NORMALIZE in_binary)
+  if(in_source OR in_binary)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Makes a library exportable: in-tree include folders are used in the build
+# only (the installed copy uses include/qn/), the private warning flags stay in
+# the build; its headers are installed as the build includes them.
+function(quorl_install_library lib)
+  get_target_property(dir ${lib} SOURCE_DIR)
+  get_target_property(includes ${lib} INTERFACE_INCLUDE_DIRECTORIES)
+  set(rewritten)
+  foreach(include ${includes})
+    if(IS_ABSOLUTE "${include}")
+      quorl_in_tree("${include}" in_tree)
+    else()
+      set(in_tree FALSE)
+    endif()
+    if(NOT in_tree)
+      list(APPEND rewritten "${include}")
+      continue()
+    endif()
+    list(APPEND rewritten "$<BUILD_INTERFACE:${include}>")
+    cmake_path(IS_PREFIX include "${dir}" NORMALIZE library_inside)
+    if(include STREQUAL CMAKE_SOURCE_DIR AND library_inside)
+      # One include root for the whole tree: install this library's own
+      # headers at their path below it.
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
+      quorl_library_headers(${dir} headers)
+      foreach(header ${headers})
+        get_filename_component(sub ${header} DIRECTORY)
+        install(FILES ${dir}/${header} DESTINATION ${QUORL_PACKAGE_INCLUDEDIR}/${rel}/${sub}
+          COMPONENT Development)
+      endforeach()
+    elseif(IS_DIRECTORY "${include}")
+      # A library's own include folder (in the build folder its headers are
+      # links into the source tree): the files themselves, at the same paths.
+      file(GLOB_RECURSE headers LIST_DIRECTORIES false RELATIVE ${include}
+        ${include}/*.h ${include}/*.hpp ${include}/*.inl)
+      foreach(header ${headers})
+        file(REAL_PATH ${include}/${header} real)
+        get_filename_component(sub ${header} DIRECTORY)
+        get_filename_component(name ${header} NAME)
+        install(FILES ${real} DESTINATION ${QUORL_PACKAGE_INCLUDEDIR}/${sub} RENAME ${name}
+          COMPONENT Development)
+      endforeach()
+    endif()
+  endforeach()
+  if(includes)
+    set_property(TARGET ${lib} PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${rewritten}")
+  endif()
+  target_include_directories(${lib} INTERFACE $<INSTALL_INTERFACE:${QUORL_PACKAGE_INCLUDEDIR}>)
+
+  get_target_property(links ${lib} INTERFACE_LINK_LIBRARIES)
+  if(links)
+    list(TRANSFORM links REPLACE "^\\$<LINK_ONLY:quorl_warnings>$" "$<BUILD_INTERFACE:$<LINK_ONLY:quorl_warnings>>")
+    set_property(TARGET ${lib} PROPERTY INTERFACE_LINK_LIBRARIES "${links}")
+  endif()
+  get_target_property(type ${lib} TYPE)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    target_compile_features(${lib} PUBLIC cxx_std_20)
+  endif()
+endfunction()
+
+# The package's libraries: those on QUORL_PACKAGE_FLOORS and every target of
+# this tree they link, directly or not.
+function(quorl_package_libraries out)
+  get_property(libraries GLOBAL PROPERTY QUORL_LIBRARIES)
+  set(pending)
+  foreach(lib ${libraries})
+    get_target_property(dir ${lib} SOURCE_DIR)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
+    quorl_floor_of(floor "${rel}")
+    if(floor IN_LIST QUORL_PACKAGE_FLOORS)
+      list(APPEND pending ${lib})
+    endif()
+  endforeach()
+  set(found)
+  while(pending)
+    list(POP_FRONT pending lib)
+    if(lib IN_LIST found)
+      continue()
+    endif()
+    list(APPEND found ${lib})
+    get_target_property(links ${lib} INTERFACE_LINK_LIBRARIES)
+    foreach(link ${links})
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+      if(TARGET ${link} AND NOT link STREQUAL "quorl_warnings")
+        get_target_property(imported ${link} IMPORTED)
+        if(NOT imported)
+          list(APPEND pending ${link})
+        endif()
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+function(quorl_install_all)
+  foreach(program ${QUORL_PROGRAMS})
+    if(TARGET ${program})
+      install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+    endif()
+  endforeach()
+  quorl_man_page(quorl 6 "one-shot physics puzzle game")
+  quorl_man_page(qn 1 "the QN framework's data tool: cipher, save records, wire format, bundles, analytics")
+  quorl_man_page(quorl_solver 1 "play every Quorl stage over a grid of shots")
+  quorl_man_page(gameserver 1 "reference game server for the QN network client")
+  quorl_man_page(quorl_assetserver 1 "loopback asset-bundle server")
+
+  quorl_package_libraries(libraries)
+  foreach(lib ${libraries})
+    quorl_install_library(${lib})
+  endforeach()
+  install(TARGETS ${libraries} EXPORT QNTargets
+    ARCHIVE DESTINATION ${QUORL_PACKAGE_LIBDIR} COMPONENT Development
+    LIBRARY DESTINATION ${QUORL_PACKAGE_LIBDIR} COMPONENT Development)
+  install(EXPORT QNTargets NAMESPACE QN:: DESTINATION ${QUORL_CMAKE_PACKAGE_DIR} COMPONENT Development)
+endfunction()
+cmake_language(DEFER CALL quorl_install_all)
+
+configure_package_config_file(${QUORL_PACKAGING_DIR}/QNConfig.cmake.in
+  ${CMAKE_BINARY_DIR}/packaging/QNConfig.cmake INSTALL_DESTINATION ${QUORL_CMAKE_PACKAGE_DIR})
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/packaging/QNConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/QNConfig.cmake ${CMAKE_BINARY_DIR}/packaging/QNConfigVersion.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/QNDependencies.cmake
+  DESTINATION ${QUORL_CMAKE_PACKAGE_DIR} COMPONENT Development)

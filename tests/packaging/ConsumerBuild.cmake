@@ -1,0 +1,44 @@
+# Installs the project into a fresh prefix, then configures and builds the
+# framework's example consumer on its own against it (find_package(QN
+# CONFIG)) and runs it against the installed game and asset servers.
+include(${CMAKE_CURRENT_LIST_DIR}/PackagingSteps.cmake)
+
+file(REMOVE_RECURSE ${WORK_DIR})
+set(prefix ${WORK_DIR}/prefix)
+quorl_step(NAME "install" COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+if(NOT EXISTS ${prefix}/lib/cmake/QN/QNConfig.cmake)
+  message(FATAL_ERROR "no QNConfig.cmake under ${prefix}/lib/cmake/QN")
+endif()
+
+# The package stands alone: real header files, no path into this tree.
+file(GLOB_RECURSE installed LIST_DIRECTORIES false ${prefix}/include/*)
+list(LENGTH installed header_count)
+if(header_count EQUAL 0)
+  message(FATAL_ERROR "no headers under ${prefix}/include")
+endif()
+foreach(file ${installed})
+  if(IS_SYMLINK ${file})
+    message(FATAL_ERROR "installed header ${file} is a link, not a file")
+  endif()
+endforeach()
+file(GLOB package_files ${prefix}/lib/cmake/QN/*.cmake)
+foreach(file ${package_files})
+  file(READ ${file} text)
+  foreach(tree ${BUILD_DIR} ${SOURCE_DIR})
+    string(FIND "${text}" "${tree}" at)
+    if(NOT at EQUAL -1)
+      message(FATAL_ERROR "${file} refers to ${tree}")
+    endif()
+  endforeach()
+endforeach()
+
+quorl_step(NAME "configure the consumer"
+  COMMAND ${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release
+    -DCMAKE_CXX_COMPILER=${CXX_COMPILER})
+quorl_step(NAME "build the consumer" COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/build)
+quorl_step(NAME "run the consumer against the installed servers"
+  COMMAND bash ${RUN_CONSUMER} ${WORK_DIR}/build/qn_consumer ${prefix}/bin/gameserver
+    ${prefix}/bin/quorl_assetserver ${prefix}/bin/qn ${BUNDLE_SOURCES} ${WORK_DIR}/run
+  OUTPUT out)
+quorl_expect_in("${out}" "all steps ok" "the consumer")
