@@ -47,7 +47,8 @@ constexpr std::array<std::uint8_t, 256> HexDigitValues = []
 // A hash text of exactly 32 hexadecimal digits, most significant first. A
 // table lookup per digit with one check at the end: the digits of a hash are
 // random, so a branch per digit class would mispredict often.
-std::optional<BundleHash> ParseHashText(std::string_view text)
+// Out of line: inlined into the long read loop its digits spill to the stack.
+[[gnu::noinline]] std::optional<BundleHash> ParseHashText(std::string_view text)
 {
     if (text.size() != 32)
         return std::nullopt;
@@ -207,9 +208,37 @@ void CustomAssetBundleManifest::Load(std::span<const std::uint8_t> data)
 {
     infoDic.Clear();
     graph.reset();
+    {
+        // The content streams through a small window, its size taken from the
+        // gzip trailer. Stream errors come before content errors, as when the
+        // content is read whole first.
+        ManifestCodec::Inflater source(data);
+        ManifestCodec::Reader reader(source, source.ClaimedSize());
+        try
+        {
+            InfoMap loaded = Parse(reader);
+            source.Drain();
+            if (source.ClaimWasExact())
+            {
+                infoDic = std::move(loaded);
+                return;
+            }
+        }
+        catch (const ManifestFormatError&)
+        {
+            source.Drain();
+            if (source.ClaimWasExact())
+                throw;
+        }
+    }
+    // The trailer did not tell the content's size, which the bounds need: read it whole.
     const ManifestCodec::Content content = ManifestCodec::Gunzip(data);
     ManifestCodec::Reader reader(content.Bytes());
+    infoDic = Parse(reader);
+}
 
+CustomAssetBundleManifest::InfoMap CustomAssetBundleManifest::Parse(ManifestCodec::Reader& reader)
+{
     const std::int32_t count = reader.Int32("the entry count");
     if (count < 0)
         throw ManifestFormatError(fmt::format("manifest: negative entry count {}", count));
@@ -228,12 +257,13 @@ void CustomAssetBundleManifest::Load(std::span<const std::uint8_t> data)
     const bool debugMode = IsDebugMode();
     const auto started = std::chrono::steady_clock::now();
     std::string scratch;
-    // Names are read as views of the content first, then kept in one block.
-    std::vector<std::string_view> names(n);
-    std::size_t nameBytes = 0;
-    // Where each kept name starts in the one block: dependencies at random
+    // Names are copied into one block as they are read (the content passes
+    // through a window). Where each starts in it: dependencies at random
     // positions read this small array instead of the large entries.
     std::vector<std::uint32_t> nameStart(n + 1);
+    std::size_t nameBytes = 0;
+    std::size_t nameRoom = std::min(reader.Remaining(), n * 32);
+    auto nameText = std::make_unique_for_overwrite<char[]>(nameRoom);
     for (std::size_t i = 0; i < n; ++i)
     {
         const std::string_view read = reader.String("a bundle name");
@@ -244,13 +274,24 @@ void CustomAssetBundleManifest::Load(std::span<const std::uint8_t> data)
         if (!IsValidUtf8(read))
             throw ManifestFormatError(fmt::format("manifest: bundle name {} (\"{}\") is not valid UTF-8", i,
                                                   NameUtil::Printable(read)));
-        names[i] = read;
+        if (nameRoom - nameBytes < read.size())
+        {
+            nameRoom = std::max(nameRoom * 2, nameBytes + read.size());
+            auto larger = std::make_unique_for_overwrite<char[]>(nameRoom);
+            std::copy_n(nameText.get(), nameBytes, larger.get());
+            nameText = std::move(larger);
+        }
+        std::copy(read.begin(), read.end(), nameText.get() + nameBytes);
+        nameStart[i] = static_cast<std::uint32_t>(nameBytes);
         nameBytes += read.size();
     }
+    nameStart[n] = static_cast<std::uint32_t>(nameBytes);
+    const char* const base = nameText.get();
+    loaded.text.push_back({std::move(nameText), nameBytes, nameRoom});
     for (std::size_t i = 0; i < n; ++i)
     {
-        auto& [name, info] = loaded.entries.emplace_back(loaded.Keep(names[i], nameBytes), Info{});
-        nameStart[i] = static_cast<std::uint32_t>(name.data() - loaded.entries.front().first.data());
+        auto& [name, info] = loaded.entries.emplace_back(
+            std::string_view(base + nameStart[i], nameStart[i + 1] - nameStart[i]), Info{});
         info.FileNameHash = FileNameHash(name, scratch);
     }
     if (debugMode)
@@ -281,11 +322,12 @@ void CustomAssetBundleManifest::Load(std::span<const std::uint8_t> data)
                 reader.Remaining()));
         dependencyCounts[i] = static_cast<std::uint32_t>(dependencyCount);
     }
-    nameStart[n] = static_cast<std::uint32_t>(nameBytes);
-    const char* const base = n > 0 ? loaded.entries.front().first.data() : nullptr;
     // Every dependency list in one array: no allocation per entry.
     std::string_view* const dependencyNames =
         totalDependencies > 0 ? loaded.ReserveList(totalDependencies) : nullptr;
+    // The indices are read and checked first, each kept in its slot for now;
+    // then each slot becomes its name, with the starts of names a few slots
+    // ahead already fetched (the indices point anywhere in the name list).
     std::size_t used = 0;
     for (std::size_t i = 0; i < n; ++i)
     {
@@ -298,11 +340,18 @@ void CustomAssetBundleManifest::Load(std::span<const std::uint8_t> data)
             if (at < 0 || static_cast<std::size_t>(at) >= n)
                 throw ManifestFormatError(fmt::format(
                     "manifest: dependency index {} of \"{}\" is outside the {} names", at, name, n));
-            const auto position = static_cast<std::size_t>(at);
-            list[k] =
-                std::string_view(base + nameStart[position], nameStart[position + 1] - nameStart[position]);
+            list[k] = std::string_view(base, static_cast<std::size_t>(at));
         }
         info.Dependencies = NameList(list, dependencyCounts[i]);
+    }
+    constexpr std::size_t ResolveAhead = 16;
+    for (std::size_t j = 0; j < totalDependencies; ++j)
+    {
+        if (j + ResolveAhead < totalDependencies)
+            __builtin_prefetch(&nameStart[dependencyNames[j + ResolveAhead].size()]);
+        const std::size_t position = dependencyNames[j].size();
+        dependencyNames[j] =
+            std::string_view(base + nameStart[position], nameStart[position + 1] - nameStart[position]);
     }
     for (auto& [name, info] : loaded.entries)
     {
@@ -321,7 +370,7 @@ void CustomAssetBundleManifest::Load(std::span<const std::uint8_t> data)
     if (duplicate)
         throw ManifestFormatError(
             fmt::format("manifest: the bundle name \"{}\" appears twice", loaded.entries[*duplicate].first));
-    infoDic = std::move(loaded);
+    return loaded;
 }
 
 const CustomAssetBundleManifest::Info* CustomAssetBundleManifest::GetInfo(std::string_view bundleName) const

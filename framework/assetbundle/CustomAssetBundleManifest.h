@@ -28,6 +28,10 @@
 
 namespace QN::AssetBundle
 {
+namespace ManifestCodec
+{
+class Reader;
+}
 
 // Reading bytes that are not a well-formed manifest; the message says what and where.
 class ManifestFormatError : public std::runtime_error
@@ -215,6 +219,7 @@ private:
     // from one thread at a time (the loader's main thread).
     const Graph& DependencyGraph() const;
     void Load(std::span<const std::uint8_t> data);
+    static InfoMap Parse(ManifestCodec::Reader& reader);
     const Info* GetInfo(std::string_view bundleName) const;
     InfoMap infoDic;
     mutable std::shared_ptr<const Graph> graph;

@@ -36,13 +36,6 @@ std::int32_t LeadingCount(const std::uint8_t* bytes)
         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24);
 }
 
-// Ends the stream and throws.
-[[noreturn]] void Fail(z_stream& stream, const std::string& message)
-{
-    inflateEnd(&stream);
-    throw ManifestFormatError(message);
-}
-
 } // namespace
 
 std::size_t ContentBound(std::int32_t count)
@@ -57,18 +50,97 @@ std::size_t ContentBound(std::int32_t count)
     return static_cast<std::size_t>(std::min<Wide>(bound, MaxContentBytes));
 }
 
+Inflater::Inflater(std::span<const std::uint8_t> data)
+    : stream(std::make_unique<z_stream>())
+    , claimed(TrailerSize(data))
+    , limit(MaxContentBytes) // until the entry count is known
+{
+    if (inflateInit2(stream.get(), GzipWindowBits) != Z_OK)
+        throw ManifestFormatError("manifest: the gzip reader could not be set up");
+    stream->next_in = const_cast<Bytef*>(data.data());
+    stream->avail_in = static_cast<uInt>(data.size());
+}
+
+Inflater::~Inflater()
+{
+    if (failure.empty())
+        inflateEnd(stream.get());
+}
+
+void Inflater::Fail(std::string message)
+{
+    if (failure.empty())
+        inflateEnd(stream.get());
+    failure = std::move(message);
+    throw ManifestFormatError(failure);
+}
+
+void Inflater::NoteProduced(const std::uint8_t* out, std::size_t count)
+{
+    const std::size_t before = total;
+    total += count;
+    if (before >= 4)
+        return;
+    const std::size_t headBytes = std::min<std::size_t>(count, sizeof head - before);
+    std::copy_n(out, headBytes, head + before);
+    if (total < 4)
+        return;
+    const std::int32_t entries = LeadingCount(head);
+    if (entries < 0)
+        Fail(fmt::format("manifest: negative entry count {}", entries));
+    limit = ContentBound(entries);
+}
+
+std::size_t Inflater::Read(std::uint8_t* out, std::size_t room)
+{
+    if (!failure.empty())
+        throw ManifestFormatError(failure);
+    while (!ended)
+    {
+        // One byte past the bound is room enough to see that the content is too long.
+        stream->next_out = out;
+        stream->avail_out = static_cast<uInt>(std::min({room, limit + 1 - total, std::size_t{UINT32_MAX}}));
+        const int status = inflate(stream.get(), Z_NO_FLUSH);
+        const std::size_t produced = static_cast<std::size_t>(stream->next_out - out);
+        NoteProduced(out, produced);
+        if (total > limit)
+            Fail(total >= 4 ? fmt::format("manifest: the decompressed content exceeds the {} bytes that {} "
+                                          "entries can need",
+                                          limit, LeadingCount(head))
+                            : fmt::format("manifest: the decompressed content exceeds {} bytes", limit));
+        if (status == Z_STREAM_END)
+            ended = true;
+        else if (status == Z_BUF_ERROR && stream->avail_in == 0)
+            Fail("manifest: the gzip stream ends early");
+        else if (status != Z_OK && status != Z_BUF_ERROR)
+            Fail(std::string("manifest: not a gzip stream (") + (stream->msg ? stream->msg : "bad data") +
+                 ")");
+        if (produced > 0)
+            return produced;
+    }
+    return 0;
+}
+
+void Inflater::Drain()
+{
+    std::uint8_t scratch[16 * 1024];
+    while (Read(scratch, sizeof scratch) > 0)
+    {
+    }
+}
+
+bool Inflater::ClaimWasExact() const
+{
+    return ended && stream->avail_in == 0 && total == claimed;
+}
+
 Content Gunzip(std::span<const std::uint8_t> data)
 {
-    z_stream stream{};
-    if (inflateInit2(&stream, GzipWindowBits) != Z_OK)
-        throw ManifestFormatError("manifest: the gzip reader could not be set up");
-    std::size_t limit = MaxContentBytes; // until the entry count is known
-    bool countKnown = false;
+    Inflater in(data);
     Content out;
     // A small start: the buffer is sized by the claim only once the entry count bounds it.
-    const std::size_t claimed = std::min(TrailerSize(data) + 1, data.size() * TrustedExpansion);
-    out.capacity = MinBuffer;
-    out.data = std::make_unique_for_overwrite<std::uint8_t[]>(out.capacity);
+    const std::size_t claimed = std::min(in.ClaimedSize() + 1, data.size() * TrustedExpansion);
+    bool sized = false;
     const auto growTo = [&out](std::size_t size)
     {
         auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(size);
@@ -76,51 +148,23 @@ Content Gunzip(std::span<const std::uint8_t> data)
         out.data = std::move(larger);
         out.capacity = size;
     };
-    stream.next_in = const_cast<Bytef*>(data.data());
-    stream.avail_in = static_cast<uInt>(data.size());
+    growTo(MinBuffer);
     while (true)
     {
         if (out.size == out.capacity)
+            growTo(std::min(out.capacity * 2, ContentBound(LeadingCount(out.data.get())) + 1));
+        const std::size_t produced = in.Read(out.data.get() + out.size, out.capacity - out.size);
+        if (produced == 0)
+            break;
+        out.size += produced;
+        if (!sized && out.size >= 4)
         {
-            // One byte past the bound is room enough to see that the content is too long.
-            const std::size_t grown = std::min(out.capacity * 2, limit + 1);
-            if (grown <= out.capacity)
-                Fail(stream, fmt::format("manifest: the decompressed content exceeds the {} bytes a manifest "
-                                         "may hold",
-                                         limit));
-            growTo(grown);
-        }
-        stream.next_out = out.data.get() + out.size;
-        stream.avail_out = static_cast<uInt>(std::min<std::size_t>(out.capacity - out.size, UINT32_MAX));
-        const int status = inflate(&stream, Z_NO_FLUSH);
-        out.size = stream.total_out;
-        if (!countKnown && out.size >= 4)
-        {
-            countKnown = true;
-            const std::int32_t count = LeadingCount(out.data.get());
-            if (count < 0)
-                Fail(stream, fmt::format("manifest: negative entry count {}", count));
-            limit = ContentBound(count);
-            if (const std::size_t wanted = std::min(claimed, limit + 1); wanted > out.capacity)
+            sized = true;
+            if (const std::size_t wanted = std::min(claimed, ContentBound(LeadingCount(out.data.get())) + 1);
+                wanted > out.capacity)
                 growTo(wanted);
         }
-        if (out.size > limit)
-            Fail(stream, countKnown
-                             ? fmt::format("manifest: the decompressed content exceeds the {} bytes that {} "
-                                           "entries can need",
-                                           limit, LeadingCount(out.data.get()))
-                             : fmt::format("manifest: the decompressed content exceeds {} bytes", limit));
-        if (status == Z_STREAM_END)
-            break;
-        if (status == Z_OK)
-            continue;
-        if (status == Z_BUF_ERROR && stream.avail_in == 0)
-            Fail(stream, "manifest: the gzip stream ends early");
-        if (status != Z_BUF_ERROR)
-            Fail(stream,
-                 std::string("manifest: not a gzip stream (") + (stream.msg ? stream.msg : "bad data") + ")");
     }
-    inflateEnd(&stream);
     return out;
 }
 
@@ -143,37 +187,45 @@ std::vector<std::uint8_t> Gzip(std::span<const std::uint8_t> data)
     return out;
 }
 
-void Reader::Need(std::size_t count, const char* what) const
+Reader::Reader(Inflater& source, std::size_t total)
+    : data(nullptr)
+    , size(0)
+    , total(total)
+    , source(&source)
 {
-    if (Remaining() < count)
+}
+
+void Reader::Fill(std::size_t count, const char* what)
+{
+    constexpr std::size_t Window = 128 * 1024;
+    if (source != nullptr)
+    {
+        if (window == nullptr)
+        {
+            capacity = Window;
+            window = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+        }
+        // What is left moves to the front; the window grows only while the stream fills it.
+        std::copy(window.get() + at, window.get() + size, window.get());
+        base += at;
+        size -= at;
+        at = 0;
+        while (size < count && !source->Ended())
+        {
+            if (size == capacity)
+            {
+                auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(capacity * 2);
+                std::copy_n(window.get(), size, larger.get());
+                window = std::move(larger);
+                capacity *= 2;
+            }
+            size += source->Read(window.get() + size, capacity - size);
+        }
+        data = window.get();
+    }
+    if (size - at < count)
         throw ManifestFormatError(
-            fmt::format("manifest: the content ends early while reading {} at byte {}", what, at));
-}
-
-std::int32_t Reader::Int32(const char* what)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(Int64Part(what, 4)));
-}
-
-std::int64_t Reader::Int64(const char* what)
-{
-    return static_cast<std::int64_t>(Int64Part(what, 8));
-}
-
-std::uint64_t Reader::Int64Part(const char* what, std::size_t size)
-{
-    Need(size, what);
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < size; ++i)
-        value |= static_cast<std::uint64_t>(bytes[at + i]) << (8 * i);
-    at += size;
-    return value;
-}
-
-bool Reader::Bool(const char* what)
-{
-    Need(1, what);
-    return bytes[at++] != 0;
+            fmt::format("manifest: the content ends early while reading {} at byte {}", what, Position()));
 }
 
 std::string_view Reader::String(const char* what)
@@ -182,17 +234,19 @@ std::string_view Reader::String(const char* what)
     for (int shift = 0;; shift += 7)
     {
         if (shift > 28)
-            throw ManifestFormatError(fmt::format("manifest: bad string length of {} at byte {}", what, at));
+            throw ManifestFormatError(
+                fmt::format("manifest: bad string length of {} at byte {}", what, Position()));
         Need(1, what);
-        const std::uint8_t b = bytes[at++];
+        const std::uint8_t b = data[at++];
         if (shift == 28 && (b & 0x70) != 0)
-            throw ManifestFormatError(fmt::format("manifest: bad string length of {} at byte {}", what, at));
+            throw ManifestFormatError(
+                fmt::format("manifest: bad string length of {} at byte {}", what, Position()));
         length |= static_cast<std::uint32_t>(b & 0x7f) << shift;
         if ((b & 0x80) == 0)
             break;
     }
     Need(length, what);
-    std::string_view text(reinterpret_cast<const char*>(bytes.data() + at), length);
+    std::string_view text(reinterpret_cast<const char*>(data + at), length);
     at += length;
     return text;
 }

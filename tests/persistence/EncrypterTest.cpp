@@ -305,10 +305,14 @@ TEST(Encrypter, WrongKeyFailsAesPaddingButNotZeroPadding)
     }
     EXPECT_GE(refused, 15);
 
-    ByteArray zeroCipher = Encrypter::Encrypt(Bytes("some secret record"), Key16, iv, 128);
+    // Zero padding has nothing to check, so a wrong key never fails. A fixed IV
+    // keeps the garbage fixed too: with a random one its last byte is zero (and
+    // stripped as padding) about 1 time in 256.
+    const ByteArray fixedIV = Bytes("0123456789abcdef");
+    ByteArray zeroCipher = Encrypter::Encrypt(Bytes("some secret record"), Key16, fixedIV, 128);
     std::string otherKey16 = Key16;
     otherKey16[0] = 'X';
-    EXPECT_EQ(Encrypter::Decrypt(zeroCipher, otherKey16, iv, 128).size(), zeroCipher.size());
+    EXPECT_EQ(Encrypter::Decrypt(zeroCipher, otherKey16, fixedIV, 128).size(), zeroCipher.size());
 }
 
 TEST(Encrypter, CallsFromManyThreadsDoNotInterfere)

@@ -271,6 +271,44 @@ TEST(CustomAssetBundleManifestTest, BadBytesFailAndLeaveTheManifestEmpty)
     }
 }
 
+// Bytes after the gzip stream are ignored; its trailer then no longer gives
+// the content's size, which the read uses to bound the counts, so such a
+// file must read exactly as it does without them: the same entries or the
+// same error.
+TEST(CustomAssetBundleManifestTest, BytesAfterTheStreamChangeNeitherEntriesNorErrors)
+{
+    Raw hugeCount;
+    hugeCount.w.Int32(1'000);
+    hugeCount.w.String("a");
+    const struct
+    {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"valid", Sample().Serialize()},
+        {"count larger than the bytes", hugeCount.Gz()},
+        {"bad hash text", OneEntry(2, 1, "not-a-hash").Gz()},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::uint8_t> padded = c.bytes;
+        // A trailer that claims more content than there is.
+        padded.insert(padded.end(), {0, 0, 0, 0, 0xff, 0xff, 0, 0});
+        CustomAssetBundleManifest plain;
+        CustomAssetBundleManifest followed;
+        std::string plainError;
+        std::string followedError;
+        EXPECT_EQ(followed.TryLoad(padded, followedError), plain.TryLoad(c.bytes, plainError)) << c.what;
+        EXPECT_EQ(followedError, plainError) << c.what;
+        EXPECT_EQ(followed.GetAllAssetBundles(), plain.GetAllAssetBundles()) << c.what;
+        for (const auto& [name, info] : plain.InfoDic())
+        {
+            const auto* back = followed.InfoDic().Find(name);
+            EXPECT_TRUE(back != nullptr && *back == info) << c.what << ": " << name;
+        }
+    }
+}
+
 // A chain c0 -> c1 -> ... -> c(n-1): each bundle depends on the next one.
 CustomAssetBundleManifest Chain(int length)
 {
