@@ -13,7 +13,9 @@
 // itself; a later T neither replaces it nor is destroyed. Instance() returns
 // the registered one (or null) and never creates one; CreateInstance() does,
 // on a new scene object named after T's full type name that survives scene
-// changes. Destroying the registered instance clears the registration.
+// changes. Destroying the registered instance clears the registration, and so
+// does freeing it without its destruction step (the world let go at exit), so
+// Instance() never returns freed memory.
 #include <string_view>
 
 #include "core/TypeName.h"
@@ -44,6 +46,8 @@ public:
         Engine::KeepAcrossScenes(go);
         return instance;
     }
+
+    ~SingletonComponent() override { ClearIf(this); }
 
 protected:
     // Creation step.

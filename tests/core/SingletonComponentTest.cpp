@@ -1,6 +1,7 @@
 // SingletonComponent<T>: registration rules on the engine's scene objects.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "core/SingletonComponent.h"
@@ -35,6 +36,15 @@ public:
 
 protected:
     void OnDestroy() override {}
+};
+
+// A registered instance freed without its destruction step, as the world
+// frees what is left of it when the process exits.
+class Released : public QN::SingletonComponent<Released>
+{
+public:
+    static constexpr std::string_view QualifiedTypeName = "Quorl::Released";
+    void Register() { Awake(); }
 };
 
 class SingletonComponentTest : public testing::Test
@@ -99,6 +109,15 @@ TEST_F(SingletonComponentTest, RegistrationIsClearedEvenIfTheSubclassSkipsTheBas
     Engine::Destroy(f);
     runner.Step();
     EXPECT_EQ(Forgetful::Instance(), nullptr);
+}
+
+TEST_F(SingletonComponentTest, FreeingTheInstanceWithoutItsDestructionStepClearsTheRegistration)
+{
+    auto released = std::make_unique<Released>();
+    released->Register();
+    ASSERT_EQ(Released::Instance(), released.get());
+    released.reset();
+    EXPECT_EQ(Released::Instance(), nullptr); // no pointer to freed memory
 }
 
 TEST_F(SingletonComponentTest, ASceneChangeEndsASceneBoundInstance)

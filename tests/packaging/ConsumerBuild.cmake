@@ -32,10 +32,14 @@ foreach(file ${package_files})
   endforeach()
 endforeach()
 
+set(link_flags)
+if(LINK_FLAGS)
+  set(link_flags "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}")
+endif()
 quorl_step(NAME "configure the consumer"
   COMMAND ${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release
-    -DCMAKE_CXX_COMPILER=${CXX_COMPILER})
+    -DCMAKE_CXX_COMPILER=${CXX_COMPILER} ${link_flags})
 quorl_step(NAME "build the consumer" COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 quorl_step(NAME "run the consumer against the installed servers"
   COMMAND bash ${RUN_CONSUMER} ${WORK_DIR}/build/qn_consumer ${prefix}/bin/gameserver
