@@ -9,8 +9,11 @@
 #include "game/player/PlayerInput.h"
 #include "game/player/PlayerTrail.h"
 #include "game/player/PowerGauge.h"
+#include "game/stage/Bumper.h"
+#include "game/stage/CourseZones.h"
 #include "game/stage/Green.h"
 #include "game/stage/Hole.h"
+#include "game/stage/Mover.h"
 #include "game/stage/StageBall.h"
 #include "game/stage/StageManager.h"
 #include "game/stage/StageParent.h"
@@ -39,6 +42,12 @@ void RegisterComponents()
     ComponentRegistry::Register<Stage::StageBall>("StageBall");
     ComponentRegistry::Register<Stage::StageManager>("StageManager");
     ComponentRegistry::Register<Stage::StageParent>("StageParent");
+    ComponentRegistry::Register<Stage::SurfacePatch>("SurfacePatch");
+    ComponentRegistry::Register<Stage::Slope>("Slope");
+    ComponentRegistry::Register<Stage::OneWayGate>("OneWayGate");
+    ComponentRegistry::Register<Stage::Bumper>("Bumper");
+    ComponentRegistry::Register<Stage::Slider>("Slider");
+    ComponentRegistry::Register<Stage::Spinner>("Spinner");
     ComponentRegistry::Register<CameraController>("CameraController");
     ComponentRegistry::Register<InGameManager>("InGameManager");
     ComponentRegistry::Register<UI::GameClearUI>("GameClearUI");

@@ -13,8 +13,11 @@
 #include "game/services/GameServices.h"
 #include "game/shell/GameShell.h"
 #include "game/stage/StageManager.h"
+#include "game/stage/StageStars.h"
+#include "game/ui/GameClearUI.h"
 #include "game/ui/MainGameUiScene.h"
 #include "persistence/SaveDataManager.h"
+#include "persistence/StageBestData.h"
 
 namespace Quorl::Game
 {
@@ -48,13 +51,39 @@ void InGameManager::Initialize(MainGameUiScene* uiScene)
     }
 
     if (uiScene)
+    {
+        uiScene->ShowStageHint(stageManager->Hint());
         uiScene->OnNextButtonAsObservable().Subscribe([this](Engine::Rx::Unit) { Next(); }).AddTo(this);
+    }
 
     Engine::Rx::ObserveEveryValueChanged(this, [] { return Shell::State(); })
         .Where([](GameState state) { return state == GameState::GameClear; })
         .Take(1)
-        .Subscribe([this](GameState) { ShowInterStetial().AddTo(this); })
+        .Subscribe(
+            [this, uiScene](GameState)
+            {
+                RecordResult(uiScene);
+                ShowInterStetial().AddTo(this);
+            })
         .AddTo(this);
+}
+
+void InGameManager::RecordResult(MainGameUiScene* uiScene)
+{
+    const Player::PlayerBall* ball = playerBallController->GetPlayerBall();
+    const int highest = 2 << static_cast<int>(ball->GetBallNumber());
+    const int merges = static_cast<int>(ball->GetBallNumber()); // the ball starts as a 2
+    const int stars =
+        Stage::StarsFor(true, merges, stageManager->StageBallCount(), highest, stageManager->TopNumber());
+    const int stage = Shell::StageID();
+    Common::Save::StageBestData best = Common::Save::StageBestData::Load();
+    const bool firstClear = best.BestNumber(stage) == 0;
+    const bool newBest = best.Record(stage, highest, stars);
+    if (newBest)
+        best.Save();
+    if (uiScene && uiScene->GetGameClearUI())
+        uiScene->GetGameClearUI()->SetResult(highest, best.BestNumber(stage), best.BestStars(stage),
+                                             newBest && !firstClear);
 }
 
 void InGameManager::Next()

@@ -43,6 +43,8 @@ public:
 
 private:
     void Next();
+    // Keeps the clear's highest number and stars in the best record and shows them on the panel.
+    void RecordResult(MainGameUiScene* uiScene);
 
     Player::PlayerBallController* playerBallController = nullptr;
     Stage::StageManager* stageManager = nullptr;

@@ -6,6 +6,8 @@
 #include "engine/core/SceneManager.h"
 #include "game/camera/CameraController.h"
 #include "game/stage/Hole.h"
+#include "game/stage/StageBall.h"
+#include "game/stage/StageMirror.h"
 #include "game/stage/StageParent.h"
 #include "game/stage/StageSettings.h"
 #include "persistence/SaveDataManager.h"
@@ -67,10 +69,23 @@ bool StageManager::BuildStage(int stageNumber, CameraController* camera)
     stageObject = prefab->Instantiate(GetTransform(), error);
     if (!stageObject)
         return Fail(file + ": " + error);
-    if (auto* parent = stageObject->GetComponent<StageParent>(); !parent)
+    auto* parent = stageObject->GetComponent<StageParent>();
+    if (!parent)
         return Fail(file + ": the stage root has no StageParent");
-    else if (!parent->ColorError().empty())
+    if (!parent->ColorError().empty())
         return Fail(file + ": " + parent->ColorError());
+    if (data->ColorIndex >= 0 && data->ColorIndex != parent->ColorIndex())
+    {
+        parent->SetColorIndex(data->ColorIndex);
+        if (!parent->ApplyColorSet())
+            return Fail("Stage " + std::to_string(stageNumber) + " (" + file + " in colour set " +
+                        std::to_string(data->ColorIndex) + "): " + parent->ColorError());
+    }
+    if (data->Mirror)
+        MirrorStage(*stageObject->GetTransform());
+    hint = data->Hint;
+    topNumber = data->TopNumber;
+    stageBallCount = static_cast<int>(stageObject->GetComponentsInChildren<StageBall>(true).size());
     if (cameraTransform)
         cameraTransform->SetPosition(data->CameraPosition);
     if (camera)

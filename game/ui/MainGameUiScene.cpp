@@ -32,6 +32,8 @@ void MainGameUiScene::Initialize(Engine::Camera* camera)
         errorText->GetGameObject()->SetActive(false);
     if (aimHint)
         aimHint->SetActive(false);
+    if (hintText)
+        hintText->GetGameObject()->SetActive(false);
     Game::Stage::StageManager::SetErrorListener([this](const std::string& message) { ShowError(message); });
     Engine::Rx::ObserveEveryValueChanged(this, [] { return Game::Shell::State(); })
         .Subscribe([this](GameState state) { OnStateChanged(state); })
@@ -120,6 +122,21 @@ void MainGameUiScene::ShowError(const std::string& message)
     errorText->GetGameObject()->SetActive(true);
 }
 
+void MainGameUiScene::ShowStageHint(const std::string& hint)
+{
+    if (!hintText)
+        return;
+    hintText->SetText(hint);
+    if (hint.empty())
+    {
+        hintText->GetGameObject()->SetActive(false);
+        return;
+    }
+    Engine::Rx::ObserveEveryValueChanged(this, [] { return Game::Shell::State() == GameState::Start; })
+        .Subscribe([this](bool beforeShot) { hintText->GetGameObject()->SetActive(beforeShot); })
+        .AddTo(this);
+}
+
 void MainGameUiScene::OnDestroy()
 {
     Game::Stage::StageManager::SetErrorListener(nullptr);
@@ -136,6 +153,7 @@ void MainGameUiScene::Visit(Engine::FieldVisitor& v)
     v.Field("tutorial", tutorial);
     v.Field("aimHint", aimHint);
     v.Field("errorText", errorText);
+    v.Field("hintText", hintText);
 }
 
 } // namespace Quorl

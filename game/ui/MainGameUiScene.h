@@ -43,6 +43,9 @@ public:
 
     // Shows what went wrong with the stage (also logged by the stage manager).
     void ShowError(const std::string& message);
+    // The stage's one-line hint (a new course element), shown until the shot; empty hides it.
+    void ShowStageHint(const std::string& hint);
+    Engine::UI::Text* HintText() const { return hintText; }
 
     Engine::UI::Button* RestartButton() const { return restartButton; }
     Engine::UI::Text* LevelText() const { return levelText; }
@@ -71,6 +74,7 @@ private:
     Engine::GameObject* tutorial = nullptr;
     Engine::GameObject* aimHint = nullptr;
     Engine::UI::Text* errorText = nullptr;
+    Engine::UI::Text* hintText = nullptr;
     Engine::Camera* mainCamera = nullptr;
     bool restartSubscribed = false;
 };

@@ -220,6 +220,8 @@ ShotOutcome PlayStage(const Engine::InputTimeline& timeline, const ShotOptions& 
 
     const int maxFrames = static_cast<int>(std::ceil(options.MaxSeconds / options.FrameTime));
     const std::int64_t lastInputFrame = timeline.Frames.empty() ? 0 : timeline.Frames.back().Frame;
+    outcome.StageBalls = manager->GetStageManager()->StageBallCount();
+    outcome.ReleaseFrame = static_cast<int>(lastInputFrame);
     int restFrames = 0;
     for (int frame = 0; frame < maxFrames; ++frame)
     {

@@ -47,6 +47,8 @@ struct ShotRecord
     int HighestNumber = 2;
     int Frames = 0;
     int Merges = 0;
+    int StageBalls = 0;
+    int ReleaseFrame = 0;
     int MovingFrames = 0;
     int OffScreenFrames = 0;
     char Error[200] = {};
@@ -60,6 +62,8 @@ ShotRecord Record(const ShotOutcome& o)
     r.HighestNumber = o.HighestNumber;
     r.Frames = o.Frames;
     r.Merges = o.Merges;
+    r.StageBalls = o.StageBalls;
+    r.ReleaseFrame = o.ReleaseFrame;
     r.MovingFrames = o.MovingFrames;
     r.OffScreenFrames = o.OffScreenFrames;
     std::snprintf(r.Error, sizeof(r.Error), "%s", o.Error.c_str());
@@ -73,6 +77,7 @@ StageReport Aggregate(int stage, const GridOptions& grid, const std::vector<Grid
 {
     StageReport report;
     report.Stage = stage;
+    std::vector<int> tryFrames;
     for (std::size_t i = 0; i < shots.size(); ++i)
     {
         const ShotRecord& r = records[i];
@@ -84,6 +89,8 @@ StageReport Aggregate(int stage, const GridOptions& grid, const std::vector<Grid
         const GridShot& shot = shots[i];
         const bool firm = shot.Pull >= grid.FirmPull && std::abs(shot.Angle) <= grid.FirmAngle;
         ++report.Shots;
+        report.StageBalls = r.StageBalls;
+        tryFrames.push_back(std::max(0, r.Frames - r.ReleaseFrame));
         report.FirmShots += firm ? 1 : 0;
         report.SimulatedSeconds += r.Frames * static_cast<double>(grid.Shot.FrameTime);
         report.HighestNumber = std::max(report.HighestNumber, r.HighestNumber);
@@ -99,9 +106,18 @@ StageReport Aggregate(int stage, const GridOptions& grid, const std::vector<Grid
             ++report.Clears;
             report.FirmClears += firm ? 1 : 0;
             report.MergesInClears += r.Merges;
+            report.TopNumber = std::max(report.TopNumber, r.HighestNumber);
+            report.MergeAllReachable = report.MergeAllReachable || r.Merges >= r.StageBalls;
         }
     }
     report.Reaches2048 = report.HighestNumber >= 2048;
+    if (!tryFrames.empty())
+    {
+        std::sort(tryFrames.begin(), tryFrames.end());
+        const std::size_t at = (tryFrames.size() * 95 + 99) / 100 - 1;
+        report.TryP95Seconds =
+            tryFrames[std::min(at, tryFrames.size() - 1)] * static_cast<double>(grid.Shot.FrameTime);
+    }
     return report;
 }
 } // namespace
@@ -143,15 +159,17 @@ std::vector<StageReport> SolveStages(const std::vector<int>& stages, const GridO
 void WriteCsv(std::ostream& out, const std::vector<StageReport>& reports)
 {
     out << "stage,shots,clears,clear_rate,firm_clear_rate,highest_number,reaches_2048,merges_per_clear,"
-           "offscreen_fraction,best_angle,best_pull,simulated_seconds,error\n";
+           "offscreen_fraction,best_angle,best_pull,simulated_seconds,top_number,stage_balls,stars_reachable,"
+           "try_p95_seconds,error\n";
     for (const auto& r : reports)
     {
         std::string error = r.Error;
         std::replace(error.begin(), error.end(), '"', '\'');
-        out << fmt::format("{},{},{},{:.4f},{:.4f},{},{},{:.2f},{:.4f},{:.1f},{:.0f},{:.1f},\"{}\"\n",
-                           r.Stage, r.Shots, r.Clears, r.ClearRate(), r.FirmClearRate(), r.HighestNumber,
-                           r.Reaches2048 ? "yes" : "no", r.MergesPerClear(), r.OffScreenFraction(),
-                           r.BestAngle, r.BestPull, r.SimulatedSeconds, error);
+        out << fmt::format(
+            "{},{},{},{:.4f},{:.4f},{},{},{:.2f},{:.4f},{:.1f},{:.0f},{:.1f},{},{},{},{:.2f},\"{}\"\n",
+            r.Stage, r.Shots, r.Clears, r.ClearRate(), r.FirmClearRate(), r.HighestNumber,
+            r.Reaches2048 ? "yes" : "no", r.MergesPerClear(), r.OffScreenFraction(), r.BestAngle, r.BestPull,
+            r.SimulatedSeconds, r.TopNumber, r.StageBalls, r.StarsReachable(), r.TryP95Seconds, error);
     }
 }
 

@@ -51,6 +51,13 @@ struct StageReport
     long MovingFrames = 0;
     long OffScreenFrames = 0;
     double SimulatedSeconds = 0;
+    // Over the clears: the highest number reached (the stage's top, the
+    // third star) and whether one merged every stage ball (the second).
+    int TopNumber = 0;
+    bool MergeAllReachable = false;
+    int StageBalls = 0;
+    // 95th percentile over the shots of the time from release to the try's end.
+    double TryP95Seconds = 0;
     std::string Error;
     // One successful pull (angle in degrees, length in pixels), when any.
     float BestAngle = 0, BestPull = 0;
@@ -63,6 +70,8 @@ struct StageReport
         return MovingFrames ? static_cast<double>(OffScreenFrames) / static_cast<double>(MovingFrames) : 0.0;
     }
     bool Clearable() const { return Error.empty() && Clears > 0; }
+    // The most stars a try can earn (0 when nothing clears).
+    int StarsReachable() const { return Clears ? 2 + (MergeAllReachable ? 1 : 0) : 0; }
 };
 
 struct SolveOptions
