@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/FieldVisitor.h"
-#include "persistence/JsonSaveData.h"
+#include "qn/persistence/JsonSaveData.h"
 
 namespace Quorl::Common::Save
 {

@@ -8,11 +8,11 @@
 #include "engine/rx/operators/Throttle.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
+#include "quorl/play/hud/ButtonStream.h"
+#include "quorl/play/hud/GameClearUI.h"
 #include "quorl/play/input/InputManager.h"
 #include "quorl/play/services/GameServices.h"
 #include "quorl/play/stage/StageManager.h"
-#include "quorl/play/hud/ButtonStream.h"
-#include "quorl/play/hud/GameClearUI.h"
 #include "quorl/save/SaveDataManager.h"
 
 namespace Quorl
@@ -32,8 +32,8 @@ void MainGameUiScene::Initialize(Engine::Camera* camera)
         errorText->GetGameObject()->SetActive(false);
     if (aimHint)
         aimHint->SetActive(false);
-    if (hintText)
-        hintText->GetGameObject()->SetActive(false);
+    if (hintPanel)
+        hintPanel->SetActive(false);
     Game::Stage::StageManager::SetErrorListener([this](const std::string& message) { ShowError(message); });
     Engine::Rx::ObserveEveryValueChanged(this, [] { return Game::Shell::State(); })
         .Subscribe([this](GameState state) { OnStateChanged(state); })
@@ -124,16 +124,16 @@ void MainGameUiScene::ShowError(const std::string& message)
 
 void MainGameUiScene::ShowStageHint(const std::string& hint)
 {
-    if (!hintText)
+    if (!hintPanel || !hintText)
         return;
     hintText->SetText(hint);
     if (hint.empty())
     {
-        hintText->GetGameObject()->SetActive(false);
+        hintPanel->SetActive(false);
         return;
     }
     Engine::Rx::ObserveEveryValueChanged(this, [] { return Game::Shell::State() == GameState::Start; })
-        .Subscribe([this](bool beforeShot) { hintText->GetGameObject()->SetActive(beforeShot); })
+        .Subscribe([this](bool beforeShot) { hintPanel->SetActive(beforeShot); })
         .AddTo(this);
 }
 
@@ -153,6 +153,7 @@ void MainGameUiScene::Visit(Engine::FieldVisitor& v)
     v.Field("tutorial", tutorial);
     v.Field("aimHint", aimHint);
     v.Field("errorText", errorText);
+    v.Field("hintPanel", hintPanel);
     v.Field("hintText", hintText);
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "qn/core/SingletonComponent.h"
 #include "engine/rx/Observable.h"
+#include "qn/core/SingletonComponent.h"
 #include "quorl/play/shell/GameShell.h"
 
 namespace Engine
@@ -74,6 +74,7 @@ private:
     Engine::GameObject* tutorial = nullptr;
     Engine::GameObject* aimHint = nullptr;
     Engine::UI::Text* errorText = nullptr;
+    Engine::GameObject* hintPanel = nullptr;
     Engine::UI::Text* hintText = nullptr;
     Engine::Camera* mainCamera = nullptr;
     bool restartSubscribed = false;

@@ -1,4 +1,4 @@
-#include "game/stage/BallZone.h"
+#include "quorl/play/stage/BallZone.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/stage/Bumper.h"
+#include "quorl/play/stage/Bumper.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/stage/CourseZones.h"
+#include "quorl/play/stage/CourseZones.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 //   OneWayGate   - lets balls through along its forward axis and bounces
 //                  back those moving the other way.
 // All act on horizontal velocity only and on the fixed step.
-#include "game/stage/BallZone.h"
+#include "quorl/play/stage/BallZone.h"
 
 namespace Quorl::Game::Stage
 {

@@ -1,4 +1,4 @@
-#include "game/stage/Mover.h"
+#include "quorl/play/stage/Mover.h"
 
 #include <cmath>
 

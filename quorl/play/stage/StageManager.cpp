@@ -4,13 +4,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
-#include "game/camera/CameraController.h"
-#include "game/stage/Hole.h"
-#include "game/stage/StageBall.h"
-#include "game/stage/StageMirror.h"
-#include "game/stage/StageParent.h"
-#include "game/stage/StageSettings.h"
-#include "persistence/SaveDataManager.h"
+#include "quorl/play/camera/CameraController.h"
+#include "quorl/play/stage/Hole.h"
+#include "quorl/play/stage/StageBall.h"
+#include "quorl/play/stage/StageMirror.h"
+#include "quorl/play/stage/StageParent.h"
+#include "quorl/play/stage/StageSettings.h"
+#include "quorl/save/SaveDataManager.h"
 
 namespace Quorl::Game::Stage
 {

@@ -1,8 +1,8 @@
-#include "game/stage/StageMirror.h"
+#include "quorl/play/stage/StageMirror.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "game/stage/Mover.h"
+#include "quorl/play/stage/Mover.h"
 
 namespace Quorl::Game::Stage
 {
