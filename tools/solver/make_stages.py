@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Generates the stages under content/Stages/: stage templates (prefab format),
 the stage list with each stage's camera and focus, colour sets, ball looks and
 tuning records.
@@ -365,37 +365,44 @@ class Stage:
         return x0, x1, z0, z1
 
     def camera(self, tight_focus=True):
-        """Start view and focus for this course (see fit_view): the start shows
-        the whole course with at most MAX_SKY of the screen above it; the focus
-        frames what is left of the way, close enough that the finish fills at
-        least FINISH_FILL of the screen's height."""
+        """Start view, focus and finish view for this course (see fit_view):
+        the start shows the whole course with at most MAX_SKY of the screen
+        above it; the focus, taken once the ball has covered half the way,
+        frames what is left of it; the finish view, taken once the ball is
+        as near the hole as the last stage ball on the way, frames the hole
+        and that ball (at least FINISH_FILL of the screen's height)."""
         x0, x1, z0, z1, top = self.reach_box()
-        course = box_points(x0, x1, z0, z1, top)
-        cam = fit_view(course, START_BOTTOM_PX, TOP_PX, SIDE_PX, lowest=True, max_sky=MAX_SKY * 0.9)
-        gx, gz = self.goal
-        finish = box_points(*self.finish_box(), 0.3)
-        focus = None
-        for share in ((0.78, 0.6, 0.45, 0.35, 0.25, 0.15, 0.0) if tight_focus else (None,)):
-            fx0, fx1, fz0, fz1 = x0, x1, z0, z1
-            if share is not None:
-                reach = share * math.hypot(gx, gz)
-                fx0, fx1 = max(x0, gx - reach), min(x1, gx + reach)
-                fz0, fz1 = max(z0, gz - reach), min(z1, gz + reach)
-            fb = self.finish_box()
-            fx0, fx1, fz0, fz1 = min(fx0, fb[0]), max(fx1, fb[1]), min(fz0, fb[2]), max(fz1, fb[3])
-            focus = fit_view(box_points(fx0, fx1, fz0, fz1, top), FOCUS_BOTTOM_PX, TOP_PX, SIDE_PX)
-            if screen_fill(focus, finish) >= FINISH_FILL:
-                break
-        return cam, focus
+        cam = fit_view(box_points(x0, x1, z0, z1, top), START_BOTTOM_PX, TOP_PX, SIDE_PX, lowest=True,
+                       max_sky=MAX_SKY * 0.9)
+        if tight_focus:
+            # The camera glides once the ball is within 1/sqrt(2) of its start
+            # distance to the goal; from then on it is near the goal's end.
+            gx, gz = self.goal
+            reach = 0.78 * math.hypot(gx, gz)
+            x0, x1 = max(x0, gx - reach), min(x1, gx + reach)
+            z0, z1 = max(z0, gz - reach), min(z1, gz + reach)
+        focus = fit_view(box_points(x0, x1, z0, z1, top), FOCUS_BOTTOM_PX, TOP_PX, SIDE_PX)
+        fx0, fx1, fz0, fz1 = self.finish_box()
+        finish = fit_view(box_points(fx0 - 0.3, fx1 + 0.3, fz0 - 0.3, fz1 + 0.3, top), FOCUS_BOTTOM_PX, TOP_PX,
+                          SIDE_PX)
+        return cam, focus, finish, round(self.finish_radius(), 3)
 
-    def framing(self, cam, focus):
+    def finish_radius(self):
+        """How near the goal the ball is when it reaches the last stage ball (plus a little)."""
+        gx, gz = self.goal
+        far = max(math.hypot(x - gx, z - gz) for x in (self.finish_box()[0], self.finish_box()[1])
+                  for z in (self.finish_box()[2], self.finish_box()[3]))
+        return far + 0.3
+
+    def framing(self, views):
         """What the report says of the views: the share of the start view
-        above the course (empty sky) and the finish's share of the focus
+        above the course (empty sky) and the finish's share of the finish
         view's height."""
+        cam, _, finish, _ = views
         x0, x1, z0, z1, top = self.reach_box()
         far = max(project(cam, p)[1] for p in box_points(x0, x1, z0, z1, 0.0))
         sky = max(0.0, 1.0 - far / SCREEN[1])
-        return round(sky, 4), round(screen_fill(focus, box_points(*self.finish_box(), 0.3)), 4)
+        return round(sky, 4), round(screen_fill(finish, box_points(*self.finish_box(), 0.3)), 4)
 
 
 # --- camera framing --------------------------------------------------------
@@ -891,10 +898,11 @@ def write_compact(path, data):
 
 
 def entry_data(entry, built):
-    cam, focus = built.camera(tight_focus=entry.get("tight", True))
+    cam, focus, finish, radius = built.camera(tight_focus=entry.get("tight", True))
     if entry.get("mirror"):
-        cam, focus = [-cam[0]] + cam[1:], [-focus[0]] + focus[1:]
-    d = {"Prefab": entry["name"], "CameraPosition": cam, "FocusPosition": focus}
+        cam, focus, finish = ([-v[0]] + v[1:] for v in (cam, focus, finish))
+    d = {"Prefab": entry["name"], "CameraPosition": cam, "FocusPosition": focus, "FinishPosition": finish,
+         "FinishRadius": radius}
     if entry.get("mirror"):
         d["Mirror"] = True
     if entry.get("colour") is not None:
@@ -922,8 +930,7 @@ def write_entries(out_dir, entries):
 
 
 def framing_of(entry, built):
-    cam, focus = built.camera(tight_focus=entry.get("tight", True))
-    return built.framing(cam, focus)
+    return built.framing(built.camera(tight_focus=entry.get("tight", True)))
 
 
 class Evaluator:
@@ -976,9 +983,11 @@ class Evaluator:
         return rows
 
 
-def fit_for_slot(row, k, rates, r3):
+def fit_for_slot(row, family, k, rates, r3):
     rate = float(row["clear_rate"])
-    if float(row["offscreen_fraction"]) > checks.MAX_OFFSCREEN * 0.8 or float(row["merges_per_clear"]) < MIN_MERGES:
+    if float(row["offscreen_fraction"]) > checks.MAX_OFFSCREEN * 0.8:
+        return None
+    if float(row["merges_per_clear"]) < (0.25 if family.startswith("intro_") else MIN_MERGES):
         return None
     prev = rates[-1]
     if rate < prev / checks.MAX_STEP * 1.03 or rate < checks.MIN_RATE * 1.25:
@@ -997,8 +1006,8 @@ def fit_for_slot(row, k, rates, r3):
     return abs(math.log(rate / target))
 
 
-def candidate_entry(design, k, tight=True):
-    return {"design": list(design), "name": f"Stage{k:03d}", "base_colour": colour_of(k), "tight": tight}
+def candidate_entry(design, k, name=None, tight=True):
+    return {"design": list(design), "name": name or f"Stage{k:03d}", "base_colour": colour_of(k), "tight": tight}
 
 
 def select(args, ev):
@@ -1021,12 +1030,12 @@ def select(args, ev):
         for _ in range(n):
             pool.append((family, rng.randrange(1 << 30)))
     built = [build("Candidate", 0, d) for d in pool]
-    framing = [b.framing(*b.camera()) for b in built]
+    framing = [b.framing(b.camera()) for b in built]
     keep = [i for i, f in enumerate(framing) if f[0] <= checks.MAX_SKY and f[1] >= checks.FINISH_FILL]
     print(f"  {len(keep)} of {len(pool)} candidates frame their start and finish", file=sys.stderr)
     pool = [pool[i] for i in keep]
     built = [built[i] for i in keep]
-    rows = ev.evaluate([candidate_entry(d, 4) for d in pool], "pool")
+    rows = ev.evaluate([candidate_entry(d, 4, f"Candidate{i:04d}") for i, d in enumerate(pool)], "pool")
     chosen, rates = first[:], [float(r["clear_rate"]) for r in first_rows]
     families, used, reach_2048 = ["first"] * 3, set(), 0
     fingerprints = {checks.fingerprint(build(f"Stage{i + 1:03d}", colour_of(i + 1), d).prefab()) for i, d in enumerate(first)}
@@ -1045,7 +1054,7 @@ def select(args, ev):
                     continue
             elif family.startswith("intro_") or not kinds <= introduced:
                 continue
-            score = fit_for_slot(row, k, rates, r3)
+            score = fit_for_slot(row, family, k, rates, r3)
             if score is None:
                 continue
             if family in families[-2:]:
@@ -1200,8 +1209,12 @@ def main():
         built = write_entries(out, entries)
         print(f"{len(entries)} entries written to {os.path.normpath(out)}", file=sys.stderr)
         if out != os.path.abspath(os.path.join(ROOT, "content", "Stages")):
-            for e, row in zip(entries, rows):
-                row["stage"] = row["stage"]
+            # Content in the making: its report rows beside it, no checks.
+            with open(os.path.join(out, "report.csv"), "w", newline="") as f:
+                w = csv.DictWriter(f, fieldnames=list(rows[0].keys()), lineterminator="\n")
+                w.writeheader()
+                for k, row in enumerate(rows, 1):
+                    w.writerow(dict(row, stage=str(k)))
             print(f"done in {time.time() - started:.0f} s", file=sys.stderr)
             return
         report = write_report(rows, entries, built, out)
