@@ -89,7 +89,10 @@ bool StageManager::BuildStage(int stageNumber, CameraController* camera)
     if (cameraTransform)
         cameraTransform->SetPosition(data->CameraPosition);
     if (camera)
+    {
         camera->SetFocusPosition(data->FocusPosition);
+        camera->SetFinish(data->FinishPosition, data->FinishRadius);
+    }
     if (stageObject->GetComponentsInChildren<Hole>().size() != 1)
         return Fail(file + ": a stage needs exactly one Hole, found " +
                     std::to_string(stageObject->GetComponentsInChildren<Hole>().size()));

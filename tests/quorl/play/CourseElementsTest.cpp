@@ -13,13 +13,13 @@
 #include "engine/physics/Colliders.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/Simulation.h"
-#include "game/stage/Bumper.h"
-#include "game/stage/CourseZones.h"
-#include "game/stage/Mover.h"
-#include "game/stage/StageMirror.h"
-#include "game/stage/StageStars.h"
-#include "game/ui/GameClearUI.h"
-#include "persistence/StageBestData.h"
+#include "quorl/play/stage/Bumper.h"
+#include "quorl/play/stage/CourseZones.h"
+#include "quorl/play/stage/Mover.h"
+#include "quorl/play/stage/StageMirror.h"
+#include "quorl/play/stage/StageStars.h"
+#include "quorl/play/hud/GameClearUI.h"
+#include "quorl/save/StageBestData.h"
 
 namespace Quorl::Game::Stage
 {
