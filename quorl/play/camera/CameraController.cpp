@@ -38,8 +38,12 @@ void CameraController::Follow(float deltaTime)
     const float toGoal = SquaredDistance(goalPosition, ballTransform->Position());
     if (toGoal <= startDiff * 0.5f)
         isFollowing = true;
+    // The finish view while the ball is near the hole; a ball that rolls
+    // back out (past a little more than the radius) has the focus again.
     if (finishRadius > 0.f && toGoal <= finishRadius * finishRadius)
         isFollowing = isFinishing = true;
+    else if (isFinishing && toGoal > FinishLeave * FinishLeave * finishRadius * finishRadius)
+        isFinishing = false;
     if (!isFollowing)
         return;
     const float t = std::clamp(deltaTime * followSpeed, 0.f, 1.f);

@@ -3,8 +3,8 @@
 // come within 1/√2 of its starting distance to the goal, then glides to the
 // focus position (each frame closing frame time × followSpeed of the gap);
 // with a finish view set, once the ball is within its radius of the goal it
-// glides on to the finish view (the hole and the last merge close up) and
-// stays with it.
+// glides on to the finish view (the hole and the last merge close up),
+// back to the focus if the ball rolls out past FinishLeave times the radius.
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -30,6 +30,7 @@ public:
         finishRadius = radius;
     }
     bool IsFinishing() const { return isFinishing; }
+    static constexpr float FinishLeave = 1.2f;
     void Initialize(Engine::Transform* playerBallTransform, glm::vec3 goalPos);
 
     bool IsFollowing() const { return isFollowing; }

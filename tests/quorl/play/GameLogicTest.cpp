@@ -266,7 +266,7 @@ TEST_F(AuthoringTest, CameraGlidesOnceWithinOneOverRootTwo)
     ExpectVec(cam2->GetTransform()->Position(), {1, 1, 1});
 }
 
-TEST_F(AuthoringTest, CameraClosesOnTheFinishWithinItsRadiusAndStays)
+TEST_F(AuthoringTest, CameraClosesOnTheFinishWhileTheBallIsNearTheHole)
 {
     auto* ball = Part("Ball");
     auto* cam = Engine::GameObject::Create("Camera")->AddComponent<CameraController>();
@@ -282,9 +282,14 @@ TEST_F(AuthoringTest, CameraClosesOnTheFinishWithinItsRadiusAndStays)
     cam->Follow(1.f);
     EXPECT_TRUE(cam->IsFinishing());
     ExpectVec(cam->GetTransform()->Position(), {0, 4, 12});
-    ball->SetPosition({0, 0, 8}); // bounced back out: the finish view stays
+    ball->SetPosition({0, 0, 12.6f}); // 3.4, within 1.2 x the radius: the finish view stays
     cam->Follow(1.f);
+    EXPECT_TRUE(cam->IsFinishing());
     ExpectVec(cam->GetTransform()->Position(), {0, 4, 12});
+    ball->SetPosition({0, 0, 8}); // rolled back out: the focus again
+    cam->Follow(1.f);
+    EXPECT_FALSE(cam->IsFinishing());
+    ExpectVec(cam->GetTransform()->Position(), {0, 7, 2});
 }
 
 } // namespace
