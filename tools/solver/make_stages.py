@@ -34,6 +34,7 @@ Run from the repository root after building the solver:
 """
 import argparse
 import csv
+import hashlib
 import json
 import math
 import os
@@ -374,25 +375,37 @@ class Stage:
         x0, x1, z0, z1, top = self.reach_box()
         cam = fit_view(box_points(x0, x1, z0, z1, top), START_BOTTOM_PX, TOP_PX, SIDE_PX, lowest=True,
                        max_sky=MAX_SKY * 0.9)
+        gx, gz = self.goal
         if tight_focus:
             # The camera glides once the ball is within 1/sqrt(2) of its start
             # distance to the goal; from then on it is near the goal's end.
-            gx, gz = self.goal
             reach = 0.78 * math.hypot(gx, gz)
             x0, x1 = max(x0, gx - reach), min(x1, gx + reach)
             z0, z1 = max(z0, gz - reach), min(z1, gz + reach)
         focus = fit_view(box_points(x0, x1, z0, z1, top), FOCUS_BOTTOM_PX, TOP_PX, SIDE_PX)
-        fx0, fx1, fz0, fz1 = self.finish_box()
-        finish = fit_view(box_points(fx0 - 0.3, fx1 + 0.3, fz0 - 0.3, fz1 + 0.3, top), FOCUS_BOTTOM_PX, TOP_PX,
-                          SIDE_PX)
-        return cam, focus, finish, round(self.finish_radius(), 3)
+        # The finish view holds the hole and the last stage ball, the green
+        # behind the hole (where a ball that overshoots rolls) and as much of
+        # the green either side as still lets the finish fill FINISH_FILL of
+        # the screen's height.
+        radius = self.finish_radius()
+        bx0, bx1, bz0, bz1, _ = self.reach_box()
+        fb = self.finish_box()
+        finish_points = box_points(*fb, 0.3)
+        for half in FINISH_HALF_WIDTHS:
+            fx0, fx1 = min(fb[0], max(bx0, gx - half)), max(fb[1], min(bx1, gx + half))
+            fz0, fz1 = max(bz0, fb[2] - FINISH_MARGIN), bz1
+            finish = fit_view(box_points(fx0, fx1, fz0, fz1, top), FOCUS_BOTTOM_PX, TOP_PX, SIDE_PX)
+            if screen_fill(finish, finish_points) >= FINISH_FILL:
+                break
+        return cam, focus, finish, round(radius, 3)
 
     def finish_radius(self):
-        """How near the goal the ball is when it reaches the last stage ball (plus a little)."""
+        """How near the goal the ball is as it passes the last stage ball on the way in."""
         gx, gz = self.goal
-        far = max(math.hypot(x - gx, z - gz) for x in (self.finish_box()[0], self.finish_box()[1])
-                  for z in (self.finish_box()[2], self.finish_box()[3]))
-        return far + 0.3
+        if not self.ball_places:
+            return 1.2
+        bx, bz = min(self.ball_places, key=lambda p: math.hypot(p[0] - gx, p[1] - gz))
+        return max(1.2, math.hypot(bx - gx, bz - gz) - 0.2)
 
     def framing(self, views):
         """What the report says of the views: the share of the start view
@@ -420,6 +433,8 @@ FOCUS_BOTTOM_PX = BANNER_TOP_PX + 30
 SIDE_PX = 8
 MAX_SKY = 0.30                # no start view with more of the screen above the course
 FINISH_FILL = 1.0 / 3.0       # the hole and the last merge fill this share of the height
+FINISH_MARGIN = 0.3
+FINISH_HALF_WIDTHS = (2.2, 2.0, 1.8, 1.6, 1.4, 1.2)  # green shown either side of the hole, widest first
 
 
 def screen_fill(cam, points):
@@ -860,7 +875,8 @@ REMIX_FROM = 41
 FIRST_SLOW_END = 40
 MIN_MERGES = 0.7             # merges per clear, from stage 4 on
 # A kind's first stage (a breather with its hint), one at most every 30 stages up to 200.
-INTRO_SLOTS = dict(zip(ce.KIND_ORDER, (20, 50, 80, 110, 140, 170, 200)))
+# The kinds whose first stages clear most often come first, where breathers are easiest.
+INTRO_SLOTS = {"slope": 20, "ice": 50, "gate": 80, "spinner": 110, "slider": 140, "bumper": 170, "sand": 200}
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 SELECTION = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stage_selection.json")
 REPORT_DIR = os.path.join(ROOT, "tests", "data", "game", "solver")
@@ -929,6 +945,14 @@ def write_entries(out_dir, entries):
     return built
 
 
+def entry_key(entry, extra, solver):
+    """What an entry's report row depends on: its stage file, its list entry, the grid and the solver."""
+    built = build(entry["name"], entry["base_colour"], tuple(entry["design"]))
+    text = json.dumps([built.prefab(), entry_data(entry, built), list(extra), os.path.getmtime(solver)],
+                      sort_keys=True)
+    return hashlib.sha1(text.encode()).hexdigest()
+
+
 def framing_of(entry, built):
     return built.framing(built.camera(tight_focus=entry.get("tight", True)))
 
@@ -959,6 +983,26 @@ class Evaluator:
             self.cluster.close()
 
     def evaluate(self, entries, label, extra=()):
+        """Report rows for `entries`, in order. With --cache, rows of entries
+        played before (the same stage file, stage list entry, grid and solver)
+        come from the cache file."""
+        keys = [entry_key(e, extra, self.args.solver) for e in entries]
+        cache = {}
+        if self.args.cache and os.path.exists(self.args.cache):
+            with open(self.args.cache) as f:
+                cache = json.load(f)
+        todo = [i for i, k in enumerate(keys) if k not in cache]
+        if todo:
+            fresh = self.play([entries[i] for i in todo], label, extra)
+            for i, row in zip(todo, fresh):
+                cache[keys[i]] = row
+            if self.args.cache:
+                with open(self.args.cache + ".tmp", "w") as f:
+                    json.dump(cache, f)
+                os.replace(self.args.cache + ".tmp", self.args.cache)
+        return [dict(cache[k]) for k in keys]
+
+    def play(self, entries, label, extra=()):
         from dask.distributed import as_completed
         import stage_tasks
         batches = [entries[i:i + BATCH] for i in range(0, len(entries), BATCH)]
@@ -967,7 +1011,10 @@ class Evaluator:
         tty = sys.stderr.isatty()
         print(f"  {label}: {len(entries)} entries in {len(batches)} tasks", file=sys.stderr)
         started = time.time()
+        step = max(1, len(futures) // 10)
         for done, _ in enumerate(as_completed(futures), 1):
+            if not tty and (done % step == 0 or done == len(futures)):
+                print(f"  {done}/{len(futures)} tasks, {time.time() - started:.0f} s", file=sys.stderr, flush=True)
             if tty:
                 left = (time.time() - started) * (len(futures) - done) / done
                 bar = "#" * (30 * done // len(futures))
@@ -997,11 +1044,14 @@ def fit_for_slot(row, family, k, rates, r3):
     if is_breather(k):
         if rate < checks.BREATHER_GAIN * 1.06 * statistics.median(rates[-9:]):
             return None
-        # The stage after a breather is on the glide again: at most twice as hard.
-        if rate > 2.0 * 0.95 * base_rate(k + 1, r3) * 1.0:
-            return None
     target = target_rate(k, r3)
-    if not (0.72 * target <= rate <= 1.35 * target):
+    # After a breather easier than the glide the curve comes down in steps of
+    # at most twice as hard.
+    lower = max(0.72 * target, prev / checks.MAX_STEP * 1.03)
+    upper = max(1.35 * target, lower * 1.5)
+    target = max(target, lower * 1.15)
+    # A kind's first stage only needs to be a breather: the nearest to the target wins.
+    if not family.startswith("intro_") and not (lower <= rate <= upper):
         return None
     return abs(math.log(rate / target))
 
@@ -1029,6 +1079,11 @@ def select(args, ev):
             n = args.per_family * 2
         for _ in range(n):
             pool.append((family, rng.randrange(1 << 30)))
+    # More candidates from each family's own sequence (the ones above keep their seeds).
+    for family in FAMILIES:
+        more = random.Random(f"{args.seed}:{family}")
+        for _ in range(args.more_per_family // (4 if family.startswith("intro_") else 1)):
+            pool.append((family, more.randrange(1 << 30)))
     built = [build("Candidate", 0, d) for d in pool]
     framing = [b.framing(b.camera()) for b in built]
     keep = [i for i, f in enumerate(framing) if f[0] <= checks.MAX_SKY and f[1] >= checks.FINISH_FILL]
@@ -1036,6 +1091,9 @@ def select(args, ev):
     pool = [pool[i] for i in keep]
     built = [built[i] for i in keep]
     rows = ev.evaluate([candidate_entry(d, 4, f"Candidate{i:04d}") for i, d in enumerate(pool)], "pool")
+    if args.cache:
+        with open(args.cache + ".pool.json", "w") as f:
+            json.dump([[list(d), r] for d, r in zip(pool, rows)], f)
     chosen, rates = first[:], [float(r["clear_rate"]) for r in first_rows]
     families, used, reach_2048 = ["first"] * 3, set(), 0
     fingerprints = {checks.fingerprint(build(f"Stage{i + 1:03d}", colour_of(i + 1), d).prefab()) for i, d in enumerate(first)}
@@ -1065,6 +1123,10 @@ def select(args, ev):
             if best is None or score < best[0]:
                 best = (score, i)
         if best is None:
+            near = sorted((abs(math.log(max(float(r["clear_rate"]), 1e-4) / target_rate(k, r3))), pool[i][0],
+                           r["clear_rate"], r["offscreen_fraction"], r["merges_per_clear"])
+                          for i, r in enumerate(rows) if i not in used)[:8]
+            print("  nearest unused candidates:", *near, sep="\n    ", file=sys.stderr)
             sys.exit(f"no candidate lands on the curve at stage {k} (target {target_rate(k, r3):.3f}, "
                      f"previous {rates[-1]:.3f}{', intro of ' + intro if intro else ''}); enlarge the pool (--per-family)")
         i = best[1]
@@ -1179,8 +1241,11 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1, help="local worker processes")
     parser.add_argument("--seed", type=int, default=2048)
     parser.add_argument("--per-family", type=int, default=30, help="candidates per design family")
+    parser.add_argument("--more-per-family", type=int, default=40,
+                        help="further candidates per family, each family from its own seed sequence")
     parser.add_argument("--write-only", action="store_true",
                         help=f"rewrite the stages of {os.path.relpath(SELECTION, ROOT)} without a new selection")
+    parser.add_argument("--cache", help="a file keeping played entries' rows across runs (content in the making)")
     parser.add_argument("--out", default=os.path.join(ROOT, "content", "Stages"), help="the stage folder to fill")
     parser.add_argument("--entries", type=int, default=ENTRY_COUNT,
                         help="with --write-only --check-only: play only the first N entries")
