@@ -1094,6 +1094,7 @@ def select(args, ev):
     if args.cache:
         with open(args.cache + ".pool.json", "w") as f:
             json.dump([[list(d), r] for d, r in zip(pool, rows)], f)
+    layout = [checks.fingerprint(b.prefab()) for b in built]
     chosen, rates = first[:], [float(r["clear_rate"]) for r in first_rows]
     families, used, reach_2048 = ["first"] * 3, set(), 0
     fingerprints = {checks.fingerprint(build(f"Stage{i + 1:03d}", colour_of(i + 1), d).prefab()) for i, d in enumerate(first)}
@@ -1103,7 +1104,7 @@ def select(args, ev):
         want_2048 = reach_2048 < checks.MIN_2048_STAGES + 4 and k % 6 == 0
         best = None
         for i, row in enumerate(rows):
-            if i in used:
+            if i in used or layout[i] in fingerprints:
                 continue
             family = pool[i][0]
             kinds = built[i].kinds & set(ce.KIND_ORDER)
@@ -1130,11 +1131,8 @@ def select(args, ev):
             sys.exit(f"no candidate lands on the curve at stage {k} (target {target_rate(k, r3):.3f}, "
                      f"previous {rates[-1]:.3f}{', intro of ' + intro if intro else ''}); enlarge the pool (--per-family)")
         i = best[1]
-        fp = checks.fingerprint(build(f"Stage{k:03d}", colour_of(k), pool[i]).prefab())
         used.add(i)
-        if fp in fingerprints:
-            continue  # same layout as one taken (cannot happen with distinct seeds; kept as a guard)
-        fingerprints.add(fp)
+        fingerprints.add(layout[i])
         chosen.append(pool[i])
         families.append(pool[i][0])
         rates.append(float(rows[i]["clear_rate"]))
