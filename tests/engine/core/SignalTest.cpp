@@ -1,5 +1,7 @@
 // The one listener list: order, changes during an emission, the exception
 // rule, run-once emission; and the lists built on it keep those rules.
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,29 +22,199 @@ namespace
 
 using Testing::ErrorCapture;
 
-TEST(SignalTest, ListenersRunInOrderAndChangesApplyFromTheNextEmission)
+// Each case adds listeners to a list, emits it twice and compares the calls
+// of each emission ("|" between them). Listeners change the list while it
+// emits: the running emission keeps the listeners it began with.
+struct ChangeCase
+{
+    const char* Name;
+    std::function<void(Signal<int>&, std::vector<std::string>&)> Setup;
+    const char* Expected;
+};
+
+void Note(std::vector<std::string>& calls, const std::string& who, int v)
+{
+    calls.push_back(who + std::to_string(v));
+}
+
+const ChangeCase changeCases[] = {
+    {"RunInOrderAndSkipEmptyListeners",
+     [](Signal<int>& s, std::vector<std::string>& calls)
+     {
+         s.Add([&](int v) { Note(calls, "a", v); });
+         s.Add(nullptr);
+         s.Add([&](int v) { Note(calls, "b", v); });
+     },
+     "a1 b1 | a2 b2"},
+    {"AddedDuringAnEmissionRunsFromTheNext",
+     [](Signal<int>& s, std::vector<std::string>& calls)
+     {
+         s.Add(
+             [&](int v)
+             {
+                 Note(calls, "a", v);
+                 if (v == 1)
+                     s.Add([&](int w) { Note(calls, "added", w); });
+             });
+         s.Add([&](int v) { Note(calls, "b", v); });
+     },
+     "a1 b1 | a2 b2 added2"},
+    {"RemovedDuringAnEmissionStillRunsInIt",
+     [](Signal<int>& s, std::vector<std::string>& calls)
+     {
+         auto later = std::make_shared<Signal<int>::Id>();
+         s.Add(
+             [&, later](int v)
+             {
+                 Note(calls, "a", v);
+                 s.Remove(*later);
+             });
+         *later = s.Add([&](int v) { Note(calls, "b", v); });
+     },
+     "a1 b1 | a2"},
+    {"ARemovedListenerKeepsItsStateWhileItRuns",
+     [](Signal<int>& s, std::vector<std::string>& calls)
+     {
+         auto self = std::make_shared<Signal<int>::Id>();
+         // The name outlives the small-string buffer: it lives on the heap
+         // with the listener, so using it after Remove shows a freed listener.
+         *self = s.Add(
+             [&, self, name = std::string("self-removing listener ")](int v)
+             {
+                 s.Remove(*self);
+                 s.Add([&](int w) { Note(calls, "added", w); });
+                 Note(calls, name.substr(0, 4), v);
+             });
+     },
+     "self1 | added2"},
+    {"ClearedDuringAnEmissionFinishesIt",
+     [](Signal<int>& s, std::vector<std::string>& calls)
+     {
+         s.Add(
+             [&](int v)
+             {
+                 Note(calls, "a", v);
+                 s.Clear();
+             });
+         s.Add([&](int v) { Note(calls, "b", v); });
+     },
+     "a1 b1 |"},
+    {"ANestedEmissionSeesTheChangesBeforeIt",
+     [](Signal<int>& s, std::vector<std::string>& calls)
+     {
+         s.Add(
+             [&](int v)
+             {
+                 Note(calls, "a", v);
+                 if (v == 1)
+                 {
+                     s.Add([&](int w) { Note(calls, "added", w); });
+                     s.Emit(10);
+                 }
+             });
+         s.Add([&](int v) { Note(calls, "b", v); });
+     },
+     "a1 a10 b10 added10 b1 | a2 b2 added2"},
+};
+
+class SignalChanges : public testing::TestWithParam<ChangeCase>
+{
+};
+
+std::string Joined(const std::vector<std::string>& calls)
+{
+    std::string out;
+    for (const auto& call : calls)
+        out += (out.empty() ? "" : " ") + call;
+    return out;
+}
+
+TEST_P(SignalChanges, MatchExpectedCalls)
 {
     Signal<int> signal;
     std::vector<std::string> calls;
-    Signal<int>::Id second = 0;
-    signal.Add(
+    GetParam().Setup(signal, calls);
+    signal.Emit(1);
+    calls.emplace_back("|");
+    signal.Emit(2);
+    EXPECT_EQ(Joined(calls), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SignalChanges, testing::ValuesIn(changeCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A listener whose copies are counted: an emission of an unchanged list
+// copies none; a change during an emission still leaves a working list.
+struct CountedListener
+{
+    int* Copies;
+    int* Calls;
+    CountedListener(int* copies, int* calls)
+        : Copies(copies)
+        , Calls(calls)
+    {
+    }
+    CountedListener(const CountedListener& other)
+        : Copies(other.Copies)
+        , Calls(other.Calls)
+    {
+        ++*Copies;
+    }
+    CountedListener(CountedListener&&) = default;
+    CountedListener& operator=(const CountedListener&) = delete;
+    CountedListener& operator=(CountedListener&&) = default;
+    void operator()(int) const { ++*Calls; }
+};
+
+TEST(SignalTest, EmittingAnUnchangedListCopiesNoListener)
+{
+    int copies = 0, calls = 0;
+    Signal<int> signal;
+    for (int i = 0; i < 3; ++i)
+        signal.Add(CountedListener(&copies, &calls));
+    copies = 0;
+    for (int i = 0; i < 10; ++i)
+        signal.Emit(i);
+    EXPECT_EQ(calls, 30);
+    EXPECT_EQ(copies, 0);
+
+    // Once a listener changes the list mid-emission, the next emissions are
+    // copy-free again.
+    const auto changer = signal.Add(
         [&](int v)
         {
-            calls.push_back("first " + std::to_string(v));
-            // Removing a listener and adding one inside the emission: the
-            // running emission still calls the listeners it began with.
-            signal.Remove(second);
-            signal.Add([&](int w) { calls.push_back("added " + std::to_string(w)); });
+            if (v == 0)
+                signal.Add(CountedListener(&copies, &calls));
         });
-    second = signal.Add([&](int v) { calls.push_back("second " + std::to_string(v)); });
-    signal.Add(nullptr); // skipped
-
+    signal.Emit(0);
+    copies = calls = 0;
     signal.Emit(1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "second 1"}));
-    calls.clear();
-    signal.Emit(2);
-    EXPECT_EQ(calls, (std::vector<std::string>{"first 2", "added 2"}));
-    EXPECT_EQ(signal.Count(), 4u); // first, the empty one, two added
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(copies, 0);
+    signal.Remove(changer);
+
+    Signal<> once;
+    int onceCopies = 0, onceCalls = 0;
+    once.Add([counted = CountedListener(&onceCopies, &onceCalls)] { counted(0); });
+    onceCopies = 0;
+    once.EmitAndClear();
+    EXPECT_EQ(onceCalls, 1);
+    EXPECT_EQ(onceCopies, 0);
+}
+
+TEST(SignalTest, AListDestroyedByItsListenerFinishesTheEmission)
+{
+    ErrorCapture capture;
+    auto owned = std::make_unique<Signal<>>("short-lived listener of a list that is gone by now");
+    int after = 0;
+    owned->Add([&] { owned.reset(); });
+    owned->Add([&] { ++after; });
+    owned->Add([] { throw std::runtime_error("late"); });
+    owned->Emit();
+    EXPECT_EQ(owned, nullptr);
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(capture.Errors, (std::vector<std::string>{
+                                  "Exception in short-lived listener of a list that is gone by now: late"}));
 }
 
 TEST(SignalTest, AThrowingListenerIsLoggedAndTheOthersStillRun)
@@ -62,13 +234,28 @@ TEST(SignalTest, AThrowingListenerIsLoggedAndTheOthersStillRun)
 
 TEST(SignalTest, EmitAndClearRunsEachListenerOnce)
 {
-    Signal<> signal;
-    int calls = 0;
-    signal.Add([&] { ++calls; });
-    signal.Add([&] { ++calls; });
+    Signal<> signal("once listener");
+    int calls = 0, secondCalls = 0, late = 0;
+    signal.Add(
+        [&]
+        {
+            ++calls;
+            // The list is already empty for anything emitted from inside...
+            signal.EmitAndClear();
+            signal.Emit();
+            // ...and a listener added now stays for the next emission.
+            signal.Add([&] { ++late; });
+        });
+    signal.Add([&] { ++secondCalls; });
+    signal.EmitAndClear();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(secondCalls, 1);
+    EXPECT_EQ(late, 0);
+    EXPECT_EQ(signal.Count(), 1u);
+    EXPECT_EQ(signal.What(), "once listener");
     signal.EmitAndClear();
     signal.EmitAndClear();
-    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(late, 1);
     EXPECT_TRUE(signal.Empty());
 }
 
