@@ -15,7 +15,6 @@
 
 #include "assets/AddressableLoadError.h"
 #include "engine/addressables/Addressables.h"
-#include "engine/core/Log.h"
 #include "engine/rx/Observable.h"
 
 namespace Quorl::Common::Asset

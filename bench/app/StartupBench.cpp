@@ -16,7 +16,7 @@
 #include "engine/assets/PrefabSceneSource.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/FrameHooks.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/testing/FrameRunner.h"

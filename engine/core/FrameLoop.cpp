@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/FrameHooks.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "engine/core/Time.h"
 #include "engine/core/detail/TimeControl.h"
 #include "engine/core/detail/World.h"
@@ -25,7 +25,7 @@ void FrameLoop::RunFrame(float unscaledDeltaSeconds)
     auto& w = GetWorld();
     if (w.InFrame)
     {
-        Log::Error("FrameLoop::RunFrame called from inside a frame; ignored");
+        Log::Write(Log::Level::Error, "FrameLoop::RunFrame called from inside a frame; ignored");
         return;
     }
     w.InFrame = true;

@@ -30,15 +30,11 @@
 #include <utility>
 #include <vector>
 
+// The log's sink only: the formatting calls of Log.h stay out of every object.
+#include "engine/core/LogSink.h"
+
 namespace Engine
 {
-
-namespace Detail
-{
-// Logs the exception being handled as thrown by a listener of `what`. Out of
-// line so that this header does not pull in the log.
-void LogListenerException(const std::string& what);
-} // namespace Detail
 
 template <class... Args> class Signal
 {
@@ -140,7 +136,7 @@ private:
         }
         catch (...)
         {
-            Detail::LogListenerException(what);
+            Log::WriteCurrentException(Log::Level::Error, "Exception in " + what, "unknown exception");
         }
     }
 

@@ -11,7 +11,7 @@
 #include "core/PackerObject.h"
 #include "core/SingletonClass.h"
 #include "core/TypeName.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 
 namespace
 {

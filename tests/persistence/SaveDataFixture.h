@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/Resources.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "engine/storage/PreferenceStore.h"
 #include "framework/config/BasicConfig.h"
 #include "persistence/SaveDataContext.h"

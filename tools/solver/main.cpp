@@ -13,7 +13,7 @@
 
 #include "engine/app/ContentLocator.h"
 #include "engine/assets/Resources.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "game/content/StageContent.h"
 #include "game/stage/StageData.h"
 #include "tools/solver/ForkPool.h"

@@ -11,7 +11,7 @@
 #include "devtools/console/package/DebugConsole.h"
 #include "devtools/console/package/SafeAreaFitter.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/testing/FrameRunner.h"

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/Resources.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "framework/config/BasicConfig.h"
 
 namespace

@@ -12,7 +12,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "framework/network/redmine/Redmine.h"
 
 using namespace QN::Redmine;

@@ -14,7 +14,7 @@
 
 #include <unistd.h>
 
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "framework/config/BasicConfig.h"
 #include "services/ServiceLog.h"
 #include "services/analytics/EventAnalyticsSdk.h"
