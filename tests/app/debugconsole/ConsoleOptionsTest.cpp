@@ -145,7 +145,7 @@ TEST_F(ConsoleFixture, AdButtonsSwitchTheShowModeAndTheBanner)
     ads->SetSdk(sdk);
     ads->Initialize();
     ads->LoadBanner();
-    sdk->Events().BannerAdLoadedEvent.Invoke();
+    sdk->Events().BannerAdLoadedEvent.Emit();
     DebugConsole::Initialize();
     DebugConsole::AddOptionContainer(&DebugConsoleOptions::Current());
 
