@@ -20,6 +20,23 @@ namespace
 double fixedAccumulator = 0.0;
 }
 
+void FrameLoop::RunFrames(int frames, float frameSeconds)
+{
+    for (int i = 0; i < frames; ++i)
+        RunFrame(frameSeconds);
+}
+
+bool FrameLoop::RunFramesUntil(const std::function<bool()>& done, float frameSeconds, int maxFrames)
+{
+    for (int i = 0; i < maxFrames; ++i)
+    {
+        RunFrame(frameSeconds);
+        if (done())
+            return true;
+    }
+    return false;
+}
+
 void FrameLoop::RunFrame(float unscaledDeltaSeconds)
 {
     auto& w = GetWorld();
