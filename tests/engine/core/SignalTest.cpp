@@ -37,13 +37,19 @@ void Note(std::vector<std::string>& calls, const std::string& who, int v)
     calls.push_back(who + std::to_string(v));
 }
 
+// A listener that only notes its calls.
+Signal<int>::Listener Noting(std::vector<std::string>& calls, std::string who)
+{
+    return [&calls, who = std::move(who)](int v) { Note(calls, who, v); };
+}
+
 const ChangeCase changeCases[] = {
     {"RunInOrderAndSkipEmptyListeners",
      [](Signal<int>& s, std::vector<std::string>& calls)
      {
-         s.Add([&](int v) { Note(calls, "a", v); });
+         s.Add(Noting(calls, "a"));
          s.Add(nullptr);
-         s.Add([&](int v) { Note(calls, "b", v); });
+         s.Add(Noting(calls, "b"));
      },
      "a1 b1 | a2 b2"},
     {"AddedDuringAnEmissionRunsFromTheNext",
@@ -54,9 +60,9 @@ const ChangeCase changeCases[] = {
              {
                  Note(calls, "a", v);
                  if (v == 1)
-                     s.Add([&](int w) { Note(calls, "added", w); });
+                     s.Add(Noting(calls, "added"));
              });
-         s.Add([&](int v) { Note(calls, "b", v); });
+         s.Add(Noting(calls, "b"));
      },
      "a1 b1 | a2 b2 added2"},
     {"RemovedDuringAnEmissionStillRunsInIt",
@@ -69,7 +75,7 @@ const ChangeCase changeCases[] = {
                  Note(calls, "a", v);
                  s.Remove(*later);
              });
-         *later = s.Add([&](int v) { Note(calls, "b", v); });
+         *later = s.Add(Noting(calls, "b"));
      },
      "a1 b1 | a2"},
     {"ARemovedListenerKeepsItsStateWhileItRuns",
@@ -82,7 +88,7 @@ const ChangeCase changeCases[] = {
              [&, self, name = std::string("self-removing listener ")](int v)
              {
                  s.Remove(*self);
-                 s.Add([&](int w) { Note(calls, "added", w); });
+                 s.Add(Noting(calls, "added"));
                  Note(calls, name.substr(0, 4), v);
              });
      },
@@ -96,7 +102,7 @@ const ChangeCase changeCases[] = {
                  Note(calls, "a", v);
                  s.Clear();
              });
-         s.Add([&](int v) { Note(calls, "b", v); });
+         s.Add(Noting(calls, "b"));
      },
      "a1 b1 |"},
     {"ANestedEmissionSeesTheChangesBeforeIt",
@@ -108,11 +114,11 @@ const ChangeCase changeCases[] = {
                  Note(calls, "a", v);
                  if (v == 1)
                  {
-                     s.Add([&](int w) { Note(calls, "added", w); });
+                     s.Add(Noting(calls, "added"));
                      s.Emit(10);
                  }
              });
-         s.Add([&](int v) { Note(calls, "b", v); });
+         s.Add(Noting(calls, "b"));
      },
      "a1 a10 b10 added10 b1 | a2 b2 added2"},
 };
