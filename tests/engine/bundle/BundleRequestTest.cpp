@@ -47,8 +47,8 @@ protected:
         return text ? text->Text() : "<no main asset>";
     }
 
-    NetTest::TempFolder served;
-    NetTest::TempFolder persistent;
+    Engine::Testing::TempFolder served;
+    Engine::Testing::TempFolder persistent;
     Tools::AssetServer server{served.Path()};
     BundleCache cache{persistent.Path() / "BundleCache"};
     const Hash128 v1 = Hash128::Compute(std::string_view("v1"));
@@ -191,7 +191,7 @@ TEST_F(BundleRequestTest, CacheWithoutFolderStillDownloads)
 
 TEST(BundleCache, StoreIsAtomicAndKeyedByAddressAndVersion)
 {
-    NetTest::TempFolder folder;
+    Engine::Testing::TempFolder folder;
     BundleCache cache{folder.Path()};
     const Hash128 v = Hash128::Compute(std::string_view("v"));
     const std::vector<std::uint8_t> data{1, 2, 3};

@@ -12,8 +12,8 @@
 #include "engine/app/Application.h"
 #include "engine/storage/PreferenceStore.h"
 #include "qn/config/BasicConfig.h"
-#include "qn/util/texture/TextureLoader.h"
 #include "qn/persistence/SaveDataContext.h"
+#include "qn/util/texture/TextureLoader.h"
 #include "tests/engine/net/NetTestSupport.h"
 
 namespace
@@ -101,8 +101,8 @@ protected:
         TextureLoader::LoadTextureOnCache(Url(path), file, hash, o.OnTexture(), o.OnError());
     }
 
-    NetTest::TempFolder served;
-    NetTest::TempFolder data;
+    Engine::Testing::TempFolder served;
+    Engine::Testing::TempFolder data;
     Tools::AssetServer server{served.Path()};
     std::unique_ptr<Engine::PreferenceStore> store;
     std::string png;
