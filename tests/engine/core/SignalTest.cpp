@@ -22,13 +22,19 @@ namespace
 
 using Testing::ErrorCapture;
 
-// Each case adds listeners to a list, emits it twice and compares the calls
-// of each emission ("|" between them). Listeners change the list while it
-// emits: the running emission keeps the listeners it began with.
+// Each case has a list of three listeners: "a", an empty one and "b". "a"
+// first does the case's change to the list, then notes its call; the list is
+// emitted twice and the calls are compared ("|" between the emissions). The
+// running emission keeps the listeners it began with.
+struct Listeners
+{
+    Signal<int>::Id A = 0, B = 0;
+};
+
 struct ChangeCase
 {
     const char* Name;
-    std::function<void(Signal<int>&, std::vector<std::string>&)> Setup;
+    std::function<void(Signal<int>&, std::vector<std::string>&, const Listeners&, int)> AChanges;
     const char* Expected;
 };
 
@@ -44,106 +50,62 @@ Signal<int>::Listener Noting(std::vector<std::string>& calls, std::string who)
 }
 
 const ChangeCase changeCases[] = {
-    {"RunInOrderAndSkipEmptyListeners",
-     [](Signal<int>& s, std::vector<std::string>& calls)
-     {
-         s.Add(Noting(calls, "a"));
-         s.Add(nullptr);
-         s.Add(Noting(calls, "b"));
-     },
-     "a1 b1 | a2 b2"},
+    {"RunInOrderAndSkipEmptyListeners", [](auto&, auto&, auto&, int) {}, "a1 b1 | a2 b2"},
     {"AddedDuringAnEmissionRunsFromTheNext",
-     [](Signal<int>& s, std::vector<std::string>& calls)
+     [](Signal<int>& s, auto& calls, auto&, int v)
      {
-         s.Add(
-             [&](int v)
-             {
-                 Note(calls, "a", v);
-                 if (v == 1)
-                     s.Add(Noting(calls, "added"));
-             });
-         s.Add(Noting(calls, "b"));
+         if (v == 1)
+             s.Add(Noting(calls, "added"));
      },
      "a1 b1 | a2 b2 added2"},
     {"RemovedDuringAnEmissionStillRunsInIt",
-     [](Signal<int>& s, std::vector<std::string>& calls)
-     {
-         auto later = std::make_shared<Signal<int>::Id>();
-         s.Add(
-             [&, later](int v)
-             {
-                 Note(calls, "a", v);
-                 s.Remove(*later);
-             });
-         *later = s.Add(Noting(calls, "b"));
-     },
-     "a1 b1 | a2"},
+     [](Signal<int>& s, auto&, const Listeners& l, int) { s.Remove(l.B); }, "a1 b1 | a2"},
+    // "a" reads its captured (heap-held) name after removing itself: it must
+    // still be alive.
     {"ARemovedListenerKeepsItsStateWhileItRuns",
-     [](Signal<int>& s, std::vector<std::string>& calls)
+     [](Signal<int>& s, auto& calls, const Listeners& l, int)
      {
-         auto self = std::make_shared<Signal<int>::Id>();
-         // The name outlives the small-string buffer: it lives on the heap
-         // with the listener, so using it after Remove shows a freed listener.
-         *self = s.Add(
-             [&, self, name = std::string("self-removing listener ")](int v)
-             {
-                 s.Remove(*self);
-                 s.Add(Noting(calls, "added"));
-                 Note(calls, name.substr(0, 4), v);
-             });
+         s.Remove(l.A);
+         s.Add(Noting(calls, "added"));
      },
-     "self1 | added2"},
-    {"ClearedDuringAnEmissionFinishesIt",
-     [](Signal<int>& s, std::vector<std::string>& calls)
-     {
-         s.Add(
-             [&](int v)
-             {
-                 Note(calls, "a", v);
-                 s.Clear();
-             });
-         s.Add(Noting(calls, "b"));
-     },
-     "a1 b1 |"},
+     "a1 b1 | b2 added2"},
+    {"ClearedDuringAnEmissionFinishesIt", [](Signal<int>& s, auto&, auto&, int) { s.Clear(); }, "a1 b1 |"},
     {"ANestedEmissionSeesTheChangesBeforeIt",
-     [](Signal<int>& s, std::vector<std::string>& calls)
+     [](Signal<int>& s, auto& calls, auto&, int v)
      {
-         s.Add(
-             [&](int v)
-             {
-                 Note(calls, "a", v);
-                 if (v == 1)
-                 {
-                     s.Add(Noting(calls, "added"));
-                     s.Emit(10);
-                 }
-             });
-         s.Add(Noting(calls, "b"));
+         if (v != 1)
+             return;
+         s.Add(Noting(calls, "added"));
+         s.Emit(10);
      },
-     "a1 a10 b10 added10 b1 | a2 b2 added2"},
+     "a10 b10 added10 a1 b1 | a2 b2 added2"},
 };
 
 class SignalChanges : public testing::TestWithParam<ChangeCase>
 {
 };
 
-std::string Joined(const std::vector<std::string>& calls)
-{
-    std::string out;
-    for (const auto& call : calls)
-        out += (out.empty() ? "" : " ") + call;
-    return out;
-}
-
 TEST_P(SignalChanges, MatchExpectedCalls)
 {
     Signal<int> signal;
     std::vector<std::string> calls;
-    GetParam().Setup(signal, calls);
+    Listeners ids;
+    ids.A = signal.Add(
+        [&, name = std::string("a, whose name is longer than a small string")](int v)
+        {
+            GetParam().AChanges(signal, calls, ids, v);
+            Note(calls, name.substr(0, 1), v);
+        });
+    signal.Add(nullptr);
+    ids.B = signal.Add(Noting(calls, "b"));
+
     signal.Emit(1);
     calls.emplace_back("|");
     signal.Emit(2);
-    EXPECT_EQ(Joined(calls), GetParam().Expected);
+    std::string joined;
+    for (const auto& call : calls)
+        joined += (joined.empty() ? "" : " ") + call;
+    EXPECT_EQ(joined, GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SignalChanges, testing::ValuesIn(changeCases),
