@@ -87,17 +87,31 @@ public:
     {
         if (Empty())
             return;
-        // The listeners leave with `held`; the list keeps its name.
-        const std::shared_ptr<const State> held = std::move(state);
-        state = std::make_shared<State>(State{{}, held->What});
-        for (const auto& entry : held->Listeners)
-            Call(entry.second, held->What, args...);
+        // `named` keeps the name for the error lines, whatever the listeners do.
+        const std::shared_ptr<const State> named = state;
+        std::vector<Entry> taken;
+        const std::vector<Entry>* running = &taken;
+        if (state.use_count() == 2)
+        {
+            // Nothing else shares the list: the listeners move out of it.
+            taken = std::move(state->Listeners);
+            state->Listeners.clear();
+        }
+        else
+        {
+            // An emission walks the list: it keeps it, and the list goes on with a new one.
+            state = std::make_shared<State>(State{{}, named->What});
+            running = &named->Listeners;
+        }
+        for (const auto& entry : *running)
+            Call(entry.second, named->What, args...);
     }
 
 private:
+    using Entry = std::pair<Id, Listener>;
     struct State
     {
-        std::vector<std::pair<Id, Listener>> Listeners;
+        std::vector<Entry> Listeners;
         std::string What = DefaultWhat();
     };
 
