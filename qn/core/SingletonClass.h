@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "qn/core/TypeName.h"
 #include "engine/core/LogSink.h"
+#include "qn/core/TypeName.h"
 
 namespace QN
 {

@@ -10,8 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "quorl/boot/AppShell.h"
-#include "quorl/boot/RuntimeInitializer.h"
 #include "engine/addressables/Addressables.h"
 #include "engine/assets/PrefabSceneSource.h"
 #include "engine/assets/Resources.h"
@@ -26,6 +24,8 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/UIPass.h"
 #include "qn/persistence/SaveDataContext.h"
+#include "quorl/boot/AppShell.h"
+#include "quorl/boot/RuntimeInitializer.h"
 
 namespace
 {
