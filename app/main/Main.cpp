@@ -7,6 +7,7 @@
 #include "app/boot/AppShell.h"
 #include "app/boot/StoreNotice.h"
 #include "app/debugconsole/DebugConsoleSupporter.h"
+#include "app/main/GameTypes.h"
 #include "app/services/ServicesModule.h"
 #include "devtools/setup/DevTools.h"
 #include "engine/addressables/AddressablesModule.h"
@@ -23,7 +24,6 @@
 #include "engine/storage/StoreRecovery.h"
 #include "framework/network/NetworkManager.h"
 #include "persistence/SaveDataContext.h"
-#include "ui/SafeAreaRevision.h"
 
 int main(int argc, char** argv)
 {
@@ -33,9 +33,9 @@ int main(int argc, char** argv)
     Engine::PrefabSceneSource::Install();
     Engine::Platform::Register();
     Engine::Physics::Register();
+    Quorl::RegisterGameTypes();
     Quorl::RegisterAppShell();
     Quorl::RegisterServices();
-    Quorl::SafeAreaRevision::RegisterComponents();
     // The game's debug console (debug mode only), then the framework's tools.
     Quorl::DebugConsoleSupporter::RegisterStartup();
     QN::DevTools::Register();

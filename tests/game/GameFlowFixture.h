@@ -17,8 +17,10 @@
 #include "engine/ui/Widgets.h"
 #include "game/content/StageContent.h"
 #include "game/flow/InGameManager.h"
+#include "game/flow/RestRule.h"
 #include "game/player/PlayerBall.h"
 #include "game/player/PlayerBallController.h"
+#include "game/player/PlayerInput.h"
 #include "game/services/GameServices.h"
 #include "game/shell/GameShell.h"
 #include "game/stage/StageBall.h"
@@ -178,10 +180,12 @@ protected:
         Common::Save::SaveDataManager::Load();
         return Common::Save::SaveDataManager::SaveData().IsFirst;
     }
-    // A pull of `pixels` straight down from the screen's middle, starting at `frame`.
-    static Engine::InputTimeline Pull(float pixels, std::int64_t frame = 6, glm::vec2 sideways = {0, 0})
+    // A pull of `units` (of the reference canvas) straight down from the
+    // screen's middle, starting at `frame` thirtieths of a second.
+    static Engine::InputTimeline Pull(float units, std::int64_t frame = 6, glm::vec2 sideways = {0, 0})
     {
-        return Tools::Solver::PullTimeline({270.f, 640.f}, glm::vec2(sideways.x, pixels), frame);
+        const glm::vec2 pixels = glm::vec2(sideways.x, units) * Player::PlayerInput::PixelsPerReferenceUnit();
+        return Tools::Solver::PullTimeline({270.f, 640.f}, pixels, frame);
     }
 
     std::unique_ptr<Tools::Solver::TemporarySaveStore> store;
