@@ -8,8 +8,6 @@
 
 #include <fmt/format.h>
 
-#include "app/game/MainGameScene.h"
-#include "app/main/GameTypes.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/FrameHooks.h"
 #include "engine/core/GameObject.h"
@@ -26,18 +24,20 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIPass.h"
-#include "game/GameComponents.h"
-#include "game/flow/InGameManager.h"
-#include "game/flow/RestRule.h"
-#include "game/player/PlayerBall.h"
-#include "game/player/PlayerBallController.h"
-#include "game/player/PlayerInput.h"
-#include "game/shell/GameShell.h"
-#include "game/stage/StageBall.h"
-#include "game/stage/StageManager.h"
-#include "persistence/SaveDataContext.h"
-#include "persistence/SaveDataManager.h"
-#include "services/ads/BannerAreaCanvas.h"
+#include "qn/persistence/SaveDataContext.h"
+#include "quorl/main/GameTypes.h"
+#include "quorl/maingame/MainGameScene.h"
+#include "quorl/play/GameComponents.h"
+#include "quorl/play/flow/InGameManager.h"
+#include "quorl/play/flow/RestRule.h"
+#include "quorl/play/player/PlayerBall.h"
+#include "quorl/play/player/PlayerBallController.h"
+#include "quorl/play/player/PlayerInput.h"
+#include "quorl/play/shell/GameShell.h"
+#include "quorl/play/stage/StageBall.h"
+#include "quorl/play/stage/StageManager.h"
+#include "quorl/save/SaveDataManager.h"
+#include "quorl/services/ads/BannerAreaCanvas.h"
 
 namespace Quorl::Tools::Solver
 {
