@@ -291,7 +291,7 @@ struct BareStage
             const btTransform& pose = o.getWorldTransform();
             if (s.ChangedAt < 0 || std::memcmp(&s.Pose, &pose, sizeof pose) != 0)
             {
-                std::memcpy(&s.Pose, &pose, sizeof pose);
+                std::memcpy(static_cast<void*>(&s.Pose), &pose, sizeof pose);
                 s.ChangedAt = stepCount;
             }
         }
