@@ -50,8 +50,10 @@ std::string SaveFailedMessage(const std::string& reason)
            ". Free some disk space; the game keeps trying to save.";
 }
 
-void WatchSaves()
+void WatchSaves(float retrySeconds)
 {
+    static float interval = RetrySeconds;
+    interval = retrySeconds;
     static bool installed = false;
     if (std::exchange(installed, true))
         return;
@@ -67,7 +69,7 @@ void WatchSaves()
                                 const float now = Engine::Time::RealtimeSinceStartup();
                                 if (now < nextTry)
                                     return;
-                                nextTry = now + RetrySeconds;
+                                nextTry = now + interval;
                                 try
                                 {
                                     QN::SaveDataContext::FlushStore();

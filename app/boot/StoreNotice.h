@@ -19,9 +19,10 @@ void ReadOnly(const std::string& reason);
 std::string ReadOnlyMessage(const std::string& reason);
 
 // From start-up on: a save that fails (a full disk) is told to the player at
-// once and retried every RetrySeconds until it succeeds, which is told too.
-void WatchSaves();
+// once and retried every `retrySeconds` (wall clock) until it succeeds,
+// which is told too.
 inline constexpr float RetrySeconds = 5.f;
+void WatchSaves(float retrySeconds = RetrySeconds);
 std::string SaveFailedMessage(const std::string& reason);
 inline constexpr const char* SaveRecoveredMessage = "Progress is saved again.";
 
