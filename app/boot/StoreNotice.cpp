@@ -103,9 +103,6 @@ bool ShowPending()
     {
         keptAside.reset();
         Common::StartupProblem::Report("Saved progress cannot be kept: " + *reason);
-        // A run without a window has no one to read the screen: it fails.
-        if (Engine::Application::IsHeadless())
-            Engine::Application::Quit(1);
         return false;
     }
     if (auto keptAs = std::exchange(keptAside, std::nullopt))

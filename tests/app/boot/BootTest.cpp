@@ -312,6 +312,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadStart{"missing-data",
                  "The start-up data 'ScriptableObject/Common/Initialize Object Data' could not be loaded"},
-        BadStart{"no-loader", "lists no scene loader"}, BadStart{"is-load-off", nullptr}));
+        BadStart{"no-loader", "lists no scene loader"}, BadStart{"is-load-off", "has IsLoad off"}));
 
 } // namespace
