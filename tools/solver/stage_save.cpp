@@ -9,8 +9,8 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/storage/PreferenceStore.h"
-#include "persistence/SaveDataContext.h"
-#include "persistence/SaveDataManager.h"
+#include "qn/persistence/SaveDataContext.h"
+#include "quorl/save/SaveDataManager.h"
 
 int main(int argc, char** argv)
 {
