@@ -6,13 +6,13 @@
 #include <iterator>
 #include <system_error>
 
-#include "qn/core/format/Format.h"
-#include "qn/log/QNDebug.h"
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/net/WebRequest.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/PrivateFiles.h"
+#include "qn/core/format/Format.h"
+#include "qn/log/QNDebug.h"
 #include "qn/persistence/SaveDataContext.h"
 
 namespace QN
@@ -22,6 +22,8 @@ namespace
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+
+float timeoutSeconds = TextureLoader::DefaultTimeoutSeconds;
 
 std::vector<std::string>& Loading()
 {
@@ -69,6 +71,8 @@ std::string DownloadFailure(const Engine::WebRequest& request)
 void Download(const std::string& url, std::function<void(Engine::WebRequest&)> done)
 {
     auto request = Engine::WebRequest::Get(url);
+    request->SetTimeout(timeoutSeconds);
+    request->SetMaxBodySize(TextureLoader::MaxImageBytes);
     Loading().push_back(url);
     request->OnCompleted(
         [url, done = std::move(done)](Engine::WebRequest& finished)
@@ -182,6 +186,16 @@ TextureLoader::TextureEvent ToSpriteEvent(TextureLoader::SpriteEvent completeEve
 }
 
 } // namespace
+
+float TextureLoader::TimeoutSeconds()
+{
+    return timeoutSeconds;
+}
+
+void TextureLoader::SetTimeoutSeconds(float seconds)
+{
+    timeoutSeconds = seconds > 0.f ? seconds : DefaultTimeoutSeconds;
+}
 
 const std::vector<std::string>& TextureLoader::LoadingList()
 {

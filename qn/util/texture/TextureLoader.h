@@ -29,8 +29,8 @@
 #include <string_view>
 #include <vector>
 
-#include "qn/core/SingletonClass.h"
 #include "engine/render/Texture2D.h"
+#include "qn/core/SingletonClass.h"
 #include "qn/util/texture/Sprite.h"
 
 namespace QN
@@ -72,6 +72,14 @@ public:
     static constexpr std::string_view CacheFolderName = "TextureCache";
     static constexpr std::string_view CacheKeyPrefix = "TextureCache/";
     static constexpr std::size_t MaxFileNameLength = 128;
+    // Images larger than this are refused while they arrive.
+    static constexpr std::size_t MaxImageBytes = 64u * 1024u * 1024u;
+    static constexpr float DefaultTimeoutSeconds = 30.f;
+
+    // Whole-download limit of every image: a silent or dripping server ends
+    // the download with an error instead of keeping it in the loading list.
+    static float TimeoutSeconds();
+    static void SetTimeoutSeconds(float seconds); // <= 0: the default
 
     // "<persistent data>/TextureCache".
     static std::string CacheFolder();

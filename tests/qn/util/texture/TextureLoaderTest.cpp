@@ -12,8 +12,8 @@
 #include "engine/app/Application.h"
 #include "engine/storage/PreferenceStore.h"
 #include "qn/config/BasicConfig.h"
-#include "qn/util/texture/TextureLoader.h"
 #include "qn/persistence/SaveDataContext.h"
+#include "qn/util/texture/TextureLoader.h"
 #include "tests/engine/net/NetTestSupport.h"
 
 namespace
@@ -248,6 +248,35 @@ TEST_F(TextureLoaderTest, FailedDownloadsAreErrorsAndCacheNothing)
             EXPECT_FALSE(fs::exists(TextureLoader::CacheFilePath("f.png"))) << c.path;
         }
     }
+}
+
+// A silent server, a drip and an endless body end the download within the
+// limit, leave the loading list and cache nothing.
+TEST_F(TextureLoaderTest, HostileServersEndTheDownloadInTime)
+{
+    server.Stall("/stall.png");
+    server.Drip("/drip.png", std::chrono::milliseconds(100));
+    server.Endless("/endless.png");
+    served.Write("stall.png", png);
+    served.Write("drip.png", png);
+    TextureLoader::SetTimeoutSeconds(0.5f);
+    const std::pair<const char*, const char*> cases[] = {
+        {"/stall.png", "timed out after 0.5 s"},
+        {"/drip.png", "timed out after 0.5 s"},
+        {"/endless.png", "larger than the limit"},
+    };
+    for (const auto& [path, expected] : cases)
+    {
+        Outcome o;
+        LoadCached(o, path, "hostile.png", "v1");
+        ASSERT_TRUE(Pump(o)) << path;
+        ASSERT_TRUE(o.error) << path;
+        EXPECT_NE(o.error->find(expected), std::string::npos) << *o.error;
+        EXPECT_FALSE(TextureLoader::IsLoading());
+        EXPECT_FALSE(store->HasKey(TextureLoader::CacheKey("hostile.png")));
+    }
+    TextureLoader::SetTimeoutSeconds(0.f);
+    EXPECT_EQ(TextureLoader::TimeoutSeconds(), TextureLoader::DefaultTimeoutSeconds);
 }
 
 TEST_F(TextureLoaderTest, TransportFailureLeavesTheOldCachedCopy)
