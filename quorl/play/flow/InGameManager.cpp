@@ -7,13 +7,14 @@
 #include "engine/core/Log.h"
 #include "engine/rx/FrameSources.h"
 #include "engine/rx/operators/Filter.h"
+#include "qn/log/QNDebug.h"
 #include "quorl/play/camera/CameraController.h"
+#include "quorl/play/hud/MainGameUiScene.h"
 #include "quorl/play/player/PlayerBall.h"
 #include "quorl/play/player/PlayerBallController.h"
 #include "quorl/play/services/GameServices.h"
 #include "quorl/play/shell/GameShell.h"
 #include "quorl/play/stage/StageManager.h"
-#include "quorl/play/hud/MainGameUiScene.h"
 #include "quorl/save/SaveDataManager.h"
 
 namespace Quorl::Game
@@ -96,6 +97,9 @@ Engine::Async::Task<> InGameManager::ShowInterStetial()
         Engine::Log::Info("リザルト突入時のインステ広告 再生");
         const std::shared_ptr<bool> playing = StartInterstitial(ads);
         co_await UntilFalse(playing);
+        // The framework's debug log, which the log viewer shows; the console
+        // keeps its copy for headless runs.
+        QN::QNDebug::Log("リザルト突入時のインステ広告 完了");
         Engine::Log::Info("リザルト突入時のインステ広告 完了");
         Shell::EndInterStitial();
         co_return;
