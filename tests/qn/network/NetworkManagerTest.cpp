@@ -270,12 +270,17 @@ TEST_F(NetworkManagerTest, HostileRepliesEndAsTheTransportFailureTheyAre)
     peers.Huge("/huge/gate/open/", 200ull * 1024 * 1024);
     peers.Endless("/endless/gate/open/");
     peers.Drop("/closed/gate/open/", 100);
+    peers.SetBehaviour("/redirect/gate/open/",
+                       {.What = Tools::AssetServer::Behaviour::Kind::Status,
+                        .StatusCode = 307,
+                        .ExtraHeaders = {{"Location", "http://127.0.0.2:9/gate/open/"}}});
     const std::size_t cap = NetworkManager::MaxReplyBytes(NetworkManager::Config().MaxDecompressedSize());
     EXPECT_LT(cap, 24u * 1024 * 1024);
     const std::pair<const char*, std::string> cases[] = {
         {"huge", "larger than the limit of " + std::to_string(cap) + " bytes"},
         {"endless", "larger than the limit of " + std::to_string(cap) + " bytes"},
         {"closed", "Connection closed by the server after "},
+        {"redirect", "not followed: a request with a body does not follow a redirect to another origin"},
     };
     for (const auto& [folder, expected] : cases)
     {
