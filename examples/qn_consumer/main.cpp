@@ -38,6 +38,7 @@
 #include "qn/persistence/Encrypter.h"
 #include "qn/persistence/JsonSaveData.h"
 #include "qn/persistence/SaveDataContext.h"
+#include "qn/startup/ConfigHooks.h"
 
 namespace
 {
@@ -236,6 +237,7 @@ bool Bundle(Engine::Testing::FrameRunner& runner, const Options& o)
 
 int main(int argc, char** argv)
 {
+    QN::Startup::InstallConfigHooks();
     try
     {
         const Options o = Parse(argc, argv);

@@ -23,10 +23,12 @@
 #include "engine/storage/PreferenceStore.h"
 #include "qn/network/NetworkManager.h"
 #include "qn/persistence/SaveDataContext.h"
+#include "qn/startup/ConfigHooks.h"
 #include "quorl/layout/SafeAreaRevision.h"
 
 int main(int argc, char** argv)
 {
+    QN::Startup::InstallConfigHooks();
     Engine::NetModule::Register();
     Engine::BundleModule::Register();
     Engine::AddressablesModule::Register();

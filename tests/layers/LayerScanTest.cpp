@@ -120,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                      0, 0, 0},
         // Two folders of one floor including each other: a loop inside the
         // framework, which no floor rule sees.
-        BreakingCase{"FrameworkFoldersFormALoop", "framework/log/Sink.cpp", "#include \"framework/net/Client.h\"\n",
-                     0, 0, 0, 1},
+        BreakingCase{"FrameworkFoldersFormALoop", "framework/log/Sink.cpp",
+                     "#include \"framework/net/Client.h\"\n", 0, 0, 0, 1},
         BreakingCase{"CommentedOutIncludeIsIgnored", "framework/net/Old.cpp", "// #include \"game/Game.h\"\n",
                      0, 0, 0}),
     [](const ::testing::TestParamInfo<BreakingCase>& info) { return std::string(info.param.name); });
