@@ -122,6 +122,10 @@ std::string WriteCache(Engine::PreferenceStore& store, const std::string& fileNa
                        const Bytes& bytes)
 {
     const fs::path file = TextureLoader::CacheFilePath(fileName);
+    // A store opened read-only (another running copy has the data folder)
+    // keeps nothing: the image is used, not cached.
+    if (store.IsReadOnly())
+        return {};
     try
     {
         // Links planted in the data folder are never followed, nor removed

@@ -11,7 +11,9 @@
 // application's preference store (QN::SaveDataContext), a version mark under
 // the key "TextureCache/<fileName>" holding `hash`. The folder and the key
 // prefix keep a cache name from ever naming a store file or a save record;
-// names are refused unless made of letters, digits, '.', '_' and '-'. A copy is valid when the mark is not
+// names are refused unless made of letters, digits, '.', '_' and '-'. With
+// the store open read-only (another running copy holds the data folder)
+// downloaded images are used but not cached. A copy is valid when the mark is not
 // empty, equals `hash` and the file exists. The file is written before the mark, so an interrupted write only
 // costs a new download.
 //

@@ -390,6 +390,23 @@ TEST_F(TextureLoaderTest, PlantedLinksAreRefused)
     EXPECT_FALSE(store->HasKey(TextureLoader::CacheKey("victim.png")));
 }
 
+// A second running copy has the store read-only: images still arrive, and
+// nothing is written to the cache or the store.
+TEST_F(TextureLoaderTest, AReadOnlyStoreGetsTheImageButCachesNothing)
+{
+    QN::SaveDataContext::SetStore(nullptr);
+    store->Save();
+    store = std::make_unique<Engine::PreferenceStore>(data.Path() / "prefs.sqlite",
+                                                      Engine::PreferenceStore::Access::ReadOnly);
+    QN::SaveDataContext::SetStore(store.get());
+    Outcome o;
+    LoadCached(o, "/image.png", "seen.png", "v1");
+    ASSERT_TRUE(Pump(o));
+    EXPECT_TRUE(o.completed) << o.error.value_or("");
+    EXPECT_FALSE(fs::exists(TextureLoader::CacheFilePath("seen.png")));
+    EXPECT_FALSE(store->HasUnsavedChanges());
+}
+
 TEST_F(TextureLoaderTest, PreLoadCachesWithoutDecodingAndSkipsAValidCopy)
 {
     Outcome o;
