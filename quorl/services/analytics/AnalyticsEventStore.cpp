@@ -272,7 +272,8 @@ std::vector<StoredEvent> AnalyticsEventStore::Query(const std::filesystem::path&
 {
     if (!std::filesystem::exists(file))
         throw SqliteError("analytics database " + file.string() + " does not exist");
-    SqliteDatabase db(file);
+    SqliteDatabase db(file,
+                      SqliteDatabase::Access::ReadOnly); // reading never writes, nor needs a writable folder
     db.Execute("PRAGMA busy_timeout = 2000");
     std::string sql =
         "SELECT id, time, service, kind, name, parameter_name, value, progression_status FROM events"

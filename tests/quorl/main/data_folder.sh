@@ -71,5 +71,6 @@ grep -q "MainGame : SceneLoaded" <<< "$out" || fail "read-only: did not play: $o
 out=$("${as_user[@]}" "$qn" save show progress -s "$ro/prefs.sqlite" --content "$content" 2>&1) ||
   fail "read-only: qn save show failed: $out"
 [[ $out == *'"CurrentStageID":9'* ]] || fail "read-only: qn save show gave '$out'"
+out=$("${as_user[@]}" "$qn" analytics list --data-dir "$ro" 2>&1) || fail "read-only: qn analytics list failed: $out"
 chmod 0700 "$ro"
 echo "data folder cases passed"
