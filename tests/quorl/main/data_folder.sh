@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # The game executable and its data folder: a second copy on the same folder
 # is told which process has it, plays read-only and never rolls the first
-# one's progress back; a folder its user cannot write is read as it is (run
-# as an unprivileged user, since root ignores modes); the folder and its
-# files are the owner's alone.
+# one's progress back; a folder that cannot be written is read as it is; the
+# folder and its files are the owner's alone.
 set -euo pipefail
 quorl=$1
 qn=$2
@@ -50,17 +49,30 @@ wait "$first_pid" 2> /dev/null || true
 first_pid=
 [[ $(stage "$data") == *'"CurrentStageID":9'* ]] || fail "progress rolled back: $(stage "$data")"
 
-# A folder that cannot be written, as a user without privileges.
+# A folder that cannot be written. Root ignores file modes, so as root the
+# folder is a read-only bind mount (or, where mounting is not allowed, the
+# game runs as the unprivileged user "nobody" when it can reach the build).
 ro=$work/ro
 cp -a "$data" "$ro"
 rm -f "$ro/.lock"
 as_user=()
+mounted=
 if [[ $(id -u) == 0 ]]; then
-  chmod 0755 "$work"
-  chown -R 65534:65534 "$ro"
-  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+  if mount --bind "$ro" "$ro" 2> /dev/null && mount -o remount,bind,ro "$ro" 2> /dev/null; then
+    mounted=$ro
+    trap 'umount "$mounted" 2> /dev/null || true; cleanup' EXIT
+  else
+    [[ -n $(mount | grep " $ro ") ]] && umount "$ro"
+    chmod 0755 "$work"
+    chown -R 65534:65534 "$ro"
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+    if ! "${as_user[@]}" test -x "$quorl"; then
+      echo "SKIP: the read-only case needs a bind mount (not allowed here) or a build the user nobody can run"
+      exit 77
+    fi
+  fi
 fi
-chmod 0500 "$ro"
+[[ -n $mounted ]] || chmod 0500 "$ro"
 rc=0
 "${as_user[@]}" "$quorl" --headless --frames 60 --content "$content" --data-dir "$ro" > "$work/ro.log" 2>&1 || rc=$?
 out=$(cat "$work/ro.log")
@@ -72,5 +84,10 @@ out=$("${as_user[@]}" "$qn" save show progress -s "$ro/prefs.sqlite" --content "
   fail "read-only: qn save show failed: $out"
 [[ $out == *'"CurrentStageID":9'* ]] || fail "read-only: qn save show gave '$out'"
 out=$("${as_user[@]}" "$qn" analytics list --data-dir "$ro" 2>&1) || fail "read-only: qn analytics list failed: $out"
-chmod 0700 "$ro"
+if [[ -n $mounted ]]; then
+  umount "$mounted"
+  mounted=
+else
+  chmod 0700 "$ro"
+fi
 echo "data folder cases passed"
