@@ -55,7 +55,7 @@ std::string MakePrivateFolder(const fs::path& folder)
         if (ec)
             return "cannot create the data folder " + folder.string() + ": " + ec.message();
     }
-    if (std::string failed = Tighten(folder, PrivateFolderMode); !failed.empty())
+    if (std::string failed = Tighten(folder, PrivateFolderMode, true); !failed.empty())
         return failed;
     for (auto it =
              fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
@@ -78,8 +78,6 @@ std::string MakePrivateFolder(const fs::path& folder)
 
 std::string CheckNoLinks(const fs::path& base, const fs::path& path)
 {
-    if (IsLink(base))
-        return base.string() + " is a symbolic link; it is not followed";
     const fs::path relative = path.lexically_relative(base);
     if (relative.empty() || *relative.begin() == "..")
         return path.string() + " is not inside " + base.string();

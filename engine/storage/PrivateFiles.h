@@ -23,8 +23,9 @@ inline constexpr unsigned PrivateFileMode = 0600;
 std::string MakePrivateFolder(const std::filesystem::path& folder);
 
 // Empty when `path` and every folder between `base` and it is not a symbolic
-// link (`base` itself included); otherwise a text naming the link. Missing
-// parts are fine: they will be created as real folders.
+// link; otherwise a text naming the link. `base` itself may be one (a user's
+// data folder kept on another disk). Missing parts are fine: they will be
+// created as real folders.
 std::string CheckNoLinks(const std::filesystem::path& base, const std::filesystem::path& path);
 
 // Creates every missing folder from `base` down to `folder`, owner-only,
