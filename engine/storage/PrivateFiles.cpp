@@ -29,13 +29,14 @@ bool IsLink(const fs::path& path)
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-// Sets `path` to `mode` unless it already has it; links are never followed.
-std::string Tighten(const fs::path& path, unsigned mode)
+// Sets `path` to `mode` unless it already has it; links are not followed
+// unless `followLink` (the data folder itself may be one).
+std::string Tighten(const fs::path& path, unsigned mode, bool followLink = false)
 {
     struct stat st
     {
     };
-    if (::lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode))
+    if ((followLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0 || S_ISLNK(st.st_mode))
         return {};
     if ((st.st_mode & 07777) == mode)
         return {};
