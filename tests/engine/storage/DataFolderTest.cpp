@@ -134,6 +134,25 @@ TEST(DataFolderTest, FolderAndFilesBecomeOwnerOnly)
     EXPECT_EQ(ModeOf(fresh / Engine::Storage::DataFolderLock::FileName), 0600u);
 }
 
+// A data folder kept elsewhere through a link is the user's choice: it is
+// used, and what it points to becomes private.
+TEST(DataFolderTest, ADataFolderThatIsALinkIsUsed)
+{
+    StorageTest::TempFolder temp;
+    const fs::path real = temp.Path() / "on-another-disk";
+    fs::create_directories(real);
+    fs::permissions(real, fs::perms(0755));
+    fs::create_directory_symlink(real, temp.Path() / "data");
+    auto opened = Engine::OpenDataFolder(temp.Path() / "data");
+    EXPECT_TRUE(opened.ReadOnlyReason.empty()) << opened.ReadOnlyReason;
+    opened.Store.Store->SetString("k", "v");
+    opened.Store.Store->Save();
+    EXPECT_EQ(ModeOf(real), 0700u);
+    EXPECT_TRUE(fs::exists(real / "prefs.sqlite"));
+    EXPECT_EQ(Engine::Storage::CreateRealFolders(temp.Path() / "data", temp.Path() / "data" / "Cache" / "a"),
+              "");
+}
+
 // A folder its user cannot write: the saves are read as they are (after a
 // clean quit, and after a kill that left the write-ahead log behind) and the
 // reason says that progress will not be kept. Run as an unprivileged user.
