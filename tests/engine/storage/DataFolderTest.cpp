@@ -203,6 +203,8 @@ TEST(DataFolderTest, ReadOnlyFolderIsReadAsItIs)
                 return {};
             });
         EXPECT_EQ(result, "") << (killed ? "after a kill" : "after a clean quit");
+        std::error_code ec;
+        fs::permissions(folder, fs::perms::owner_all, ec); // so that the folder can be removed
     }
 }
 
