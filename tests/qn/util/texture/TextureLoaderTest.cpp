@@ -259,14 +259,21 @@ TEST_F(TextureLoaderTest, HostileServersEndTheDownloadInTime)
     server.Endless("/endless.png");
     served.Write("stall.png", png);
     served.Write("drip.png", png);
-    TextureLoader::SetTimeoutSeconds(0.5f);
-    const std::pair<const char*, const char*> cases[] = {
-        {"/stall.png", "timed out after 0.5 s"},
-        {"/drip.png", "timed out after 0.5 s"},
-        {"/endless.png", "larger than the limit"},
-    };
-    for (const auto& [path, expected] : cases)
+    // The endless body ends at the size cap, however fast the machine serves
+    // it, so its case gets a limit it never reaches.
+    const struct
     {
+        const char* path;
+        float timeout;
+        const char* expected;
+    } cases[] = {
+        {"/stall.png", 0.5f, "timed out after 0.5 s"},
+        {"/drip.png", 0.5f, "timed out after 0.5 s"},
+        {"/endless.png", 60.f, "larger than the limit"},
+    };
+    for (const auto& [path, timeout, expected] : cases)
+    {
+        TextureLoader::SetTimeoutSeconds(timeout);
         Outcome o;
         LoadCached(o, path, "hostile.png", "v1");
         ASSERT_TRUE(Pump(o)) << path;
