@@ -32,7 +32,7 @@ public:
         enum class Kind
         {
             Serve,  // the file, as it is
-            Stall,  // status line and headers, then nothing until the server stops
+            Stall,  // status line and headers, then nothing until the client goes or the server stops
             Slow,   // the file in chunks with a pause between them
             Status, // the given status code with a short text body
             Drop,   // headers and the first bytes, then the connection is closed
@@ -66,6 +66,9 @@ public:
     void Drop(const std::string& path, std::size_t afterBytes);
     void AddHeader(const std::string& path, std::string name, std::string value);
     void ClearBehaviour(const std::string& path);
+
+    // Answers now held by a Stall behaviour.
+    std::size_t StalledCount() const;
 
     std::vector<LoggedRequest> Requests() const;
     std::size_t RequestCount(const std::string& path) const;
