@@ -29,10 +29,10 @@ ImVec4 ToImGui(glm::vec4 c)
     return {c.r, c.g, c.b, c.a};
 }
 
-// The report with its colour tags as colours, line by line, wrapped at `width`.
-void DrawRichText(const std::string& text, float width)
+// Calls `piece(text, colour, startsLine)` for each piece of rich text: its
+// colour runs cut at its line breaks, in order.
+template <class Piece> void ForEachPiece(const std::string& text, Piece&& piece)
 {
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
     bool lineStart = true;
     for (const auto& run : Engine::UI::ParseRichText(text, {1.f, 1.f, 1.f, 1.f}))
     {
@@ -40,12 +40,7 @@ void DrawRichText(const std::string& text, float width)
         while (true)
         {
             const std::size_t newline = rest.find('\n');
-            const std::string_view piece = rest.substr(0, newline);
-            if (!lineStart)
-                ImGui::SameLine(0.f, 0.f);
-            ImGui::PushStyleColor(ImGuiCol_Text, ToImGui(run.Color));
-            ImGui::TextWrapped("%.*s", static_cast<int>(piece.size()), piece.data());
-            ImGui::PopStyleColor();
+            piece(rest.substr(0, newline), run.Color, lineStart);
             if (newline == std::string_view::npos)
             {
                 lineStart = false;
@@ -55,6 +50,21 @@ void DrawRichText(const std::string& text, float width)
             rest = rest.substr(newline + 1);
         }
     }
+}
+
+// The report with its colour tags as colours, line by line, wrapped at `width`.
+void DrawRichText(const std::string& text, float width)
+{
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
+    ForEachPiece(text,
+                 [](std::string_view piece, glm::vec4 color, bool startsLine)
+                 {
+                     if (!startsLine)
+                         ImGui::SameLine(0.f, 0.f);
+                     ImGui::PushStyleColor(ImGuiCol_Text, ToImGui(color));
+                     ImGui::TextWrapped("%.*s", static_cast<int>(piece.size()), piece.data());
+                     ImGui::PopStyleColor();
+                 });
     ImGui::PopTextWrapPos();
 }
 
@@ -81,34 +91,24 @@ std::string HeaderOf(const QNDebug& log)
 float RichTextHeight(const std::string& text, float width)
 {
     const float spacing = ImGui::GetStyle().ItemSpacing.y;
-    float height = 0.f;
-    float x = 0.f;
-    float line = 0.f;
-    bool lineStart = true;
-    for (const auto& run : Engine::UI::ParseRichText(text, {1.f, 1.f, 1.f, 1.f}))
-    {
-        std::string_view rest = run.Text;
-        while (true)
-        {
-            const std::size_t newline = rest.find('\n');
-            const std::string_view piece = rest.substr(0, newline);
-            if (lineStart)
-                x = 0.f, line = 0.f;
-            const ImVec2 size = ImGui::CalcTextSize(piece.data(), piece.data() + piece.size(), false,
-                                                    std::max(width - x, 1.f));
-            line = std::max(line, size.y);
-            x += size.x;
-            if (newline == std::string_view::npos)
-            {
-                lineStart = false;
-                break;
-            }
-            height += line + spacing;
-            lineStart = true;
-            rest = rest.substr(newline + 1);
-        }
-    }
-    return lineStart ? height : height + line + spacing;
+    float height = 0.f, x = 0.f, line = 0.f;
+    bool any = false;
+    ForEachPiece(text,
+                 [&](std::string_view piece, glm::vec4, bool startsLine)
+                 {
+                     if (startsLine)
+                     {
+                         if (any)
+                             height += line + spacing;
+                         x = line = 0.f;
+                     }
+                     const ImVec2 size = ImGui::CalcTextSize(piece.data(), piece.data() + piece.size(), false,
+                                                             std::max(width - x, 1.f));
+                     line = std::max(line, size.y);
+                     x += size.x;
+                     any = true;
+                 });
+    return any ? height + line + spacing : 0.f;
 }
 
 // Where each entry of the shown log begins below the first, at one wrap

@@ -1,5 +1,7 @@
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -13,13 +15,21 @@
 #include "engine/render/Mesh.h"
 #include "engine/window/Window.h"
 
-TEST(GlDevice, DrawsAMeshOverTheClearColourAndReadsItBack)
+// A window on SDL's offscreen driver with the GL device in place.
+std::unique_ptr<Engine::Window> OpenGlWindow(std::string& error)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::string error;
     auto window = Engine::Window::Open({}, &error);
+    if (window)
+        Engine::Graphics::SetDevice(Engine::MakeGlDevice());
+    return window;
+}
+
+TEST(GlDevice, DrawsAMeshOverTheClearColourAndReadsItBack)
+{
+    std::string error;
+    auto window = OpenGlWindow(error);
     ASSERT_TRUE(window) << error;
-    Engine::Graphics::SetDevice(Engine::MakeGlDevice());
     auto& d = Engine::Graphics::Device();
     // The driver's renderer string, taken when the device was made.
     EXPECT_FALSE(d.RendererName().empty());
@@ -81,11 +91,9 @@ TEST(GlDevice, FontGlyphsAreRasterisedOnlyForADrawingDevice)
 // picture drawn into by other means draws it anew.
 TEST(GlDevice, AFrameLikeTheLastIsPresentedAgainAndAnyChangeDrawsAnew)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string error;
-    auto window = Engine::Window::Open({}, &error);
+    auto window = OpenGlWindow(error);
     ASSERT_TRUE(window) << error;
-    Engine::Graphics::SetDevice(Engine::MakeGlDevice());
     auto& d = Engine::Graphics::Device();
     if (d.Samples() == 0)
     {
