@@ -276,7 +276,7 @@ struct BareStage
     // at and the step it last changed, as the engine keeps them.
     struct SeenPose
     {
-        btTransform Pose;
+        alignas(16) unsigned char Pose[sizeof(btTransform)] = {};
         int SeenAt = -1;
         int ChangedAt = -1;
     };
@@ -296,9 +296,9 @@ struct BareStage
         {
             s.SeenAt = stepCount;
             const btTransform& pose = o.getWorldTransform();
-            if (s.ChangedAt < 0 || std::memcmp(&s.Pose, &pose, sizeof pose) != 0)
+            if (s.ChangedAt < 0 || std::memcmp(s.Pose, &pose, sizeof pose) != 0)
             {
-                std::memcpy(&s.Pose, &pose, sizeof pose);
+                std::memcpy(s.Pose, &pose, sizeof pose);
                 s.ChangedAt = stepCount;
             }
         }
