@@ -85,6 +85,15 @@ btScalar CombinedRestitution(const btCollisionObject* a, const btCollisionObject
                                 ob->Material.BounceCombine);
 }
 
+btScalar CombinedRollingFriction(const btCollisionObject* a, const btCollisionObject* b)
+{
+    const Owner* oa = OwnerOf(a);
+    const Owner* ob = OwnerOf(b);
+    if (!oa || !ob)
+        return std::max(a->getRollingFriction(), b->getRollingFriction());
+    return std::max(oa->Material.RollingFriction, ob->Material.RollingFriction);
+}
+
 std::string Vec(const btVector3& v)
 {
     return fmt::format("({:.4f}, {:.4f}, {:.4f})", v.x(), v.y(), v.z());
@@ -116,6 +125,7 @@ World::World(glm::vec3 gravity)
 {
     gCalculateCombinedFrictionCallback = &CombinedFriction;
     gCalculateCombinedRestitutionCallback = &CombinedRestitution;
+    gCalculateCombinedRollingFrictionCallback = &CombinedRollingFriction;
     native->broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&native->ghostPairs);
     native->world.setGravity(ToBt(gravity));
     native->world.setLatencyMotionStateInterpolation(false);
