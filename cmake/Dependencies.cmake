@@ -1,8 +1,12 @@
 # Every outside library, found once for the whole tree (Debian 12 packages,
 # installed by scripts/setup). Modules link the imported targets below.
 find_package(PkgConfig REQUIRED)
-find_package(GTest REQUIRED)
-find_package(benchmark REQUIRED)
+if(BUILD_TESTING)
+  find_package(GTest REQUIRED)
+  if(QUORL_BENCHMARKS)
+    find_package(benchmark REQUIRED)
+  endif()
+endif()
 find_package(Bullet REQUIRED MODULE)
 find_package(CLI11 QUIET)
 

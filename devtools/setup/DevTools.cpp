@@ -14,6 +14,7 @@
 #include "devtools/log/QNDebug.h"
 #include "devtools/logviewer/LogViewerOverlay.h"
 #include "engine/app/Application.h"
+#include "engine/app/CommandLine.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/FrameHooks.h"
 #include "engine/core/StartupHooks.h"
@@ -76,11 +77,11 @@ void AddFlags(CLI::App& cli)
     cli.add_option_function<std::int64_t>(
            "--open-log-viewer-at", [](std::int64_t frame) { openLogViewerAt = frame; },
            "Open the log viewer at this frame (debug mode)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(Engine::App::NonNegativeNumber());
     cli.add_option_function<std::int64_t>(
            "--open-debug-console-at", [](std::int64_t frame) { openConsoleAt = frame; },
            "Open the debug console's panel at this frame (debug mode)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(Engine::App::NonNegativeNumber());
 }
 
 } // namespace QN::DevTools

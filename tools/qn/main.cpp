@@ -2,9 +2,11 @@
 // (see CommandGroup.h); this file only assembles and runs them.
 #include <exception>
 #include <iostream>
+#include <optional>
 
 #include <CLI/CLI.hpp>
 
+#include "engine/app/CommandLine.h"
 #include "tools/qn/CommandGroup.h"
 
 int main(int argc, char** argv)
@@ -12,6 +14,7 @@ int main(int argc, char** argv)
     CLI::App app{
         "qn: encrypt and decrypt, inspect and edit save records, and the framework's other data formats"};
     app.require_subcommand(1);
+    Engine::App::AddVersionFlag(app, "qn", QUORL_VERSION);
     for (const auto& group : QN::Tool::CommandGroup::All())
     {
         CLI::App* sub = app.add_subcommand(group.Name, group.Description);
@@ -20,11 +23,8 @@ int main(int argc, char** argv)
     }
     try
     {
-        app.parse(argc, argv);
-    }
-    catch (const CLI::ParseError& e)
-    {
-        return app.exit(e);
+        if (const std::optional<int> done = Engine::App::ParseCommandLine(app, argc, argv, "qn"))
+            return *done;
     }
     catch (const std::exception& e)
     {

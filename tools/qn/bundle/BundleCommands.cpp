@@ -21,6 +21,7 @@
 #include "framework/assetbundle/AssetBundleUtil.h"
 #include "framework/assetbundle/AssetLoader.h"
 #include "framework/assetbundle/CustomAssetBundleManifest.h"
+#include "framework/config/BasicConfig.h"
 #include "tools/qn/CommandGroup.h"
 #include "tools/qn/ToolIO.h"
 #include "tools/qn/bundle/BundleSourceBuilder.h"
@@ -117,6 +118,15 @@ struct BundleOptions
     bool quiet = false;
     bool entries = false;
 };
+
+// The bundle commands work on the files they are given, never on the game's
+// content: the framework's configuration is a default record (developer
+// logging off) instead of the content's QN.Basic.Config.
+void WithoutGameContent(void (*run)(const BundleOptions&), const BundleOptions& options)
+{
+    QN::BasicConfig::SetInstance(std::make_shared<QN::BasicConfig>());
+    run(options);
+}
 
 void RunBuild(const BundleOptions& o)
 {
@@ -376,7 +386,7 @@ void AddBundleCommands(CLI::App& group)
                       "Appended to the manifest file name");
     build->add_flag("--quiet", options->quiet,
                     "No progress line (there is none unless standard error is a terminal)");
-    build->callback([options] { RunBuild(*options); });
+    build->callback([options] { WithoutGameContent(RunBuild, *options); });
 
     auto* inspect = group.add_subcommand("inspect", "Show the entries of a custom bundle manifest");
     inspect->add_option("MANIFEST", options->manifest, "Manifest file (\"-\" for standard input)")
@@ -384,7 +394,7 @@ void AddBundleCommands(CLI::App& group)
     inspect->add_flag("--entries", options->entries,
                       "List every bundle with its hash, size and dependencies");
     inspect->add_option("--bundle", options->bundle, "Show one bundle with its whole load order");
-    inspect->callback([options] { RunInspect(*options); });
+    inspect->callback([options] { WithoutGameContent(RunInspect, *options); });
 
     auto* fetch =
         group.add_subcommand("fetch", "Load a bundle and its dependencies through the asset loader");
@@ -399,7 +409,7 @@ void AddBundleCommands(CLI::App& group)
         ->capture_default_str();
     fetch->add_flag("--quiet", options->quiet,
                     "No progress line (there is none unless standard error is a terminal)");
-    fetch->callback([options] { RunFetch(*options); });
+    fetch->callback([options] { WithoutGameContent(RunFetch, *options); });
     group.require_subcommand(1);
 }
 
