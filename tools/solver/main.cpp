@@ -16,8 +16,8 @@
 #include "engine/app/ContentLocator.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
-#include "game/content/StageContent.h"
-#include "game/stage/StageData.h"
+#include "quorl/play/content/StageContent.h"
+#include "quorl/play/stage/StageData.h"
 #include "tools/solver/ForkPool.h"
 #include "tools/solver/Solver.h"
 

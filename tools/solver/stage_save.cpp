@@ -11,8 +11,8 @@
 
 #include "engine/app/CommandLine.h"
 #include "engine/storage/PreferenceStore.h"
-#include "persistence/SaveDataContext.h"
-#include "persistence/SaveDataManager.h"
+#include "qn/persistence/SaveDataContext.h"
+#include "quorl/save/SaveDataManager.h"
 
 int main(int argc, char** argv)
 {
