@@ -7,8 +7,6 @@ if(BUILD_TESTING)
     find_package(benchmark REQUIRED)
   endif()
 endif()
-find_package(Bullet REQUIRED MODULE)
-find_package(CLI11 QUIET)
 
 macro(quorl_find_dependency)
   find_package(${ARGN} REQUIRED)
@@ -18,15 +16,4 @@ macro(quorl_find_pkg_module prefix module)
 endmacro()
 include(${CMAKE_CURRENT_LIST_DIR}/QNDependencies.cmake)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-
-# Bullet through CMake's own module: plain variables, wrapped in one target.
-add_library(quorl_bullet INTERFACE)
-target_include_directories(quorl_bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
-target_link_libraries(quorl_bullet INTERFACE ${BULLET_LIBRARIES})
-
-# CLI11 and dtl are header-only.
-add_library(quorl_cli11 INTERFACE)
-if(TARGET CLI11::CLI11)
-  target_link_libraries(quorl_cli11 INTERFACE CLI11::CLI11)
-endif()
-add_library(quorl_dtl INTERFACE)
+# dtl (text diffs, qn/network) is header only and needs no target.

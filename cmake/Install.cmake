@@ -25,6 +25,14 @@ set(QUORL_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/QN)
 set(QUORL_PACKAGE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/qn)
 set(QUORL_PACKAGE_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/qn)
 set(QUORL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/quorl)
+set(QUORL_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+# Debug libraries carry a "d" (libengine_cored.a), so a Debug and a Release
+# build install into one prefix side by side.
+set(CMAKE_DEBUG_POSTFIX d)
+# The pkg-config modules the package's libraries need (cmake/QNDependencies.cmake),
+# for the Requires of qn.pc.
+set(QUORL_PKGCONFIG_REQUIRES sdl2 SDL2_mixer glm openssl zlib libcurl sqlite3 nlohmann_json spdlog fmt
+  CLI11 imgui stb epoxy libxxhash libzip bullet)
 
 # Runtime data: content, desktop entry, metainfo, icons, copyright and
 # changelog. The scripts that make content (content/Sounds, the ads'
@@ -185,6 +193,65 @@ function(quorl_package_libraries out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# `libraries` ordered so each comes before the libraries it links (the
+# order a static link needs).
+function(quorl_link_order libraries out)
+  set(order)
+  set(visiting)
+  function(_quorl_visit lib)
+    if(lib IN_LIST order OR lib IN_LIST visiting)
+      return()
+    endif()
+    list(APPEND visiting ${lib})
+    set(visiting ${visiting} PARENT_SCOPE)
+    get_target_property(links ${lib} INTERFACE_LINK_LIBRARIES)
+    foreach(link ${links})
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+      if(link IN_LIST libraries)
+        _quorl_visit(${link})
+      endif()
+    endforeach()
+    list(APPEND order ${lib})
+    set(order ${order} PARENT_SCOPE)
+  endfunction()
+  foreach(lib ${libraries})
+    _quorl_visit(${lib})
+  endforeach()
+  list(REVERSE order)
+  set(${out} ${order} PARENT_SCOPE)
+endfunction()
+
+# qn.pc (qnd.pc for a Debug build): the framework for builds without CMake,
+#   g++ -std=c++20 app.cpp $(pkg-config --cflags --libs qn)
+# Every library of the package, static, in link order.
+function(quorl_pkgconfig_file libraries)
+  quorl_link_order("${libraries}" ordered)
+  set(libs "-L\${libdir}")
+  foreach(lib ${ordered})
+    get_target_property(type ${lib} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      string(APPEND libs " -l$<TARGET_LINKER_FILE_BASE_NAME:${lib}>")
+    endif()
+  endforeach()
+  list(JOIN QUORL_PKGCONFIG_REQUIRES ", " requires)
+  set(pc ${CMAKE_BINARY_DIR}/packaging/qn$<$<CONFIG:Debug>:d>.pc)
+  # The prefix from the file's own place, so the installed tree can move.
+  file(RELATIVE_PATH up /prefix/${QUORL_PKGCONFIG_DIR} /prefix)
+  string(REGEX REPLACE "/$" "" up "${up}")
+  file(GENERATE OUTPUT ${pc} CONTENT "prefix=\${pcfiledir}/${up}
+libdir=\${prefix}/${QUORL_PACKAGE_LIBDIR}
+includedir=\${prefix}/${QUORL_PACKAGE_INCLUDEDIR}
+
+Name: QN
+Description: The QN game framework with the engine and core libraries it is built on (C++20)
+Version: ${PROJECT_VERSION}
+Requires: ${requires}
+Cflags: -I\${includedir} -DMSGPACK_DEFAULT_API_VERSION=3
+Libs: ${libs} -pthread
+")
+  install(FILES ${pc} DESTINATION ${QUORL_PKGCONFIG_DIR} COMPONENT Development)
+endfunction()
+
 function(quorl_install_all)
   foreach(program ${QUORL_PROGRAMS})
     if(TARGET ${program})
@@ -205,6 +272,7 @@ function(quorl_install_all)
     ARCHIVE DESTINATION ${QUORL_PACKAGE_LIBDIR} COMPONENT Development
     LIBRARY DESTINATION ${QUORL_PACKAGE_LIBDIR} COMPONENT Development)
   install(EXPORT QNTargets NAMESPACE QN:: DESTINATION ${QUORL_CMAKE_PACKAGE_DIR} COMPONENT Development)
+  quorl_pkgconfig_file("${libraries}")
 endfunction()
 cmake_language(DEFER CALL quorl_install_all)
 

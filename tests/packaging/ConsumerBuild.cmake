@@ -42,7 +42,7 @@ quorl_step(NAME "configure the consumer"
     -DCMAKE_CXX_COMPILER=${CXX_COMPILER} ${link_flags})
 quorl_step(NAME "build the consumer" COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 quorl_step(NAME "run the consumer against the installed servers"
-  COMMAND bash ${RUN_CONSUMER} ${WORK_DIR}/build/qn_consumer ${prefix}/bin/gameserver
-    ${prefix}/bin/quorl_assetserver ${prefix}/bin/qn ${BUNDLE_SOURCES} ${WORK_DIR}/run
+  COMMAND bash ${RUN_CONSUMER} ${WORK_DIR}/build/qn_consumer ${prefix}/bin/quorl-gameserver
+    ${prefix}/bin/quorl-assetserver ${prefix}/bin/qn ${BUNDLE_SOURCES} ${WORK_DIR}/run
   OUTPUT out)
 quorl_expect_in("${out}" "all steps ok" "the consumer")

@@ -20,7 +20,10 @@ cache=${QUORL_DEBOOTSTRAP_CACHE:-/var/cache/quorl-debootstrap}
 
 fail() { echo "clean-root: $*" >&2; exit 1; }
 step() { echo "== $*"; }
-[ "$(id -u)" -eq 0 ] || fail "needs root (chroot and mounts); CI runs as root"
+if [ "$(id -u)" -ne 0 ]; then
+  echo "clean-root: skipped: needs root (chroot and mounts); CI runs as root"
+  exit 77
+fi
 for tool in debootstrap chroot Xvfb flock python3; do
   command -v "$tool" >/dev/null || fail "needs $tool (scripts/setup installs it)"
 done
