@@ -4,13 +4,16 @@
 # protector, read-only relocations and immediate binding. One set for both, so
 # the packaging test makes its packages from the test build's objects.
 # Without debug info, to keep the full test run short on small machines.
-# Sets quorl_cmake_flags, the CMake arguments that carry them.
+# Sets quorl_cmake_flags, the CMake arguments that carry them (and Debian's
+# library folder).
 export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
 export DEB_CFLAGS_MAINT_STRIP="-g" DEB_CXXFLAGS_MAINT_STRIP="-g"
 # Read in the source tree, so its path is the one mapped away (-ffile-prefix-map).
 quorl_flag() { (cd "$(dirname "${BASH_SOURCE[0]}")/.." && dpkg-buildflags --get "$1"); }
 quorl_cppflags=$(quorl_flag CPPFLAGS)
 quorl_cmake_flags=(
+  # Libraries, CMake package and pkg-config file in Debian's multiarch folder.
+  "-DCMAKE_INSTALL_LIBDIR=lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
   -DCMAKE_BUILD_TYPE=RelWithDebInfo
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-DNDEBUG"
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-DNDEBUG"

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Checks of the Debian packages in DEB_DIR (scripts/package's output):
 #   check_packages.sh lintian   DEB_DIR WORK  lintian --pedantic; errors and warnings fail
-#   check_packages.sh hardening DEB_DIR WORK  hardening-check on every program and shared library
+#   check_packages.sh hardening DEB_DIR WORK BUILD_DIR
+#                                             hardening-check on every program and shared library:
+#                                             PIE, stack protector, fortify, relro, bindnow (Debian
+#                                             12's dpkg-buildflags; its hardening=+all has no
+#                                             control-flow protection, which is not checked)
 #   check_packages.sh appstream DEB_DIR WORK  appstreamcli validate on the metainfo
 # Prints the tool's report either way.
 set -euo pipefail
@@ -25,12 +29,25 @@ case "$check" in
     echo "lintian: no errors or warnings"
     ;;
   hardening)
+    # The build's compiler flags (its CMakeCache.txt), when BUILD_DIR is given.
+    build_flags=$(grep -h '^CMAKE_CXX_FLAGS:' "${4:-/nonexistent}/CMakeCache.txt" 2>/dev/null || true)
     unpack
     count=0
     while IFS= read -r -d '' file; do
       case "$(file --brief --mime-type "$file")" in
         application/x-pie-executable | application/x-executable | application/x-sharedlib)
-          hardening-check "$file"
+          if ! report=$(hardening-check --nocfprotection "$file"); then
+            # "only unprotected functions found": none of the binary's calls
+            # has a size known when compiling (they are all in inlined
+            # standard-library code), which hardening-check cannot tell from
+            # a build without fortify. The build's flags show fortify is on.
+            grep -q "Fortify Source functions: no, only unprotected functions found" <<< "$report" &&
+              hardening-check --nocfprotection --nofortify --quiet "$file" > /dev/null &&
+              grep -q -- "-D_FORTIFY_SOURCE=2" <<< "$build_flags" ||
+              { echo "$report"; echo "hardening-check fails on $file" >&2; exit 1; }
+            report="$report"$'\n'" (fortify: compiled with -D_FORTIFY_SOURCE=2, no call of a known size)"
+          fi
+          echo "$report"
           count=$((count + 1)) ;;
       esac
     done < <(find "$work/root" -type f -print0 | sort -z)

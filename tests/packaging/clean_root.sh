@@ -19,7 +19,9 @@ suite=bookworm
 cache=${QUORL_DEBOOTSTRAP_CACHE:-/var/cache/quorl-debootstrap}
 
 fail() { echo "clean-root: $*" >&2; exit 1; }
-step() { echo "== $*"; }
+trap 'echo "clean-root: a command failed at line $LINENO" >&2' ERR
+started=$SECONDS
+step() { echo "== [$((SECONDS - started)) s] $*"; }
 if [ "$(id -u)" -ne 0 ]; then
   echo "clean-root: skipped: needs root (chroot and mounts); CI runs as root"
   exit 77
@@ -61,8 +63,9 @@ EOF
 [ -n "$mirror" ] || fail "no '$suite' archive in /etc/apt/sources.list*"
 
 # --- the cached base root --------------------------------------------------
-# Base root: minbase, the archive's package lists, and what the checks
-# themselves need (a compiler and CMake for the consumer builds).
+# Base root: minbase brought up to date from the archive (its updates and
+# security suites too), its package lists, and what the checks themselves
+# need (a compiler and CMake for the consumer builds).
 key="$suite-$(printf '%s' "$mirror" | tr -c 'A-Za-z0-9' '_')-$(date -u +%Y%m%d)"
 mkdir -p "$cache/archives"
 base=$cache/$key.tar
@@ -107,6 +110,9 @@ keep_archives() {
 
 root=$work/root
 unmount_all
+# Mounts left by a run that was killed (a timeout) go first; the removal never
+# crosses into a mounted file system either way.
+{ findmnt -rn -o TARGET | grep -F "$work/" || true; } | sort -r | xargs -r umount -l
 rm -rf --one-file-system "$work"
 mkdir -p "$work"
 (
@@ -127,7 +133,9 @@ mkdir -p "$work"
     mount_system "$building"
     in_root apt-get update -qq
     take_archives
-    in_root apt-get install -y -qq --no-install-recommends "${helpers[@]}" > "$cache/$key.log" 2>&1 ||
+    in_root apt-get upgrade -y -qq > "$cache/$key.log" 2>&1 ||
+      { tail -20 "$cache/$key.log" >&2; fail "apt-get upgrade failed"; }
+    in_root apt-get install -y -qq --no-install-recommends "${helpers[@]}" >> "$cache/$key.log" 2>&1 ||
       { tail -20 "$cache/$key.log" >&2; fail "installing ${helpers[*]} failed"; }
     keep_archives
     in_root apt-get clean
@@ -258,4 +266,4 @@ echo "nothing left: $(wc -l < "$work/before.txt") paths as before the install"
 
 unmount_all
 rm -rf --one-file-system "$root"
-echo "clean root: all steps ok"
+echo "clean root: all steps ok in $((SECONDS - started)) s"
