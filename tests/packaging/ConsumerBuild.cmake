@@ -23,10 +23,13 @@ foreach(file ${installed})
     message(FATAL_ERROR "installed header ${file} is a link, not a file")
   endif()
 endforeach()
-file(GLOB package_files ${config_dir}/*.cmake)
+# Nor into this machine's folders: outside libraries are found by the
+# consumer (find_dependency, pkg-config), not named by path; no helper target
+# of the build is exported.
+file(GLOB package_files ${config_dir}/*.cmake ${prefix}/lib/*/pkgconfig/qn.pc ${prefix}/lib/pkgconfig/qn.pc)
 foreach(file ${package_files})
   file(READ ${file} text)
-  foreach(tree ${BUILD_DIR} ${SOURCE_DIR})
+  foreach(tree ${BUILD_DIR} ${SOURCE_DIR} "\"/usr/" " /usr/" "QN::quorl_")
     string(FIND "${text}" "${tree}" at)
     if(NOT at EQUAL -1)
       message(FATAL_ERROR "${file} refers to ${tree}")

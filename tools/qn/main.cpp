@@ -26,6 +26,11 @@ int main(int argc, char** argv)
         if (const std::optional<int> done = Engine::App::ParseCommandLine(app, argc, argv, "qn"))
             return *done;
     }
+    catch (const QN::Tool::UsageError& e)
+    {
+        std::cerr << "qn: " << e.what() << "\nRun 'qn --help' for the usage.\n";
+        return Engine::App::UsageExitCode;
+    }
     catch (const std::exception& e)
     {
         std::cerr << "qn: error: " << e.what() << "\n";

@@ -31,6 +31,9 @@ done
 # A bad value and a bad subcommand name the argument too.
 run "$solver" --jobs many
 [ "$rc" -eq 2 ] && grep -q -- "--jobs.*'many'" "$work/err" || fail "solver --jobs many: rc $rc, $(cat "$work/err")"
+# Options that parse but do not make a command are usage errors as well.
+run "$qn" crypt encrypt --text hi
+[ "$rc" -eq 2 ] && grep -q -- "--iv" "$work/err" || fail "qn crypt encrypt without an IV: rc $rc, $(cat "$work/err")"
 run "$qn" crypt no-such-command
 [ "$rc" -eq 2 ] && grep -q "no-such-command" "$work/err" || fail "qn crypt no-such-command: rc $rc, $(cat "$work/err")"
 

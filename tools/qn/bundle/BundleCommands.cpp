@@ -245,9 +245,9 @@ AB::AssetBundleConfig ConfigFromUrl(std::string url, float timeOut, std::string&
     {
         const auto slash = url.rfind('/');
         if (slash == std::string::npos || slash < url.find("://") + 3)
-            throw ToolError("bundle fetch: the address must end with <folder>/<version>/<platform>, e.g. "
-                            "http://127.0.0.1:8080/bundles/1.0/Linux; got " +
-                            url);
+            throw UsageError("bundle fetch: the address must end with <folder>/<version>/<platform>, e.g. "
+                             "http://127.0.0.1:8080/bundles/1.0/Linux; got " +
+                             url);
         parts.push_back(url.substr(slash + 1));
         url.erase(slash);
     }
@@ -264,7 +264,7 @@ AB::AssetBundleConfig ConfigFromUrl(std::string url, float timeOut, std::string&
 void RunFetch(const BundleOptions& o)
 {
     if (!(o.limitSeconds > 0.f))
-        throw ToolError("bundle fetch: --limit must be a positive number of seconds");
+        throw UsageError("bundle fetch: --limit must be a positive number of seconds");
     const auto started = std::chrono::steady_clock::now();
     const std::string gaveUp = fmt::format("gave up after {} seconds (--limit)", o.limitSeconds);
     // The overall limit holds while synchronous work runs too (reading a large
