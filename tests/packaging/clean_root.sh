@@ -151,6 +151,8 @@ mkdir -p "$work"
 root=$work/root
 mkdir -p "$root"
 tar -C "$root" -xf "$base"
+# dpkg without a sync per file: the root is thrown away after the run.
+echo force-unsafe-io > "$root/etc/dpkg/dpkg.cfg.d/quorl-test-unsafe-io"
 mount_system "$root"
 
 # Everything in the root but the files that change on their own (logs, apt's
@@ -169,9 +171,18 @@ step "apt-get install ${packages[*]##*/}"
 mkdir -p "$root/tmp/debs"
 cp "${packages[@]}" "$root/tmp/debs/"
 take_archives
-names=()
-for deb in "${packages[@]}"; do names+=("$(dpkg-deb --field "$deb" Package)"); done
-in_root sh -c 'apt-get install -y --no-install-recommends /tmp/debs/*.deb' > "$work/install.log" 2>&1 ||
+names=() recommends=()
+for deb in "${packages[@]}"; do
+  names+=("$(dpkg-deb --field "$deb" Package)")
+  for recommended in $(dpkg-deb --field "$deb" Recommends | tr ',|' '  '); do
+    case "$recommended" in quorl* | libqn*) ;; [a-z]*) recommends+=("$recommended") ;; esac
+  done
+done
+# The packages' own recommendations (the Japanese font) but none of their
+# dependencies' (which would stay behind: apt keeps what the base system
+# recommends); pulled in as dependencies, so the purge takes them away too.
+in_root sh -c 'apt-get install -y --no-install-recommends /tmp/debs/*.deb "$@" && { [ $# -eq 0 ] || apt-mark auto "$@"; }' \
+  install "${recommends[@]}" > "$work/install.log" 2>&1 ||
   { tail -30 "$work/install.log" >&2; fail "apt-get install failed (log: $work/install.log)"; }
 keep_archives
 grep -E '^[0-9]+ upgraded, [0-9]+ newly installed' "$work/install.log"
@@ -186,6 +197,10 @@ out=$(in_root sh -c 'cd /tmp && SDL_AUDIODRIVER=dummy quorl --headless --frames 
   { printf '%s\n' "$out" >&2; fail "the headless game failed"; }
 expect "headless game" "$out" "content '/usr/share/games/quorl/content'"
 expect "headless game" "$out" "MainGame : SceneLoaded"
+no_errors() { # no_errors LABEL TEXT: a run that went well logs no error or warning
+  ! grep -E '\[(error|warning)\]' <<< "$2" || fail "$1 logged the errors above"
+}
+no_errors "the headless game" "$out"
 
 step "the game in a window on Xvfb"
 mkdir -p "$work/x11"
@@ -199,6 +214,7 @@ mount_in "$root" --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
 out=$(in_root sh -c "cd /tmp && DISPLAY=:$display SDL_AUDIODRIVER=dummy quorl --frames 240 --data-dir /tmp/data-window \
   --screenshot-at 200:/tmp/window.png 2>&1") || { printf '%s\n' "$out" >&2; fail "the game in a window failed"; }
 expect "game in a window" "$out" "MainGame : SceneLoaded"
+no_errors "the game in a window" "$out"
 # A drawn stage, not an empty window: the screenshot has many colours.
 colours=$(python3 - "$root/tmp/window.png" <<'EOF'
 import struct, sys, zlib
