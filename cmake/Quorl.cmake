@@ -66,6 +66,13 @@ function(quorl_test name)
     QUORL_TEST_DATA_DIR="${QUORL_TEST_DATA_DIR}"
     QUORL_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_link_libraries(${name} PRIVATE quorl_warnings ${A_DEPS} GTest::gmock GTest::gtest_main)
+  # Programs above the engine start with the framework's hooks installed (its
+  # configuration feeding the log and the save records), as the game and the
+  # tools do in main; the tests of those floors start the same way.
+  file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(NOT rel MATCHES "^tests/(engine|layers)(/|$)")
+    target_link_libraries(${name} PRIVATE tests_qn_startup)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${A_LABELS}")
 endfunction()
 

@@ -1,7 +1,6 @@
 #include "qn/log/QNDebug.h"
 
 #include "qn/log/LogViewer.h"
-#include "qn/config/BasicConfig.h"
 
 namespace QN
 {
@@ -33,10 +32,26 @@ QNDebug& QNDebug::BasicLogObject()
     return *basic;
 }
 
+namespace
+{
+
+std::function<bool()>& DebugModeSource()
+{
+    static std::function<bool()> source;
+    return source;
+}
+
+} // namespace
+
 bool QNDebug::IsActiveLog()
 {
-    const BasicConfig* config = BasicConfig::Instance();
-    return config != nullptr && config->IsDebugMode();
+    const std::function<bool()>& source = DebugModeSource();
+    return source && source();
+}
+
+void QNDebug::SetDebugModeSource(std::function<bool()> source)
+{
+    DebugModeSource() = std::move(source);
 }
 
 void QNDebug::WriteLogsToFile(const std::string&, bool) {}

@@ -11,6 +11,7 @@
 // renderer so the log viewer can show them in colour. Main thread only.
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,8 +47,10 @@ public:
 
     // --- the basic log -------------------------------------------------
     static QNDebug& BasicLogObject();
-    // BasicConfig.isDebugMode, read on every call; false without the config.
+    // The debug flag (BasicConfig.isDebugMode), read on every call through the
+    // source the framework's start-up installs (QN::Startup); false without one.
     static bool IsActiveLog();
+    static void SetDebugModeSource(std::function<bool()> source);
 
     template <class T> static void Log(const T& log) { BasicLogObject().AddLog(log); }
     template <class T> static void LogWarning(const T& log) { BasicLogObject().AddLogWarning(log); }

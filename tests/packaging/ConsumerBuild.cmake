@@ -23,6 +23,18 @@ foreach(file ${installed})
     message(FATAL_ERROR "installed header ${file} is a link, not a file")
   endif()
 endforeach()
+# The framework carries nothing of the game: no header of the game's folder,
+# nothing declared in the game's namespace, no include of a game header.
+if(EXISTS ${prefix}/include/qn/quorl)
+  message(FATAL_ERROR "the game's headers were installed with the framework: ${prefix}/include/qn/quorl")
+endif()
+foreach(file ${installed})
+  file(STRINGS ${file} game_lines REGEX "^[ \t]*(namespace[ \t]+Quorl|#[ \t]*include[ \t]*\"quorl/)")
+  if(game_lines)
+    list(GET game_lines 0 first)
+    message(FATAL_ERROR "installed header ${file} holds game code: ${first}")
+  endif()
+endforeach()
 # Nor into this machine's folders: outside libraries are found by the
 # consumer (find_dependency, pkg-config), not named by path; no helper target
 # of the build is exported.

@@ -12,10 +12,12 @@
 #include "engine/app/CommandLine.h"
 #include "engine/storage/PreferenceStore.h"
 #include "qn/persistence/SaveDataContext.h"
+#include "qn/startup/ConfigHooks.h"
 #include "quorl/save/SaveDataManager.h"
 
 int main(int argc, char** argv)
 {
+    QN::Startup::InstallConfigHooks();
     CLI::App cli{"Sets the stage a game data folder starts on"};
     std::string dataDir;
     int stage = 1;
