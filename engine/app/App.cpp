@@ -16,6 +16,7 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/app/CommandLine.h"
 #include "engine/app/ContentLocator.h"
 #include "engine/app/HeadlessBackend.h"
 #include "engine/core/FrameLoop.h"
@@ -236,11 +237,11 @@ int Run(const std::vector<std::string>& args, const Options& options)
     flags.Scene = options.FirstScene;
     cli.add_flag("--headless", flags.Headless, "Run without a window, audio or GL, at a fixed frame time");
     cli.add_option("--frames", flags.Frames, "Stop after N frames (0: run until quit)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(NonNegativeNumber());
     cli.add_option(
            "--frame-time", flags.FrameTime,
            "Seconds per frame: headless (default 1/60); in a window, a fixed step instead of the clock")
-        ->check(CLI::PositiveNumber);
+        ->check(PositiveNumber());
     cli.add_option("--data-dir", flags.DataDir, "Folder for saved data (default $XDG_DATA_HOME/<app>)");
     cli.add_option("--content", flags.ContentDir, "Game content folder");
     cli.add_option("--scene", flags.Scene, "First scene to load");
@@ -262,15 +263,10 @@ int Run(const std::vector<std::string>& args, const Options& options)
             set.Add(cli);
     if (options.AddFlags)
         options.AddFlags(cli);
-    try
-    {
-        std::vector<std::string> reversed(args.rbegin(), args.rend());
-        cli.parse(reversed);
-    }
-    catch (const CLI::ParseError& e)
-    {
-        return cli.exit(e);
-    }
+    AddVersionFlag(cli, options.ProductName, options.Version);
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    if (const std::optional<int> done = ParseCommandLine(cli, reversed, options.ProductName))
+        return *done;
     flags.FixedFrameTime = cli.count("--frame-time") > 0;
 
     ApplicationInfo info;
