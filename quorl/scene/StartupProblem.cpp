@@ -1,5 +1,7 @@
 #include "quorl/scene/StartupProblem.h"
 
+#include "engine/app/Application.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/LogSink.h"
 #include "engine/core/Object.h"
@@ -78,6 +80,9 @@ void StartupProblem::Report(const std::string& message)
         Build(screen);
     screen.text->SetText("The game cannot start.\n\n" + message +
                          "\n\nReinstall the game or report this message.");
+    // A run without a window has no one to read the screen: it fails.
+    if (Engine::Application::IsHeadless())
+        Engine::Application::Quit(1);
 }
 
 std::optional<std::string> StartupProblem::Current()

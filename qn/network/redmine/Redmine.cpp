@@ -116,6 +116,8 @@ std::string Redmine::Send(const std::string& url, const std::optional<std::strin
                         : Engine::WebRequest::Get(url);
     if (const std::string key = RedmineConfig::HeaderAccessKey(); !key.empty())
         request->SetCredentialHeader(Redmine::AccessKeyHeader, key);
+    request->SetTimeout(Config().TimeoutSeconds());
+    request->SetMaxBodySize(RedmineConfig::MaxAnswerBytes);
     request->SendBlocking();
     if (!request->Error().empty())
         throw std::runtime_error(request->Error());

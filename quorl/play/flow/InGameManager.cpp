@@ -10,6 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/rx/FrameSources.h"
 #include "engine/rx/operators/Filter.h"
+#include "qn/log/QNDebug.h"
 #include "quorl/play/camera/CameraController.h"
 #include "quorl/play/hud/MainGameUiScene.h"
 #include "quorl/play/player/PlayerBall.h"
@@ -141,6 +142,9 @@ Engine::Async::Task<> InGameManager::ShowInterStetial()
         Engine::Log::Info("リザルト突入時のインステ広告 再生");
         const std::shared_ptr<bool> playing = StartInterstitial(ads);
         co_await UntilFalse(playing);
+        // The framework's debug log, which the log viewer shows; the console
+        // keeps its copy for headless runs.
+        QN::QNDebug::Log("リザルト突入時のインステ広告 完了");
         Engine::Log::Info("リザルト突入時のインステ広告 完了");
         Shell::EndInterStitial();
         co_return;

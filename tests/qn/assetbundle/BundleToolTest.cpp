@@ -6,10 +6,13 @@
 #include <memory>
 #include <string>
 
+#include <functional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "qn/assetbundle/CustomAssetBundleManifest.h"
+#include "tests/engine/core/TempFolder.h"
 #include "tests/engine/net/NetTestSupport.h"
 #include "tools/assetserver/AssetServer.h"
 
@@ -201,6 +204,50 @@ TEST(BundleToolTest, AStalledManifestEndsTheFetchAtTheStallLimitOrTheOverallLimi
     const ToolRun limited = Qn(fetch + " --timeout 30 --limit 0.4");
     EXPECT_NE(limited.status, 0);
     EXPECT_THAT(limited.output, HasSubstr("gave up after 0.4 seconds (--limit)"));
+}
+
+// A hostile server behind one bundle: the fetch ends in bounded time and
+// says what happened with the address, and which bundle it was.
+TEST(BundleToolTest, HostileBundleServersAreReportedAsWhatTheyAre)
+{
+    Engine::Testing::TempFolder served;
+    const ToolRun build = Qn("bundle build " + Sources + " " + (served.Path() / "bundles" / "1.0").string());
+    ASSERT_EQ(build.status, 0) << build.output;
+    Tools::AssetServer server(served.Path());
+    server.Start();
+    const std::string bundle = "/bundles/1.0/Linux/shared/fonts";
+    struct Case
+    {
+        std::function<void()> arrange;
+        std::string options;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {[&] { server.Drop(bundle, 10); }, "", "Connection closed by the server after 10 of "},
+        {[&] { server.Drip(bundle, std::chrono::milliseconds(200)); }, " --min-rate 1000000",
+         "Too slow: under 1000000 bytes/s for 10 s"},
+        {[&] { server.Fail(bundle, 404); }, "", "HTTP 404 from " + server.BaseUrl() + bundle},
+        {[&]
+         {
+             server.SetBehaviour(bundle, {.What = Tools::AssetServer::Behaviour::Kind::Status,
+                                          .StatusCode = 302,
+                                          .ExtraHeaders = {{"Location", "file:///etc/passwd"}}});
+         },
+         "", "file"},
+        {[&] { server.Huge(bundle, 20u * 1024 * 1024); }, "", "not a readable bundle archive"},
+    };
+    for (const auto& c : cases)
+    {
+        Engine::Testing::TempFolder cache;
+        c.arrange();
+        const ToolRun fetch = Qn("bundle fetch " + server.BaseUrl() + "/bundles/1.0/Linux ui/title --cache " +
+                                 cache.Path().string() + " --timeout 30" + c.options);
+        server.ClearBehaviour(bundle);
+        EXPECT_NE(fetch.status, 0) << c.expected;
+        EXPECT_THAT(fetch.output, HasSubstr(c.expected)) << fetch.output;
+        EXPECT_THAT(fetch.output, HasSubstr(": shared/fonts")) << fetch.output;
+        EXPECT_THAT(fetch.output, HasSubstr(server.BaseUrl() + bundle)) << fetch.output;
+    }
 }
 
 // Progress shows only on a terminal (here a pseudo-terminal made by script(1)) and not with --quiet.

@@ -15,7 +15,9 @@
 
 #include "engine/app/Application.h"
 #include "engine/bundle/BundleCache.h"
+#include "engine/bundle/BundleRequest.h"
 #include "engine/core/FrameLoop.h"
+#include "engine/core/Log.h"
 #include "engine/net/WebRequest.h"
 #include "qn/assetbundle/AssetBundleConfig.h"
 #include "qn/assetbundle/AssetBundleUtil.h"
@@ -114,6 +116,7 @@ struct BundleOptions
     std::string cacheDir;
     float timeOut = 10.f;
     float limitSeconds = 120.f;
+    std::size_t minimumRate = Engine::BundleRequest::DefaultMinimumRate;
     bool quiet = false;
     bool entries = false;
 };
@@ -273,13 +276,32 @@ void RunFetch(const BundleOptions& o)
                             : Engine::Application::DefaultPersistentDataPath("quorl") + "/BundleCache";
     Engine::BundleCache::SetDefaultFolder(cacheDir);
 
+    Engine::BundleRequest::SetMinimumRate(o.minimumRate);
+
+    // The loader tells callers only the kind of a failure; its log says what
+    // happened first (the transport's error with the address, and the bundle).
+    std::string cause;
+    const Engine::Log::ListenerId causeListener = Engine::Log::AddListener(
+        [&cause](Engine::Log::Level level, std::string_view line)
+        {
+            constexpr std::string_view prefix = "[QN.AssetBundle.AssetBundleLog] ";
+            if (level == Engine::Log::Level::Error && cause.empty() && line.starts_with(prefix))
+                cause = std::string(line.substr(prefix.size()));
+        });
+    struct RemoveListener
+    {
+        Engine::Log::ListenerId id;
+        ~RemoveListener() { Engine::Log::RemoveListener(id); }
+    } removeListener{causeListener};
+    auto withCause = [&cause](std::string text) { return cause.empty() ? text : text + ": " + cause; };
+
     bool finished = false;
     std::optional<std::string> failure;
     AB::AssetLoader::AddRetryHandlingEvent(
-        [&failure](const AB::AssetBundleException& e, AB::Action, AB::Action critical, AB::Action)
+        [&failure, &withCause](const AB::AssetBundleException& e, AB::Action, AB::Action critical, AB::Action)
         {
-            failure = std::string("a bundle could not be loaded (") +
-                      std::string(AB::ToString(e.ErrorType())) + ")";
+            failure = withCause(std::string("a bundle could not be loaded (") +
+                                std::string(AB::ToString(e.ErrorType())) + ")");
             critical();
         });
     ProgressLine bar("fetching " + o.bundle, o.quiet);
@@ -323,8 +345,8 @@ void RunFetch(const BundleOptions& o)
                     if (!failure)
                     {
                         const auto* error = Engine::Rx::ErrorAs<AB::AssetBundleException>(e);
-                        failure = error ? std::string("download failed (") +
-                                              std::string(AB::ToString(error->ErrorType())) + ")"
+                        failure = error ? withCause(std::string("download failed (") +
+                                                    std::string(AB::ToString(error->ErrorType())) + ")")
                                         : Engine::Rx::ErrorMessage(e);
                     }
                     finished = true;
@@ -333,7 +355,8 @@ void RunFetch(const BundleOptions& o)
         },
         [&](const AB::AssetBundleException& e)
         {
-            failure = "the manifest could not be loaded (" + std::string(AB::ToString(e.ErrorType())) + ")";
+            failure = withCause("the manifest could not be loaded (" +
+                                std::string(AB::ToString(e.ErrorType())) + ")");
             finished = true;
         });
 
@@ -396,6 +419,10 @@ void AddBundleCommands(CLI::App& group)
                      "Seconds without progress before a transfer (the manifest's too) fails")
         ->capture_default_str();
     fetch->add_option("--limit", options->limitSeconds, "Seconds the whole fetch may take")
+        ->capture_default_str();
+    fetch
+        ->add_option("--min-rate", options->minimumRate,
+                     "Bytes per second a bundle download must keep up over 10 seconds (0: no floor)")
         ->capture_default_str();
     fetch->add_flag("--quiet", options->quiet,
                     "No progress line (there is none unless standard error is a terminal)");
