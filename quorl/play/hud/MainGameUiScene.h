@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "qn/core/SingletonComponent.h"
 #include "engine/rx/Observable.h"
-#include "quorl/play/shell/GameShell.h"
+#include "qn/core/SingletonComponent.h"
+#include "quorl/play/shell/MainGameModel.h"
 
 namespace Engine
 {

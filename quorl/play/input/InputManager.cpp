@@ -80,7 +80,11 @@ void InputManager::Track(bool singleTouch, glm::vec2 singlePosition, bool single
             isTouching = true;
             canceled = false;
             touchPosition = singlePosition;
-            touchStartPosition = singlePosition;
+            // Where the finger went down, also when it moved again before this
+            // frame (a slow frame takes in several of its events at once).
+            touchStartPosition = finger >= 0
+                                     ? Engine::Input::TouchPositionAt(finger, -1.0).value_or(singlePosition)
+                                     : singlePosition;
             fingerId = finger;
             if (touchStart)
                 touchStart->OnNext(Engine::Rx::Unit{});

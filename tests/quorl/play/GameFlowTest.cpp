@@ -23,14 +23,13 @@ TEST_F(GameFlowTest, FullStraightPullClearsStageOneAndNextAdvances)
     LoadStage(1, false, Pull(500));
     EXPECT_FALSE(Active(ui->RestartButton())); // hidden until the shot
     EXPECT_EQ(ui->LevelText()->GetText(), "STAGE1");
-    ASSERT_TRUE(StepUntil([&] { return Shell::State() == GameState::EndInterstitial; }));
+    ASSERT_TRUE(StepUntil([&] { return Model().GameState() == GameState::EndInterstitial; }));
     EXPECT_TRUE(Seen(states, GameState::Main));
     EXPECT_TRUE(Controller()->IsShooting());
     EXPECT_NEAR(Controller()->PreviousShotData().Power(), 1.f, 1e-5f);
     EXPECT_EQ(log->Lines, (Lines{"Event.Not2048:1", "Progression.Not2048:1"}));
     // Stage 1's 2 waits on the straight line: a merge on the way.
-    EXPECT_EQ(Shell::PlayedSounds(),
-              (Lines{Shell::TouchSound, Shell::ShotSound, Shell::MergeSound, Shell::GoalSound}));
+    EXPECT_EQ(sounds, (Lines{Shell::TouchSound, Shell::ShotSound, Shell::MergeSound, Shell::GoalSound}));
     Step(1);
     EXPECT_TRUE(Active(ui->GetGameClearUI())); // the clear panel after EndInterstitial
     EXPECT_TRUE(Active(ui->RestartButton()));
@@ -60,14 +59,14 @@ TEST_F(GameFlowTest, ShortPullDoesNotShootAndTheNextPullAims)
     Step(15);
     EXPECT_FALSE(Controller()->IsShooting());
     EXPECT_NEAR(Controller()->CurrentShotData().Power(), 0.12f, 1e-4f);
-    EXPECT_EQ(Shell::State(), GameState::Start);
+    EXPECT_EQ(Model().GameState(), GameState::Start);
     EXPECT_FALSE(Active(ui->RestartButton()));
     Step(15); // the second pull is on its way
     EXPECT_FALSE(gauge->IsTooWeak());
     EXPECT_TRUE(Active(gauge->GetTransform()->Find("Back")->GetGameObject()));
     Step(10);
     EXPECT_TRUE(Controller()->IsShooting());
-    EXPECT_EQ(Shell::State(), GameState::Main);
+    EXPECT_EQ(Model().GameState(), GameState::Main);
     EXPECT_TRUE(Active(ui->RestartButton()));
 }
 
@@ -86,7 +85,7 @@ TEST_F(GameFlowTest, GentlePullComesToRestAndTheTryEndsWithTryAgain)
             restFrame = frame;
         else if (speed >= RestRule::RestSpeed)
             restFrame = -1;
-        if (Shell::State() == GameState::GameOver)
+        if (Model().GameState() == GameState::GameOver)
         {
             EXPECT_TRUE(Active(ui->TryAgainText()));
         }
@@ -101,7 +100,7 @@ TEST_F(GameFlowTest, GentlePullComesToRestAndTheTryEndsWithTryAgain)
     const glm::vec3 at = Ball()->GetTransform()->Position();
     Step(30);
     EXPECT_EQ(Ball()->GetTransform()->Position(), at);
-    EXPECT_EQ(Shell::State(), GameState::GameOver);
+    EXPECT_EQ(Model().GameState(), GameState::GameOver);
 }
 
 TEST_F(GameFlowTest, RestartSendsClearThenResetAndKeepsTheStage)
@@ -123,10 +122,10 @@ TEST_F(GameFlowTest, FallBelowTheStageReloadsWithBothContinueEvents)
     Step(2);
     Ball()->GetTransform()->SetPosition({0.f, -10.5f, 0.f});
     Step(5);
-    EXPECT_EQ(Shell::PlayedSounds(), (Lines{Shell::FallSound}));
+    EXPECT_EQ(sounds, (Lines{Shell::FallSound}));
     EXPECT_EQ(log->Lines, (Lines{"Event.Continue", "Progression.Continue"}));
     EXPECT_EQ(ReloadsAsked(), 1);
-    EXPECT_EQ(Shell::State(), GameState::Start); // never GameOver
+    EXPECT_EQ(Model().GameState(), GameState::Start); // never GameOver
     EXPECT_EQ(StoredStage(), 1);
 }
 
@@ -144,17 +143,21 @@ TEST_F(GameFlowTest, InterstitialOnOddStagesFromThreeWhenAllowed)
         ads->Shown = 0;
         LoadStage(c.stage, false);
         Step(2);
-        Shell::GameClear(); // the ball in the hole
-        Step(3);
+        Model().GameClear(2, false); // the ball in the hole
+        // The clear is celebrated first: no ad, no panel for a second.
+        Step(30);
+        EXPECT_EQ(ads->Shown, 0) << "stage " << c.stage;
+        EXPECT_FALSE(Active(ui->GetGameClearUI())) << "stage " << c.stage;
+        StepUntil([&] { return ads->Shown > 0 || Active(ui->GetGameClearUI()); }, 30);
         EXPECT_EQ(ads->Shown, c.shown ? 1 : 0) << "stage " << c.stage;
         if (c.shown)
         {
             EXPECT_FALSE(Active(ui->GetGameClearUI())) << "panel before the ad is over";
-            EXPECT_EQ(Shell::State(), GameState::GameClear);
+            EXPECT_EQ(Model().GameState(), GameState::GameClear);
             ads->Close();
             Step(3);
         }
-        EXPECT_EQ(Shell::State(), GameState::EndInterstitial) << "stage " << c.stage;
+        EXPECT_EQ(Model().GameState(), GameState::EndInterstitial) << "stage " << c.stage;
         EXPECT_TRUE(Active(ui->GetGameClearUI())) << "stage " << c.stage;
     }
 }
@@ -163,10 +166,7 @@ TEST_F(GameFlowTest, NextOnStage999StaysAt999)
 {
     LoadStage(999, false);
     Step(2);
-    Shell::GameClear();
-    Step(3);
-    ads->Close ? ads->Close() : void();
-    Step(3);
+    ClearAndReachThePanel();
     ASSERT_TRUE(Active(ui->GetGameClearUI()));
     ui->GetGameClearUI()->NextButton()->OnClick.Invoke();
     Step(1);
@@ -194,15 +194,11 @@ TEST_F(GameFlowTest, StoredStageNumbersOutsideTheStagesPlayTheNearestStage)
         record.Save();
         log->Lines.clear();
         ads->Close = nullptr;
-        reloads = Shell::ReloadCount();
+        reloads = reloadsSeen;
         LoadStoredStage();
         EXPECT_EQ(ui->LevelText()->GetText(), "STAGE" + std::to_string(c.played));
         Step(2);
-        Shell::GameClear();
-        Step(3);
-        if (ads->Close)
-            ads->Close();
-        Step(3);
+        ClearAndReachThePanel();
         ASSERT_TRUE(Active(ui->GetGameClearUI()));
         ui->GetGameClearUI()->NextButton()->OnClick.Invoke();
         Step(1);
@@ -232,13 +228,13 @@ TEST_F(GameFlowTest, FirstRunTutorialIsDismissedByTheFirstLiftedTouchWhichDoesNo
     for (const auto& f : Pull(500, 40).Frames)
         timeline.Frames.push_back(f);
     LoadStage(1, true, timeline);
-    EXPECT_TRUE(Shell::IsTutorial());
+    EXPECT_TRUE(Model().IsTutorial());
     EXPECT_TRUE(Active(ui->Tutorial()));
     EXPECT_TRUE(Active(ui->TitleText()));
     Step(25);
     EXPECT_FALSE(Active(ui->Tutorial()));
     EXPECT_FALSE(Active(ui->TitleText()));
-    EXPECT_FALSE(Shell::IsTutorial());
+    EXPECT_FALSE(Model().IsTutorial());
     EXPECT_FALSE(StoredIsFirst());
     EXPECT_FALSE(Controller()->IsShooting()); // the dismissing pull did not shoot
     EXPECT_TRUE(Active(ui->AimHint())) << "aiming is live: the pull is shown";
@@ -248,7 +244,7 @@ TEST_F(GameFlowTest, FirstRunTutorialIsDismissedByTheFirstLiftedTouchWhichDoesNo
 
     // After a restart the stored flag stays off.
     LoadStage(1, StoredIsFirst());
-    EXPECT_FALSE(Shell::IsTutorial());
+    EXPECT_FALSE(Model().IsTutorial());
     EXPECT_FALSE(Active(ui->Tutorial()));
 }
 
@@ -257,10 +253,10 @@ TEST_F(GameFlowTest, MergeDoublesTheBallOnStageThree)
     LoadStage(3, false, Pull(500));
     const auto stageBalls = Engine::FindObjectsOfType<Stage::StageBall>().size();
     ASSERT_TRUE(StepUntil([&] { return Controller()->IsShotApplied(); }, 60));
-    const auto pulses = Shell::VibrationCount(); // touch and shot pulses are behind us
+    const int pulsesBefore = pulses; // touch and shot pulses are behind us
     ASSERT_TRUE(StepUntil([&] { return Ball()->GetBallNumber() == Player::BallNumber::Number4; }, 300));
-    EXPECT_EQ(Shell::VibrationCount(), pulses + 1);
-    EXPECT_EQ(Shell::PlayedSounds(), (Lines{Shell::TouchSound, Shell::ShotSound, Shell::MergeSound}));
+    EXPECT_EQ(pulses, pulsesBefore + 1);
+    EXPECT_EQ(sounds, (Lines{Shell::TouchSound, Shell::ShotSound, Shell::MergeSound}));
     Step(15); // after the "Grow" pop the model rests at half the list's SizeRate
     EXPECT_NEAR(Ball()->GetTransform()->Find("Model")->LocalScale().x, 1.08f * 0.5f, 1e-4f);
     // The merged 2 is gone; the 64 beside the line stays.
