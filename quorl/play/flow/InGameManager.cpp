@@ -1,6 +1,7 @@
 #include "quorl/play/flow/InGameManager.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "engine/core/FieldVisitor.h"
@@ -13,6 +14,7 @@
 #include "engine/rx/operators/Filter.h"
 #include "quorl/play/camera/CameraController.h"
 #include "quorl/play/hud/MainGameUiScene.h"
+#include "quorl/play/input/InputManager.h"
 #include "quorl/play/player/PlayerBall.h"
 #include "quorl/play/player/PlayerBallController.h"
 #include "quorl/play/services/GameServices.h"
@@ -39,6 +41,10 @@ void InGameManager::Awake()
 void InGameManager::OnDestroy()
 {
     Engine::Physics::SetPaused(false);
+    // Left while an ad showed: the touches are the game's again after the guard.
+    if (adShowing)
+        if (Input::InputManager* input = Input::InputManager::Instance())
+            input->IgnoreTouchesUntil(Engine::Time::Now() + AdTouchGuardSeconds);
 }
 
 void InGameManager::Initialize(MainGameUiScene* uiScene)
@@ -176,8 +182,13 @@ Engine::Async::Task<> InGameManager::ShowInterStetial()
         // The drop is celebrated (confetti, "CLEAR!") before anything covers it.
         co_await Engine::Async::Delay(CelebrationSeconds);
         Engine::Log::Info("リザルト突入時のインステ広告 再生");
+        Input::InputManager* input = Input::InputManager::Acquire();
+        input->IgnoreTouchesUntil(std::numeric_limits<double>::infinity());
+        adShowing = true;
         const std::shared_ptr<bool> playing = StartInterstitial(ads);
         co_await UntilFalse(playing);
+        adShowing = false;
+        input->IgnoreTouchesUntil(Engine::Time::Now() + AdTouchGuardSeconds);
         Engine::Log::Info("リザルト突入時のインステ広告 完了");
         model.EndInterStitial();
         co_return;

@@ -44,6 +44,8 @@ public:
     // How long the clear is celebrated (confetti, "CLEAR!") before the
     // interstitial or the clear panel comes.
     static constexpr float CelebrationSeconds = 1.2f;
+    // After an ad closes, this long no touch reaches the game.
+    static constexpr float AdTouchGuardSeconds = 0.5f;
 
     Player::PlayerBallController* GetPlayerBallController() const { return playerBallController; }
     Stage::StageManager* GetStageManager() const { return stageManager; }
@@ -72,6 +74,7 @@ private:
     bool stageBuilt = false;
     RestRule restRule;
     bool interstitialStarted = false;
+    bool adShowing = false;
     std::vector<Engine::WeakRef<Stage::StageBall>> stageBalls;
 };
 

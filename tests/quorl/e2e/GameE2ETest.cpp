@@ -33,8 +33,10 @@ namespace
 constexpr int Width = 540, Height = 960;
 // The UI canvas keeps its 750-unit reference width on every portrait screen.
 constexpr float CanvasScale = Width / 750.f;
-// The house ad's close button: top-right corner, 60 units in (HouseAdsView).
+// The house ad's close button: 60 units in from the right edge, 320 below
+// the top, clear of the restart button's corner (HouseAdsView).
 constexpr float CloseInset = 60.f;
+constexpr float CloseDown = 320.f;
 constexpr int BannerTop = Height - 130; // the banner strip and a margin
 
 fs::path ContentDir()
@@ -232,7 +234,7 @@ json Script(const Layout& layout)
             Tap(frames, pull + NextTapAfter, layout.Next);
     }
     // A quick double tap on the interstitial's close button.
-    const Point close{Width - CloseInset * CanvasScale, Height - CloseInset * CanvasScale};
+    const Point close{Width - CloseInset * CanvasScale, Height - CloseDown * CanvasScale};
     Tap(frames, CloseTap, close);
     Tap(frames, CloseTap + 4, close);
     return {{"frames", frames}};

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
+#include "quorl/play/input/InputManager.h"
 #include "quorl/play/player/PowerGauge.h"
 
 namespace Quorl::Game::Testing
@@ -261,6 +263,84 @@ TEST_F(GameFlowTest, MergeDoublesTheBallOnStageThree)
     EXPECT_NEAR(Ball()->GetTransform()->Find("Model")->LocalScale().x, 1.08f * 0.5f, 1e-4f);
     // The merged 2 is gone; the 64 beside the line stays.
     EXPECT_EQ(Engine::FindObjectsOfType<Stage::StageBall>().size(), stageBalls - 1);
+}
+
+} // namespace
+} // namespace Quorl::Game::Testing
+
+namespace Quorl::Game::Testing
+{
+namespace
+{
+
+// The clear is kept as it happens: a quit at the clear panel resumes at the
+// next stage; NEXT loads it without advancing again; the panel's restart
+// replays the cleared stage and leaves the progress where it is.
+TEST_F(GameFlowTest, TheClearIsKeptWhenItHappens)
+{
+    LoadStage(1, false, Pull(500));
+    ASSERT_TRUE(StepUntil([&] { return Model().GameState() == GameState::GameClear; }));
+    EXPECT_EQ(StoredStage(), 2) << "progress recorded at the clear";
+    ASSERT_TRUE(StepUntil([&] { return Active(ui->GetGameClearUI()); }));
+
+    // Quit here: the next start plays stage 2.
+    LoadStoredStage();
+    EXPECT_EQ(ui->LevelText()->GetText(), "STAGE2");
+    EXPECT_EQ(StoredStage(), 2);
+
+    // Clear stage 2 and take NEXT: stage 3 is stored once.
+    LoadStage(2, false, Pull(500));
+    ASSERT_TRUE(StepUntil([&] { return Active(ui->GetGameClearUI()); }));
+    ui->GetGameClearUI()->NextButton()->OnClick.Invoke();
+    Step(2);
+    EXPECT_EQ(StoredStage(), 3);
+
+    // Clear stage 1 again from a save at 5 (a replay): the progress stays at 5.
+    LoadStage(5, false);
+    Model().ReplayNext(1);
+    LoadStoredStage(Pull(500));
+    EXPECT_EQ(ui->LevelText()->GetText(), "STAGE1");
+    ASSERT_TRUE(StepUntil([&] { return Active(ui->GetGameClearUI()); }));
+    EXPECT_EQ(StoredStage(), 5);
+
+    // The panel's restart replays the cleared stage; the progress stays.
+    LoadStage(1, false, Pull(500));
+    ASSERT_TRUE(StepUntil([&] { return Active(ui->GetGameClearUI()); }));
+    ASSERT_TRUE(Active(ui->RestartButton()));
+    reloads = reloadsSeen;
+    ui->RestartButton()->OnClick.Invoke();
+    Step(1);
+    EXPECT_EQ(ReloadsAsked(), 1);
+    EXPECT_EQ(StoredStage(), 2);
+    LoadStoredStage();
+    EXPECT_EQ(ui->LevelText()->GetText(), "STAGE1") << "the restart replays the cleared stage";
+    EXPECT_EQ(StoredStage(), 2);
+}
+
+// After an interstitial closes no touch reaches the game for half a second:
+// a tap at 0.3 s is not the game's, one at 0.7 s is.
+TEST_F(GameFlowTest, TouchesWaitHalfASecondAfterTheAdCloses)
+{
+    ads->Allowed = true;
+    LoadStage(3, false);
+    Step(2);
+    Model().GameClear(2, false);
+    ASSERT_TRUE(StepUntil([&] { return ads->Close != nullptr; }, 90));
+    int starts = 0;
+    Input::InputManager::Acquire()->OnTouchStartAsObservable().Subscribe([&](Engine::Rx::Unit) { ++starts; }).AddTo(ui);
+    const double closedAt = Engine::Time::Now();
+    ads->Close();
+    Engine::InputTimeline taps;
+    for (const double at : {0.3, 0.7})
+    {
+        taps.Frames.push_back({0, {{0, {270.f, 300.f}}}, closedAt + at});
+        taps.Frames.push_back({0, {}, closedAt + at + 0.1});
+    }
+    Engine::Input::UseTimeline(taps);
+    Step(20); // 0.67 s
+    EXPECT_EQ(starts, 0) << "a tap 0.3 s after the close reached the game";
+    Step(10);
+    EXPECT_EQ(starts, 1);
 }
 
 } // namespace
