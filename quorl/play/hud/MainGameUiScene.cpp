@@ -35,6 +35,8 @@ void MainGameUiScene::Initialize(Engine::Camera* camera)
         aimHint->SetActive(false);
     if (tryAgainText)
         tryAgainText->SetActive(false);
+    if (clearText)
+        clearText->SetActive(false);
     Game::Stage::StageManager::SetErrorListener([this](const std::string& message) { ShowError(message); });
     MainGameModel& model = *MainGameModel::Instance();
     MainGameModel::Listen(model.StateChanged, this, [this](GameState state) { OnStateChanged(state); });
@@ -45,8 +47,16 @@ void MainGameUiScene::Initialize(Engine::Camera* camera)
 
 void MainGameUiScene::OnStateChanged(GameState state)
 {
+    if (state == GameState::GameClear)
+    {
+        if (clearText)
+            clearText->SetActive(true);
+        return;
+    }
     if (state == GameState::EndInterstitial)
     {
+        if (clearText)
+            clearText->SetActive(false);
         if (gameClearUI)
             gameClearUI->Show();
         return;
@@ -153,6 +163,7 @@ void MainGameUiScene::Visit(Engine::FieldVisitor& v)
     v.Field("aimHint", aimHint);
     v.Field("errorText", errorText);
     v.Field("tryAgainText", tryAgainText);
+    v.Field("clearText", clearText);
 }
 
 } // namespace Quorl
