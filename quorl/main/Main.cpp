@@ -14,8 +14,8 @@
 #include "engine/net/NetModule.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/platform/Platform.h"
+#include "engine/storage/DataFolder.h"
 #include "engine/storage/PreferenceStore.h"
-#include "engine/storage/StoreRecovery.h"
 #include "qn/devtools/setup/DevTools.h"
 #include "qn/network/NetworkManager.h"
 #include "qn/persistence/SaveDataContext.h"
@@ -44,6 +44,7 @@ int main(int argc, char** argv)
     QN::Network::NetworkManager::RegisterStartup();
 
     std::unique_ptr<Engine::PreferenceStore> store;
+    std::unique_ptr<Engine::Storage::DataFolderLock> folderLock;
     Engine::App::Options options;
     options.ProductName = "quorl";
     options.Version = QUORL_VERSION;
@@ -51,16 +52,26 @@ int main(int argc, char** argv)
     options.FirstScene = "Boot";
     options.Window = {"Quorl", 540, 960};
     options.AddFlags = [](CLI::App& cli) { QN::DevTools::AddFlags(cli); };
-    options.OnStart = [&store]
+    options.OnStart = [&store, &folderLock]
     {
         // Templates, configuration assets and scene files come from --content.
         Engine::Resources::SetContentDirectory(Engine::Application::ContentDir());
-        const auto file = Engine::PreferenceStore::FileInFolder(Engine::Application::PersistentDataPath());
         try
         {
-            Engine::OpenedPreferenceStore opened = Engine::OpenPreferenceStore(file);
+            Engine::OpenedDataFolder folder =
+                Engine::OpenDataFolder(Engine::Application::PersistentDataPath());
+            folderLock = std::move(folder.Lock);
+            Engine::OpenedPreferenceStore& opened = folder.Store;
             store = std::move(opened.Store);
             QN::SaveDataContext::SetStore(store.get());
+            if (!folder.PrivacyProblem.empty())
+                Engine::Log::Warning("The data folder could not be made private: {}", folder.PrivacyProblem);
+            if (!folder.ReadOnlyReason.empty())
+            {
+                Engine::Log::Warning("The saves are open read-only, progress will not be kept: {}",
+                                     folder.ReadOnlyReason);
+                Quorl::StoreNotice::ReadOnly(folder.ReadOnlyReason);
+            }
             if (!opened.KeptAs.empty())
             {
                 Engine::Log::Error("The preference store could not be read ({}); it was kept as {} and a "
@@ -68,6 +79,7 @@ int main(int argc, char** argv)
                                    opened.Cause, opened.KeptAs.string());
                 Quorl::StoreNotice::KeptAside(opened.KeptAs.string());
             }
+            Quorl::StoreNotice::WatchSaves();
         }
         catch (const Engine::PreferenceStoreError& e)
         {
@@ -76,12 +88,22 @@ int main(int argc, char** argv)
             Quorl::StoreNotice::Unavailable(e.what());
         }
     };
-    options.OnShutdown = [&store]
+    options.OnShutdown = [&store, &folderLock]
     {
         QN::SaveDataContext::SetStore(nullptr);
-        if (store)
-            store->Save();
+        if (store && !store->IsReadOnly())
+        {
+            try
+            {
+                store->Save();
+            }
+            catch (const Engine::PreferenceStoreError& e)
+            {
+                Engine::Log::Error("Progress could not be saved at quit: {}", e.what());
+            }
+        }
         store.reset();
+        folderLock.reset();
     };
     return Engine::App::Run(argc, argv, options);
 }

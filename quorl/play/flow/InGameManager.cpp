@@ -12,6 +12,7 @@
 #include "engine/physics/Simulation.h"
 #include "engine/rx/FrameSources.h"
 #include "engine/rx/operators/Filter.h"
+#include "qn/log/QNDebug.h"
 #include "quorl/play/camera/CameraController.h"
 #include "quorl/play/hud/MainGameUiScene.h"
 #include "quorl/play/input/InputManager.h"
@@ -189,6 +190,9 @@ Engine::Async::Task<> InGameManager::ShowInterStetial()
         co_await UntilFalse(playing);
         adShowing = false;
         input->IgnoreTouchesUntil(Engine::Time::Now() + AdTouchGuardSeconds);
+        // The framework's debug log, which the log viewer shows; the console
+        // keeps its copy for headless runs.
+        QN::QNDebug::Log("リザルト突入時のインステ広告 完了");
         Engine::Log::Info("リザルト突入時のインステ広告 完了");
         model.EndInterStitial();
         co_return;

@@ -1,5 +1,6 @@
 #include "quorl/services/analytics/AnalyticsEventStore.h"
 
+#include <algorithm>
 #include <ctime>
 #include <exception>
 #include <memory>
@@ -34,6 +35,22 @@ constexpr const char* Schema = "CREATE TABLE IF NOT EXISTS events ("
 constexpr const char* InsertSql = "INSERT INTO events (time, service, kind, name, parameter_name, value,"
                                   " progression_status) VALUES (?, ?, ?, ?, ?, ?, ?)";
 
+// Trimming is housekeeping: when it fails the events are still written.
+void TrimLogged(SqliteDatabase& db, const EventRetention& retention, const std::filesystem::path& file)
+{
+    try
+    {
+        // A large backlog dropped at once (a store from before the limits)
+        // gives its space back to the disk, not only to later rows.
+        if (AnalyticsEventStore::Trim(db, retention) > std::max<std::int64_t>(retention.MaxRows, 10000))
+            db.Execute("VACUUM");
+    }
+    catch (const std::exception& e)
+    {
+        LogError("analytics event store " + file.string() + " could not drop its old rows: " + e.what());
+    }
+}
+
 } // namespace
 
 std::filesystem::path AnalyticsEventStore::DefaultFile()
@@ -52,8 +69,9 @@ std::string AnalyticsEventStore::FormatTime(std::chrono::system_clock::time_poin
                        utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis % 1000));
 }
 
-AnalyticsEventStore::AnalyticsEventStore(std::filesystem::path file)
+AnalyticsEventStore::AnalyticsEventStore(std::filesystem::path file, EventRetention retention)
     : file(std::move(file))
+    , retention(retention)
 {
     writer = std::thread([this] { WriterLoop(); });
 }
@@ -141,6 +159,7 @@ void AnalyticsEventStore::WriterLoop()
         db->Execute("PRAGMA journal_mode = WAL");
         db->Execute(Schema);
         insert = db->Prepare(InsertSql);
+        TrimLogged(*db, retention, file);
     }
     catch (const std::exception& e)
     {
@@ -155,6 +174,7 @@ void AnalyticsEventStore::WriterLoop()
         LogError("analytics event store " + file.string() +
                  " cannot be opened; analytics events of this run are dropped: " + failure);
 
+    std::int64_t sinceTrim = 0;
     for (;;)
     {
         std::deque<AnalyticsEvent> batch;
@@ -186,6 +206,12 @@ void AnalyticsEventStore::WriterLoop()
                 }
                 db->Execute("COMMIT");
                 stored = batch.size();
+                sinceTrim += static_cast<std::int64_t>(stored);
+                if (retention.TrimEvery > 0 && sinceTrim >= retention.TrimEvery)
+                {
+                    sinceTrim = 0;
+                    TrimLogged(*db, retention, file);
+                }
             }
             catch (const std::exception& e)
             {
@@ -216,6 +242,31 @@ void AnalyticsEventStore::WriterLoop()
     }
 }
 
+std::int64_t AnalyticsEventStore::Trim(SqliteDatabase& db, const EventRetention& retention,
+                                       std::chrono::system_clock::time_point now)
+{
+    std::int64_t deleted = 0;
+    auto run = [&](const char* sql, auto bind)
+    {
+        SqliteStatement statement = db.Prepare(sql);
+        bind(statement);
+        statement.Run();
+        SqliteStatement changes = db.Prepare("SELECT changes()");
+        if (changes.Step())
+            deleted += changes.ColumnInt(0);
+    };
+    // Rows are appended in time order, so the ids below the first row young
+    // enough to keep are the old ones.
+    if (retention.MaxAge.count() > 0)
+        run("DELETE FROM events WHERE id < coalesce((SELECT min(id) FROM events WHERE time >= ?1),"
+            " (SELECT max(id) + 1 FROM events))",
+            [&](SqliteStatement& s) { s.Bind(1, FormatTime(now - retention.MaxAge)); });
+    if (retention.MaxRows > 0)
+        run("DELETE FROM events WHERE id <= (SELECT id FROM events ORDER BY id DESC LIMIT 1 OFFSET ?1)",
+            [&](SqliteStatement& s) { s.Bind(1, retention.MaxRows); });
+    return deleted;
+}
+
 namespace
 {
 
@@ -223,8 +274,9 @@ namespace
 // the query's values bound. The statement goes before its database.
 struct PreparedQuery
 {
+    // Reading never writes, nor needs a writable folder.
     explicit PreparedQuery(const std::filesystem::path& file)
-        : Db(file)
+        : Db(file, SqliteDatabase::Access::ReadOnly)
     {
     }
     SqliteDatabase Db;

@@ -21,6 +21,11 @@
 #include <thread>
 #include <vector>
 
+namespace Engine::Storage
+{
+class SqliteDatabase;
+}
+
 namespace Quorl::Services
 {
 
@@ -71,6 +76,17 @@ struct EventCount
     friend bool operator==(const EventCount&, const EventCount&) = default;
 };
 
+// How much the store keeps: rows older than MaxAge and the oldest rows past
+// MaxRows are deleted when the store opens and then every TrimEvery written
+// rows, so the file stays bounded however long the game runs. 0 turns a
+// limit off.
+struct EventRetention
+{
+    std::chrono::hours MaxAge{24 * 90};
+    std::int64_t MaxRows = 200000;
+    std::int64_t TrimEvery = 5000;
+};
+
 // Rows to read back; every given criterion must hold.
 struct EventQuery
 {
@@ -91,7 +107,7 @@ public:
     // <persistent data path>/analytics.sqlite
     static std::filesystem::path DefaultFile();
 
-    explicit AnalyticsEventStore(std::filesystem::path file);
+    explicit AnalyticsEventStore(std::filesystem::path file, EventRetention retention = {});
     ~AnalyticsEventStore();
     AnalyticsEventStore(const AnalyticsEventStore&) = delete;
     AnalyticsEventStore& operator=(const AnalyticsEventStore&) = delete;
@@ -111,6 +127,11 @@ public:
     bool WaitUntilOpen();
     std::uint64_t WrittenCount() const;
     std::uint64_t DroppedCount() const;
+
+    // Deletes what `retention` does not keep from an open database; returns
+    // the number of rows deleted. `now` dates the age limit.
+    static std::int64_t Trim(Engine::Storage::SqliteDatabase& db, const EventRetention& retention,
+                             std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
     // Reads rows back, oldest first unless asked otherwise. Throws
     // Engine::Storage::SqliteError naming the file when it cannot be read.
@@ -138,6 +159,7 @@ private:
     void WriterLoop();
 
     std::filesystem::path file;
+    EventRetention retention;
     mutable std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable progress;

@@ -3,6 +3,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
+
+#include "qn/config/BasicConfig.h"
+#include "qn/log/QNDebug.h"
 
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
@@ -139,6 +143,20 @@ TEST_F(GameFlowTest, InterstitialOnOddStagesFromThreeWhenAllowed)
         bool allowed;
         bool shown;
     } cases[] = {{3, true, true}, {4, true, false}, {5, false, false}, {2, true, false}, {7, true, true}};
+    // The completion line goes to the framework's debug log, where the log viewer shows it.
+    auto config = std::make_shared<QN::BasicConfig>(QN::BasicConfig::Require());
+    config->SetIsDebugMode(true);
+    QN::BasicConfig::SetInstance(config);
+    auto completions = []
+    {
+        const std::string out = QN::QNDebug::BasicLogObject().Output();
+        std::size_t n = 0;
+        for (auto at = out.find("リザルト突入時のインステ広告 完了"); at != std::string::npos;
+             at = out.find("リザルト突入時のインステ広告 完了", at + 1))
+            ++n;
+        return n;
+    };
+    QN::QNDebug::BasicLogObject().Clear();
     for (const auto& c : cases)
     {
         ads->Allowed = c.allowed;
@@ -156,12 +174,17 @@ TEST_F(GameFlowTest, InterstitialOnOddStagesFromThreeWhenAllowed)
         {
             EXPECT_FALSE(Active(ui->GetGameClearUI())) << "panel before the ad is over";
             EXPECT_EQ(Model().GameState(), GameState::GameClear);
+            EXPECT_EQ(completions(), 0u);
             ads->Close();
             Step(3);
+            EXPECT_EQ(completions(), 1u) << "stage " << c.stage;
+            QN::QNDebug::BasicLogObject().Clear();
         }
         EXPECT_EQ(Model().GameState(), GameState::EndInterstitial) << "stage " << c.stage;
         EXPECT_TRUE(Active(ui->GetGameClearUI())) << "stage " << c.stage;
     }
+    EXPECT_EQ(completions(), 0u) << "no completion without an ad";
+    QN::BasicConfig::SetInstance(nullptr);
 }
 
 TEST_F(GameFlowTest, NextOnStage999StaysAt999)
