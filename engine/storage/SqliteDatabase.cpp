@@ -139,6 +139,13 @@ std::string SqliteStatement::ColumnText(int column) const
     return text != nullptr ? std::string(text, static_cast<std::size_t>(size)) : std::string();
 }
 
+std::string_view SqliteStatement::ColumnView(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    int size = sqlite3_column_bytes(stmt, column);
+    return text != nullptr ? std::string_view(text, static_cast<std::size_t>(size)) : std::string_view();
+}
+
 bool SqliteError::IsDamagedFile() const
 {
     return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;

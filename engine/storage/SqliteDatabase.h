@@ -59,6 +59,8 @@ public:
     std::int64_t ColumnInt(int column) const;
     double ColumnDouble(int column) const;
     std::string ColumnText(int column) const;
+    // The text without a copy, valid until the next Step, Reset or column read.
+    std::string_view ColumnView(int column) const;
 
 private:
     [[noreturn]] void Fail(int rc, std::string_view what) const;

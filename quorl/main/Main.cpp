@@ -4,11 +4,6 @@
 // the main loop runs from the Boot scene.
 #include <memory>
 
-#include "quorl/boot/AppShell.h"
-#include "quorl/boot/StoreNotice.h"
-#include "quorl/debugconsole/DebugConsoleSupporter.h"
-#include "quorl/services/wiring/ServicesModule.h"
-#include "qn/devtools/setup/DevTools.h"
 #include "engine/addressables/AddressablesModule.h"
 #include "engine/app/App.h"
 #include "engine/app/Application.h"
@@ -21,10 +16,15 @@
 #include "engine/platform/Platform.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PreferenceStore.h"
+#include "qn/devtools/setup/DevTools.h"
 #include "qn/network/NetworkManager.h"
 #include "qn/persistence/SaveDataContext.h"
 #include "qn/startup/ConfigHooks.h"
-#include "quorl/layout/SafeAreaRevision.h"
+#include "quorl/boot/AppShell.h"
+#include "quorl/boot/StoreNotice.h"
+#include "quorl/debugconsole/DebugConsoleSupporter.h"
+#include "quorl/main/GameTypes.h"
+#include "quorl/services/wiring/ServicesModule.h"
 
 int main(int argc, char** argv)
 {
@@ -35,9 +35,9 @@ int main(int argc, char** argv)
     Engine::PrefabSceneSource::Install();
     Engine::Platform::Register();
     Engine::Physics::Register();
+    Quorl::RegisterGameTypes();
     Quorl::RegisterAppShell();
     Quorl::RegisterServices();
-    Quorl::SafeAreaRevision::RegisterComponents();
     // The game's debug console (debug mode only), then the framework's tools.
     Quorl::DebugConsoleSupporter::RegisterStartup();
     QN::DevTools::Register();

@@ -267,17 +267,39 @@ std::int64_t AnalyticsEventStore::Trim(SqliteDatabase& db, const EventRetention&
     return deleted;
 }
 
-std::vector<StoredEvent> AnalyticsEventStore::Query(const std::filesystem::path& file,
-                                                    const EventQuery& query)
+namespace
+{
+
+// A query's rows, or their counts by service, kind and name, prepared with
+// the query's values bound. The statement goes before its database.
+struct PreparedQuery
+{
+    explicit PreparedQuery(const std::filesystem::path& file)
+        : Db(file, SqliteDatabase::Access::ReadOnly) // reading never writes, nor needs a writable folder
+    {
+    }
+    SqliteDatabase Db;
+    SqliteStatement Select;
+};
+
+constexpr const char* RowColumns = "id, time, service, kind, name, parameter_name, value, progression_status";
+constexpr const char* CountColumns = "service, kind, name, count(*)";
+constexpr const char* CountGroups = " GROUP BY service, kind, name ORDER BY service, kind, name";
+
+std::unique_ptr<PreparedQuery> Prepare(const std::filesystem::path& file, const EventQuery& query,
+                                       bool counted)
 {
     if (!std::filesystem::exists(file))
         throw SqliteError("analytics database " + file.string() + " does not exist");
-    SqliteDatabase db(file,
-                      SqliteDatabase::Access::ReadOnly); // reading never writes, nor needs a writable folder
-    db.Execute("PRAGMA busy_timeout = 2000");
-    std::string sql =
-        "SELECT id, time, service, kind, name, parameter_name, value, progression_status FROM events"
-        " WHERE 1 = 1";
+    auto prepared = std::make_unique<PreparedQuery>(file);
+    prepared->Db.Execute("PRAGMA busy_timeout = 2000");
+    // A count over a limited query counts the rows the limit keeps.
+    const bool countDirectly = counted && !query.Limit;
+    std::string sql = std::string("SELECT ") +
+                      (countDirectly ? CountColumns
+                       : counted     ? "service, kind, name"
+                                     : RowColumns) +
+                      " FROM events WHERE 1 = 1";
     std::vector<std::string> texts;
     auto where = [&](const std::optional<std::string>& value, const char* clause)
     {
@@ -292,23 +314,64 @@ std::vector<StoredEvent> AnalyticsEventStore::Query(const std::filesystem::path&
     where(query.ParameterName, " AND parameter_name = ?");
     where(query.Since, " AND time >= ?");
     where(query.Until, " AND time < ?");
-    sql += query.NewestFirst ? " ORDER BY id DESC" : " ORDER BY id";
-    if (query.Limit)
-        sql += " LIMIT ?";
-    SqliteStatement select = db.Prepare(sql);
+    if (countDirectly)
+        sql += CountGroups;
+    else
+    {
+        sql += query.NewestFirst ? " ORDER BY id DESC" : " ORDER BY id";
+        if (query.Limit)
+            sql += " LIMIT ?";
+        if (counted)
+            sql = std::string("SELECT ") + CountColumns + " FROM (" + sql + ")" + CountGroups;
+    }
+    prepared->Select = prepared->Db.Prepare(sql);
     int index = 1;
     for (const auto& text : texts)
-        select.Bind(index++, text);
+        prepared->Select.Bind(index++, text);
     if (query.Limit)
-        select.Bind(index, *query.Limit);
-    std::vector<StoredEvent> rows;
+        prepared->Select.Bind(index, *query.Limit);
+    return prepared;
+}
+
+} // namespace
+
+void AnalyticsEventStore::ForEach(const std::filesystem::path& file, const EventQuery& query,
+                                  const std::function<void(const StoredEventView&)>& visit)
+{
+    auto prepared = Prepare(file, query, false);
+    SqliteStatement& select = prepared->Select;
     while (select.Step())
-    {
-        rows.push_back(StoredEvent{select.ColumnInt(0), select.ColumnText(1), select.ColumnText(2),
-                                   select.ColumnText(3), select.ColumnText(4), select.ColumnText(5),
-                                   select.ColumnText(6), select.ColumnText(7)});
-    }
+        visit(StoredEventView{select.ColumnInt(0), select.ColumnView(1), select.ColumnView(2),
+                              select.ColumnView(3), select.ColumnView(4), select.ColumnView(5),
+                              select.ColumnView(6), select.ColumnView(7)});
+}
+
+std::vector<StoredEvent> AnalyticsEventStore::Query(const std::filesystem::path& file,
+                                                    const EventQuery& query)
+{
+    std::vector<StoredEvent> rows;
+    ForEach(file, query,
+            [&rows](const StoredEventView& row)
+            {
+                rows.push_back(StoredEvent{row.Id, std::string(row.Time), std::string(row.Service),
+                                           std::string(row.Kind), std::string(row.Name),
+                                           std::string(row.ParameterName), std::string(row.Value),
+                                           std::string(row.ProgressionStatus)});
+            });
     return rows;
+}
+
+std::vector<EventCount> AnalyticsEventStore::CountByName(const std::filesystem::path& file,
+                                                         const EventQuery& query)
+{
+    // BINARY collation compares bytes, as std::string does.
+    auto prepared = Prepare(file, query, true);
+    SqliteStatement& select = prepared->Select;
+    std::vector<EventCount> counts;
+    while (select.Step())
+        counts.push_back(
+            {select.ColumnText(0), select.ColumnText(1), select.ColumnText(2), select.ColumnInt(3)});
+    return counts;
 }
 
 } // namespace Quorl::Services

@@ -13,9 +13,11 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -60,6 +62,29 @@ struct EventRetention
     std::chrono::hours MaxAge{24 * 90};
     std::int64_t MaxRows = 200000;
     std::int64_t TrimEvery = 5000;
+};
+
+// One row as it is read: the texts are valid only during the visit.
+struct StoredEventView
+{
+    std::int64_t Id = 0;
+    std::string_view Time;
+    std::string_view Service;
+    std::string_view Kind;
+    std::string_view Name;
+    std::string_view ParameterName;
+    std::string_view Value;
+    std::string_view ProgressionStatus;
+};
+
+// How many rows share one service, kind and name.
+struct EventCount
+{
+    std::string Service;
+    std::string Kind;
+    std::string Name;
+    std::int64_t Count = 0;
+    friend bool operator==(const EventCount&, const EventCount&) = default;
 };
 
 // Rows to read back; every given criterion must hold.
@@ -111,6 +136,14 @@ public:
     // Reads rows back, oldest first unless asked otherwise. Throws
     // Engine::Storage::SqliteError naming the file when it cannot be read.
     static std::vector<StoredEvent> Query(const std::filesystem::path& file, const EventQuery& query = {});
+    // The rows Query gives, in its order, handed over one at a time as they
+    // are read: memory stays flat whatever the count. Throws as Query.
+    static void ForEach(const std::filesystem::path& file, const EventQuery& query,
+                        const std::function<void(const StoredEventView&)>& visit);
+    // The rows Query gives, counted by service, kind and name, in byte order
+    // of the three; the database does the counting. Throws as Query.
+    static std::vector<EventCount> CountByName(const std::filesystem::path& file,
+                                               const EventQuery& query = {});
 
     // UTC "yyyy-MM-ddTHH:mm:ss.fffZ".
     static std::string FormatTime(std::chrono::system_clock::time_point time);

@@ -8,6 +8,9 @@
 #include "qn/config/BasicConfig.h"
 #include "qn/log/QNDebug.h"
 
+#include "engine/physics/Rigidbody.h"
+#include "quorl/play/player/PowerGauge.h"
+
 namespace Quorl::Game::Testing
 {
 namespace
@@ -52,24 +55,57 @@ TEST_F(GameFlowTest, ShortPullDoesNotShootAndTheNextPullAims)
     for (const auto& f : Pull(500, 40).Frames)
         timeline.Frames.push_back(f);
     LoadStage(1, false, timeline);
-    Step(25);
+    Step(10);
+    // Under the threshold the gauge says so: greyed, without its arrow.
+    auto* gauge = Engine::FindObjectOfType<Player::PowerGauge>();
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_TRUE(gauge->IsTooWeak());
+    EXPECT_FALSE(Active(gauge->GetTransform()->Find("Back")->GetGameObject()));
+    Step(15);
     EXPECT_FALSE(Controller()->IsShooting());
     EXPECT_NEAR(Controller()->CurrentShotData().Power(), 0.12f, 1e-4f);
     EXPECT_EQ(Shell::State(), GameState::Start);
     EXPECT_FALSE(Active(ui->RestartButton()));
-    Step(25);
+    Step(15); // the second pull is on its way
+    EXPECT_FALSE(gauge->IsTooWeak());
+    EXPECT_TRUE(Active(gauge->GetTransform()->Find("Back")->GetGameObject()));
+    Step(10);
     EXPECT_TRUE(Controller()->IsShooting());
     EXPECT_EQ(Shell::State(), GameState::Main);
     EXPECT_TRUE(Active(ui->RestartButton()));
 }
 
-TEST_F(GameFlowTest, GentlePullDoesNotReachTheHole)
+TEST_F(GameFlowTest, GentlePullComesToRestAndTheTryEndsWithTryAgain)
 {
     LoadStage(1, false, Pull(130));
-    Step(600);
-    EXPECT_TRUE(Controller()->IsShooting());
-    EXPECT_EQ(Shell::State(), GameState::Main);
+    ASSERT_TRUE(StepUntil([&] { return Controller()->IsShotApplied(); }, 60));
+    // The ball stops short of the hole; from its rest the try ends, the beat
+    // shows and the stage is asked again within 1.5 s.
+    int restFrame = -1, frame = 0;
+    for (; frame < 30 * 20 && ReloadsAsked() == 0; ++frame)
+    {
+        Step(1);
+        const float speed = glm::length(Ball()->BallRigidBody()->Velocity());
+        if (restFrame < 0 && speed < RestRule::RestSpeed)
+            restFrame = frame;
+        else if (speed >= RestRule::RestSpeed)
+            restFrame = -1;
+        if (Shell::State() == GameState::GameOver)
+        {
+            EXPECT_TRUE(Active(ui->TryAgainText()));
+        }
+    }
+    ASSERT_EQ(ReloadsAsked(), 1);
+    EXPECT_TRUE(Seen(states, GameState::GameOver));
     EXPECT_LT(Ball()->GetTransform()->Position().z, 2.f);
+    EXPECT_LE(frame - restFrame, 45) << "restart more than 1.5 s after the ball came to rest";
+    EXPECT_FALSE(Active(ui->RestartButton()));
+    EXPECT_EQ(log->Lines, (Lines{"Event.Continue", "Progression.Continue"}));
+    // Nothing wakes the ended try: the ball stays where it stopped.
+    const glm::vec3 at = Ball()->GetTransform()->Position();
+    Step(30);
+    EXPECT_EQ(Ball()->GetTransform()->Position(), at);
+    EXPECT_EQ(Shell::State(), GameState::GameOver);
 }
 
 TEST_F(GameFlowTest, RestartSendsClearThenResetAndKeepsTheStage)
@@ -243,7 +279,7 @@ TEST_F(GameFlowTest, MergeDoublesTheBallOnStageThree)
 {
     LoadStage(3, false, Pull(500));
     const auto stageBalls = Engine::FindObjectsOfType<Stage::StageBall>().size();
-    ASSERT_TRUE(StepUntil([&] { return Controller()->IsShooting(); }, 60));
+    ASSERT_TRUE(StepUntil([&] { return Controller()->IsShotApplied(); }, 60));
     const auto pulses = Shell::VibrationCount(); // touch and shot pulses are behind us
     ASSERT_TRUE(StepUntil([&] { return Ball()->GetBallNumber() == Player::BallNumber::Number4; }, 300));
     EXPECT_EQ(Shell::VibrationCount(), pulses + 1);

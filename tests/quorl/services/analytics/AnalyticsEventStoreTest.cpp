@@ -2,9 +2,11 @@
 // close, from any thread; an unusable database is logged once and drops.
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -165,6 +167,67 @@ TEST(AnalyticsEventStoreTest, RetentionKeepsTheNewestRowsWithinAgeAndCount)
         ASSERT_TRUE(reopened.WaitUntilOpen());
     }
     EXPECT_EQ(names(), (std::vector<std::string>{"new-7", "new-8"}));
+}
+
+// Counting by name in the database gives what counting the rows of the same
+// query gives, in byte order (upper case before lower, shorter first), and
+// a limited query counts only the rows the limit keeps.
+TEST(AnalyticsEventStoreTest, CountByNameAgreesWithCountingTheRows)
+{
+    TempFolder folder;
+    AnalyticsEventStore store(folder.Path() / "c.sqlite");
+    for (const char* name : {"b", "B", "a", "ab", "a", "b", "Z", "a"})
+        store.Append(Event("event-analytics", name));
+    store.Append(Event("progression-analytics", "a"));
+    store.Append(Event("Event-analytics", "a"));
+    store.Close();
+    for (const EventQuery& query :
+         {EventQuery{}, EventQuery{.Service = "event-analytics"}, EventQuery{.NameContains = "a"},
+          EventQuery{.Limit = 4}, EventQuery{.Limit = 3, .NewestFirst = true}, EventQuery{.Limit = 0}})
+    {
+        std::map<std::tuple<std::string, std::string, std::string>, std::int64_t> expected;
+        for (const auto& row : AnalyticsEventStore::Query(store.File(), query))
+            ++expected[{row.Service, row.Kind, row.Name}];
+        std::vector<EventCount> want;
+        for (const auto& [key, count] : expected)
+            want.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), count});
+        EXPECT_EQ(AnalyticsEventStore::CountByName(store.File(), query), want)
+            << "limit " << query.Limit.value_or(-1) << " service " << query.Service.value_or("");
+    }
+}
+
+TEST(AnalyticsEventStoreTest, ForEachHandsOverTheRowsOfQueryInItsOrder)
+{
+    TempFolder folder;
+    AnalyticsEventStore store(folder.Path() / "f.sqlite");
+    for (int i = 0; i < 300; ++i)
+        store.Append(Event(i % 2 ? "odd" : "even", "n" + std::to_string(i), std::to_string(i * 7)));
+    store.Close();
+    for (const EventQuery& query :
+         {EventQuery{}, EventQuery{.Service = "odd", .Limit = 20, .NewestFirst = true}})
+    {
+        std::vector<StoredEvent> seen;
+        AnalyticsEventStore::ForEach(
+            store.File(), query,
+            [&](const StoredEventView& row)
+            {
+                seen.push_back({row.Id, std::string(row.Time), std::string(row.Service),
+                                std::string(row.Kind), std::string(row.Name), std::string(row.ParameterName),
+                                std::string(row.Value), std::string(row.ProgressionStatus)});
+            });
+        const auto rows = AnalyticsEventStore::Query(store.File(), query);
+        ASSERT_EQ(seen.size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+        {
+            EXPECT_EQ(seen[i].Id, rows[i].Id);
+            EXPECT_EQ(seen[i].Name, rows[i].Name);
+            EXPECT_EQ(seen[i].Value, rows[i].Value);
+            EXPECT_EQ(seen[i].Time, rows[i].Time);
+        }
+    }
+    EXPECT_THROW(
+        AnalyticsEventStore::ForEach(folder.Path() / "absent.sqlite", {}, [](const StoredEventView&) {}),
+        Engine::Storage::SqliteError);
 }
 
 TEST(AnalyticsEventStoreTest, ADamagedDatabaseIsLoggedOnceAndEventsAreDropped)
