@@ -259,19 +259,25 @@ TEST_F(TextureLoaderTest, HostileServersEndTheDownloadInTime)
     server.Endless("/endless.png");
     served.Write("stall.png", png);
     served.Write("drip.png", png);
-    TextureLoader::SetTimeoutSeconds(0.5f);
-    const std::pair<const char*, const char*> cases[] = {
-        {"/stall.png", "timed out after 0.5 s"},
-        {"/drip.png", "timed out after 0.5 s"},
-        {"/endless.png", "larger than the limit"},
-    };
-    for (const auto& [path, expected] : cases)
+    struct Case
     {
+        const char* path;
+        float timeout; // the endless body meets the size cap well before its limit
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/stall.png", 0.5f, "timed out after 0.5 s"},
+        {"/drip.png", 0.5f, "timed out after 0.5 s"},
+        {"/endless.png", 60.f, "larger than the limit"},
+    };
+    for (const auto& c : cases)
+    {
+        TextureLoader::SetTimeoutSeconds(c.timeout);
         Outcome o;
-        LoadCached(o, path, "hostile.png", "v1");
-        ASSERT_TRUE(Pump(o)) << path;
-        ASSERT_TRUE(o.error) << path;
-        EXPECT_NE(o.error->find(expected), std::string::npos) << *o.error;
+        LoadCached(o, c.path, "hostile.png", "v1");
+        ASSERT_TRUE(NetTest::PumpUntil([&] { return o.Finished(); }, std::chrono::seconds(90))) << c.path;
+        ASSERT_TRUE(o.error) << c.path;
+        EXPECT_NE(o.error->find(c.expected), std::string::npos) << *o.error;
         EXPECT_FALSE(TextureLoader::IsLoading());
         EXPECT_FALSE(store->HasKey(TextureLoader::CacheKey("hostile.png")));
     }
