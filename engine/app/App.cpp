@@ -120,13 +120,10 @@ void Guarded(const char* what, const std::function<void()>& run)
     {
         run();
     }
-    catch (const std::exception& e)
-    {
-        Log::Error("Exception in {}: {}", what, e.what());
-    }
     catch (...)
     {
-        Log::Error("Exception in {}: unknown exception", what);
+        Log::WriteCurrentException(Log::Level::Error, std::string("Exception in ") + what,
+                                   "unknown exception");
     }
 }
 

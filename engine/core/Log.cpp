@@ -1,6 +1,8 @@
 #include "engine/core/Log.h"
 
+#include <exception>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <spdlog/sinks/stdout_color_sinks.h>
@@ -66,6 +68,25 @@ void Write(Level level, std::string_view message)
     state.InListener = true;
     state.Listeners.Emit(level, message);
     state.InListener = false;
+}
+
+void WriteCurrentException(Level level, std::string_view context, std::string_view unknown)
+{
+    std::string line(context);
+    try
+    {
+        throw;
+    }
+    catch (const std::exception& e)
+    {
+        line.append(": ").append(e.what());
+    }
+    catch (...)
+    {
+        if (!unknown.empty())
+            line.append(": ").append(unknown);
+    }
+    Write(level, line);
 }
 
 void SetLevel(Level level)

@@ -10,7 +10,6 @@
 #include <unordered_map>
 
 #include "engine/core/CompletionCallback.h"
-#include "engine/core/Log.h"
 #include <curl/curl.h>
 
 namespace Engine

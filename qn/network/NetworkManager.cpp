@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/StartupHooks.h"
 #include "engine/net/WebRequest.h"
 #include "qn/log/QNDebug.h"

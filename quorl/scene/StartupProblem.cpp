@@ -3,7 +3,7 @@
 #include "engine/app/Application.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -73,7 +73,7 @@ void Build(Screen& screen)
 
 void StartupProblem::Report(const std::string& message)
 {
-    Engine::Log::Error("{}", message);
+    Engine::Log::Write(Engine::Log::Level::Error, message);
     Screen& screen = TheScreen();
     screen.message = message;
     if (!screen.root)

@@ -13,7 +13,7 @@
 
 #include "engine/app/ContentLocator.h"
 #include "engine/assets/Resources.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "qn/startup/ConfigHooks.h"
 #include "quorl/play/content/StageContent.h"
 #include "quorl/play/stage/StageData.h"

@@ -14,7 +14,7 @@ constexpr std::size_t FileSize = 10 * 1024 * 1024;
 
 struct Served
 {
-    NetTest::TempFolder folder;
+    Engine::Testing::TempFolder folder;
     Tools::AssetServer server{folder.Path()};
     Served()
     {

@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/assets/Resources.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "tools/solver/ForkPool.h"
 #include "tools/solver/Solver.h"
 

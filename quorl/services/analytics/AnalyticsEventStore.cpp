@@ -274,8 +274,9 @@ namespace
 // the query's values bound. The statement goes before its database.
 struct PreparedQuery
 {
+    // Reading never writes, nor needs a writable folder.
     explicit PreparedQuery(const std::filesystem::path& file)
-        : Db(file, SqliteDatabase::Access::ReadOnly) // reading never writes, nor needs a writable folder
+        : Db(file, SqliteDatabase::Access::ReadOnly)
     {
     }
     SqliteDatabase Db;

@@ -53,17 +53,6 @@ struct StoredEvent
     std::string ProgressionStatus;
 };
 
-// How much the store keeps: rows older than MaxAge and the oldest rows past
-// MaxRows are deleted when the store opens and then every TrimEvery written
-// rows, so the file stays bounded however long the game runs. 0 turns a
-// limit off.
-struct EventRetention
-{
-    std::chrono::hours MaxAge{24 * 90};
-    std::int64_t MaxRows = 200000;
-    std::int64_t TrimEvery = 5000;
-};
-
 // One row as it is read: the texts are valid only during the visit.
 struct StoredEventView
 {
@@ -85,6 +74,17 @@ struct EventCount
     std::string Name;
     std::int64_t Count = 0;
     friend bool operator==(const EventCount&, const EventCount&) = default;
+};
+
+// How much the store keeps: rows older than MaxAge and the oldest rows past
+// MaxRows are deleted when the store opens and then every TrimEvery written
+// rows, so the file stays bounded however long the game runs. 0 turns a
+// limit off.
+struct EventRetention
+{
+    std::chrono::hours MaxAge{24 * 90};
+    std::int64_t MaxRows = 200000;
+    std::int64_t TrimEvery = 5000;
 };
 
 // Rows to read back; every given criterion must hold.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/app/ContentLocator.h"
+#include "tests/engine/core/TempFolder.h"
 
 using namespace Engine::App;
 namespace fs = std::filesystem;
@@ -23,9 +24,7 @@ protected:
     void SetUp() override
     {
         // Outside the source tree, whose own content/ the upward search would find.
-        root = fs::temp_directory_path() / ("quorl-content-locator-" + std::to_string(getpid())) /
-               testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(root);
+        root = temp.Path();
         fs::create_directories(root / "work");
         fs::create_directories(root / "prefix" / "bin");
         search = {.WorkingDir = root / "work",
@@ -33,15 +32,14 @@ protected:
                   .InstalledRelative = fs::path("..") / "share" / "quorl" / "content"};
     }
 
-    void TearDown() override { fs::remove_all(root.parent_path()); }
-
     fs::path Make(const fs::path& relative)
     {
         fs::create_directories(root / relative);
         return (root / relative).lexically_normal();
     }
 
-    fs::path root;
+    Engine::Testing::TempFolder temp{"quorl-content-locator"};
+    fs::path root; // temp's
     ContentSearch search;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/bundle/BundleRequest.h"
 #include "engine/bundle/RawAssets.h"
 #include "engine/net/Reachability.h"
+#include "tests/engine/core/TempFolder.h"
 #include "tests/engine/net/NetTestSupport.h"
 
 using Engine::AssetBundleBuilder;
@@ -47,8 +48,8 @@ protected:
         return text ? text->Text() : "<no main asset>";
     }
 
-    NetTest::TempFolder served;
-    NetTest::TempFolder persistent;
+    Engine::Testing::TempFolder served;
+    Engine::Testing::TempFolder persistent;
     Tools::AssetServer server{served.Path()};
     BundleCache cache{persistent.Path() / "BundleCache"};
     const Hash128 v1 = Hash128::Compute(std::string_view("v1"));
@@ -191,7 +192,7 @@ TEST_F(BundleRequestTest, CacheWithoutFolderStillDownloads)
 
 TEST(BundleCache, StoreIsAtomicAndKeyedByAddressAndVersion)
 {
-    NetTest::TempFolder folder;
+    Engine::Testing::TempFolder folder;
     BundleCache cache{folder.Path()};
     const Hash128 v = Hash128::Compute(std::string_view("v"));
     const std::vector<std::uint8_t> data{1, 2, 3};
@@ -254,7 +255,7 @@ TEST_F(BundleRequestTest, RateFloorEndsADripButNotASlowDownload)
 TEST(BundleCache, PlantedLinksAreRefused)
 {
     namespace fs = std::filesystem;
-    NetTest::TempFolder temp;
+    Engine::Testing::TempFolder temp;
     const fs::path elsewhere = temp.Path() / "elsewhere";
     fs::create_directories(elsewhere);
     std::ofstream(elsewhere / "unrelated.bundle") << "someone else's";

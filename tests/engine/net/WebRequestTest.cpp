@@ -24,7 +24,7 @@ protected:
     }
     std::string Url(const std::string& path) const { return server.BaseUrl() + path; }
 
-    NetTest::TempFolder folder;
+    Engine::Testing::TempFolder folder;
     Tools::AssetServer server{folder.Path()};
     std::string big;
 };
@@ -376,7 +376,7 @@ TEST_F(WebRequestTest, RedirectsAreFollowedButNeverToLocalFiles)
 TEST_F(WebRequestTest, KeysAndBodiesKeepToTheirOriginAndAreNeverDroppedByARedirect)
 {
     // A second server on another port is another origin.
-    NetTest::TempFolder otherFolder;
+    Engine::Testing::TempFolder otherFolder;
     otherFolder.Write("hello.txt", "elsewhere");
     Tools::AssetServer other{otherFolder.Path()};
     other.Start();

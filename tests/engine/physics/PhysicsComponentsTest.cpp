@@ -6,7 +6,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/FieldVisitor.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "engine/physics/PhysicsModule.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
 

@@ -69,7 +69,7 @@ Raw OneEntry(std::int32_t count, std::int32_t dependencyIndex, const std::string
 
 TEST(CustomAssetBundleManifestTest, SavedFileReadsBackEqualWithFileNameHashes)
 {
-    NetTest::TempFolder folder;
+    Engine::Testing::TempFolder folder;
     const auto file = folder.Path() / "CustomLinuxManifest";
     const CustomAssetBundleManifest written = Sample();
     written.Save(file.string());

@@ -8,6 +8,7 @@
 #include "engine/net/WebRequest.h"
 #include "qn/network/Commands.h"
 #include "qn/network/WirePrimitives.h"
+#include "tests/engine/core/TempFolder.h"
 #include "tests/engine/net/NetTestSupport.h"
 #include "tests/qn/network/NetworkFixture.h"
 #include "tools/gameserver/GameServer.h"
@@ -264,7 +265,7 @@ TEST_F(NetworkManagerTest, ServerWarningNumberIsRetriedThenGoesToTheWarningHandl
 // is reported as the transport's failure; each as a retried WWW warning.
 TEST_F(NetworkManagerTest, HostileRepliesEndAsTheTransportFailureTheyAre)
 {
-    NetTest::TempFolder served;
+    Engine::Testing::TempFolder served;
     Tools::AssetServer peers{served.Path()};
     peers.Start();
     peers.Huge("/huge/gate/open/", 200ull * 1024 * 1024);

@@ -12,8 +12,9 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "qn/network/redmine/Redmine.h"
+#include "tests/engine/core/TempFolder.h"
 #include "tests/engine/net/NetTestSupport.h"
 
 using namespace QN::Redmine;
@@ -439,7 +440,7 @@ TEST_F(RedmineTest, RefusedConnectionBadAndDeepJsonReachTheErrorCallback)
 // transport's own error, instead of blocking the caller.
 TEST_F(RedmineTest, HostilePeersEndTheBlockingCallWithWhatHappened)
 {
-    NetTest::TempFolder served;
+    Engine::Testing::TempFolder served;
     served.Write("issues.json", std::string(200 * 1024, ' '));
     Tools::AssetServer peers{served.Path()};
     peers.Start();

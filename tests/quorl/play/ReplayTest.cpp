@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "quorl/play/input/TouchRecorder.h"
+#include "tests/engine/core/TempFolder.h"
 
 namespace Quorl::Game::Testing
 {
@@ -13,8 +14,8 @@ namespace
 
 TEST_F(GameFlowTest, RecordedSessionPlaysBackTheSameClear)
 {
-    const auto file =
-        std::filesystem::temp_directory_path() / ("quorl-record-" + std::to_string(::getpid()) + ".json");
+    const Engine::Testing::TempFolder folder("quorl-record");
+    const auto file = folder.Path() / "recording.json";
     LoadStage(1, false, Pull(430, 6, {-40, 0}));
     Input::TouchRecorder::Start(file.string());
     if (const char* keep = std::getenv("QUORL_KEEP_RECORDING"))
@@ -31,7 +32,6 @@ TEST_F(GameFlowTest, RecordedSessionPlaysBackTheSameClear)
     ASSERT_TRUE(StepUntil([&] { return Shell::State() == GameState::EndInterstitial; }));
     const glm::vec3 secondEnd = Ball()->GetTransform()->Position();
     EXPECT_EQ(firstEnd, secondEnd); // bit-identical physics from the same touches
-    std::filesystem::remove(file);
 }
 
 TEST_F(GameFlowTest, CommittedRecordingClearsStageOne)

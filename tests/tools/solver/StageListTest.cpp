@@ -12,7 +12,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "engine/core/Transform.h"
 #include "engine/core/testing/FrameRunner.h"
 #include "engine/input/Input.h"

@@ -101,8 +101,8 @@ protected:
         TextureLoader::LoadTextureOnCache(Url(path), file, hash, o.OnTexture(), o.OnError());
     }
 
-    NetTest::TempFolder served;
-    NetTest::TempFolder data;
+    Engine::Testing::TempFolder served;
+    Engine::Testing::TempFolder data;
     Tools::AssetServer server{served.Path()};
     std::unique_ptr<Engine::PreferenceStore> store;
     std::string png;
@@ -259,25 +259,26 @@ TEST_F(TextureLoaderTest, HostileServersEndTheDownloadInTime)
     server.Endless("/endless.png");
     served.Write("stall.png", png);
     served.Write("drip.png", png);
-    struct Case
+    // The endless body ends at the size cap, however fast the machine serves
+    // it, so its case gets a limit it never reaches.
+    const struct
     {
         const char* path;
-        float timeout; // the endless body meets the size cap well before its limit
+        float timeout;
         const char* expected;
-    };
-    const Case cases[] = {
+    } cases[] = {
         {"/stall.png", 0.5f, "timed out after 0.5 s"},
         {"/drip.png", 0.5f, "timed out after 0.5 s"},
         {"/endless.png", 60.f, "larger than the limit"},
     };
-    for (const auto& c : cases)
+    for (const auto& [path, timeout, expected] : cases)
     {
-        TextureLoader::SetTimeoutSeconds(c.timeout);
+        TextureLoader::SetTimeoutSeconds(timeout);
         Outcome o;
-        LoadCached(o, c.path, "hostile.png", "v1");
-        ASSERT_TRUE(NetTest::PumpUntil([&] { return o.Finished(); }, std::chrono::seconds(90))) << c.path;
-        ASSERT_TRUE(o.error) << c.path;
-        EXPECT_NE(o.error->find(c.expected), std::string::npos) << *o.error;
+        LoadCached(o, path, "hostile.png", "v1");
+        ASSERT_TRUE(Pump(o)) << path;
+        ASSERT_TRUE(o.error) << path;
+        EXPECT_NE(o.error->find(expected), std::string::npos) << *o.error;
         EXPECT_FALSE(TextureLoader::IsLoading());
         EXPECT_FALSE(store->HasKey(TextureLoader::CacheKey("hostile.png")));
     }

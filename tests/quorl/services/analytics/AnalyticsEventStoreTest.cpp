@@ -118,57 +118,6 @@ TEST(AnalyticsEventStoreTest, QueryFilters)
     EXPECT_EQ(AnalyticsEventStore::Query(store.File()).size(), 4u);
 }
 
-// The store stays bounded: rows past the age limit and the oldest rows past
-// the row limit go when it opens and while it writes; the newest are kept.
-TEST(AnalyticsEventStoreTest, RetentionKeepsTheNewestRowsWithinAgeAndCount)
-{
-    TempFolder folder;
-    const auto file = folder.Path() / "r.sqlite";
-    const auto now = std::chrono::system_clock::now();
-    {
-        AnalyticsEventStore store(file, {.MaxAge = std::chrono::hours(0), .MaxRows = 0, .TrimEvery = 0});
-        for (int day : {400, 200, 100, 3, 1})
-        {
-            AnalyticsEvent old = Event("event-analytics", "day-" + std::to_string(day));
-            old.Time = now - std::chrono::hours(24 * day);
-            store.Append(old);
-        }
-        store.Close();
-    }
-    ASSERT_EQ(AnalyticsEventStore::Query(file).size(), 5u);
-
-    auto names = [&]
-    {
-        std::vector<std::string> out;
-        for (const auto& row : AnalyticsEventStore::Query(file))
-            out.push_back(row.Name);
-        return out;
-    };
-    {
-        // Opening with a 90-day limit drops the three old rows.
-        AnalyticsEventStore store(file, {.MaxAge = std::chrono::hours(24 * 90), .MaxRows = 0});
-        ASSERT_TRUE(store.WaitUntilOpen());
-        store.Close();
-    }
-    EXPECT_EQ(names(), (std::vector<std::string>{"day-3", "day-1"}));
-    {
-        // While writing, every third row trims to the newest four.
-        AnalyticsEventStore store(file, {.MaxAge = std::chrono::hours(0), .MaxRows = 4, .TrimEvery = 3});
-        for (int i = 0; i < 9; ++i)
-        {
-            store.Append(Event("event-analytics", "new-" + std::to_string(i)));
-            store.Flush();
-        }
-        store.Close();
-    }
-    EXPECT_EQ(names(), (std::vector<std::string>{"new-5", "new-6", "new-7", "new-8"}));
-    {
-        AnalyticsEventStore reopened(file, {.MaxAge = std::chrono::hours(0), .MaxRows = 2});
-        ASSERT_TRUE(reopened.WaitUntilOpen());
-    }
-    EXPECT_EQ(names(), (std::vector<std::string>{"new-7", "new-8"}));
-}
-
 // Counting by name in the database gives what counting the rows of the same
 // query gives, in byte order (upper case before lower, shorter first), and
 // a limited query counts only the rows the limit keeps.
@@ -228,6 +177,57 @@ TEST(AnalyticsEventStoreTest, ForEachHandsOverTheRowsOfQueryInItsOrder)
     EXPECT_THROW(
         AnalyticsEventStore::ForEach(folder.Path() / "absent.sqlite", {}, [](const StoredEventView&) {}),
         Engine::Storage::SqliteError);
+}
+
+// The store stays bounded: rows past the age limit and the oldest rows past
+// the row limit go when it opens and while it writes; the newest are kept.
+TEST(AnalyticsEventStoreTest, RetentionKeepsTheNewestRowsWithinAgeAndCount)
+{
+    TempFolder folder;
+    const auto file = folder.Path() / "r.sqlite";
+    const auto now = std::chrono::system_clock::now();
+    {
+        AnalyticsEventStore store(file, {.MaxAge = std::chrono::hours(0), .MaxRows = 0, .TrimEvery = 0});
+        for (int day : {400, 200, 100, 3, 1})
+        {
+            AnalyticsEvent old = Event("event-analytics", "day-" + std::to_string(day));
+            old.Time = now - std::chrono::hours(24 * day);
+            store.Append(old);
+        }
+        store.Close();
+    }
+    ASSERT_EQ(AnalyticsEventStore::Query(file).size(), 5u);
+
+    auto names = [&]
+    {
+        std::vector<std::string> out;
+        for (const auto& row : AnalyticsEventStore::Query(file))
+            out.push_back(row.Name);
+        return out;
+    };
+    {
+        // Opening with a 90-day limit drops the three old rows.
+        AnalyticsEventStore store(file, {.MaxAge = std::chrono::hours(24 * 90), .MaxRows = 0});
+        ASSERT_TRUE(store.WaitUntilOpen());
+        store.Close();
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"day-3", "day-1"}));
+    {
+        // While writing, every third row trims to the newest four.
+        AnalyticsEventStore store(file, {.MaxAge = std::chrono::hours(0), .MaxRows = 4, .TrimEvery = 3});
+        for (int i = 0; i < 9; ++i)
+        {
+            store.Append(Event("event-analytics", "new-" + std::to_string(i)));
+            store.Flush();
+        }
+        store.Close();
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"new-5", "new-6", "new-7", "new-8"}));
+    {
+        AnalyticsEventStore reopened(file, {.MaxAge = std::chrono::hours(0), .MaxRows = 2});
+        ASSERT_TRUE(reopened.WaitUntilOpen());
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"new-7", "new-8"}));
 }
 
 TEST(AnalyticsEventStoreTest, ADamagedDatabaseIsLoggedOnceAndEventsAreDropped)
