@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -15,6 +16,13 @@ namespace Engine::Log
 namespace
 {
 
+// Colours on a terminal, unless the user asked for none (NO_COLOR set and not empty).
+spdlog::color_mode ColorMode()
+{
+    const char* noColor = std::getenv("NO_COLOR");
+    return noColor != nullptr && *noColor != '\0' ? spdlog::color_mode::never : spdlog::color_mode::automatic;
+}
+
 struct State
 {
     std::shared_ptr<spdlog::logger> Logger;
@@ -24,8 +32,8 @@ struct State
 
     State()
     {
-        Logger = std::make_shared<spdlog::logger>("engine",
-                                                  std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+        Logger = std::make_shared<spdlog::logger>(
+            "engine", std::make_shared<spdlog::sinks::stderr_color_sink_mt>(ColorMode()));
         Logger->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
         Logger->set_level(spdlog::level::trace);
     }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <httplib.h>
@@ -27,11 +29,14 @@ struct AssetServer::Impl
     std::map<std::string, Behaviour> behaviours;
     std::vector<LoggedRequest> log;
 
-    // Sleeps in short steps so that Stop() never waits long for a stalled answer.
-    bool SleepUnlessStopping(std::chrono::milliseconds total)
+    std::atomic<std::size_t> stalled = 0;
+
+    // Sleeps in short steps so that Stop() never waits long for a stalled
+    // answer; `gone` (checked at each step) ends the sleep early too.
+    bool SleepUnlessStopping(std::chrono::milliseconds total, const std::function<bool()>& gone = {})
     {
         const auto end = std::chrono::steady_clock::now() + total;
-        while (!stopping)
+        while (!stopping && !(gone && gone()))
         {
             const auto now = std::chrono::steady_clock::now();
             if (now >= end)
@@ -106,6 +111,32 @@ void WidenListenBacklog(int port)
             return;
         }
     }
+}
+
+// The server's end of the connection from 127.0.0.1:`remotePort` to our
+// `localPort`, found among the open descriptors, or -1.
+int ConnectionSocket(int localPort, int remotePort)
+{
+    for (int fd = 0; fd < 4096; ++fd)
+    {
+        sockaddr_in local{};
+        sockaddr_in peer{};
+        socklen_t localLength = sizeof(local);
+        socklen_t peerLength = sizeof(peer);
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) == 0 &&
+            local.sin_family == AF_INET && ntohs(local.sin_port) == localPort &&
+            getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0 &&
+            ntohs(peer.sin_port) == remotePort)
+            return fd;
+    }
+    return -1;
+}
+
+// The client closed its end (or the connection broke).
+bool PeerGone(int fd)
+{
+    pollfd p{.fd = fd, .events = POLLRDHUP, .revents = 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 } // namespace
@@ -210,13 +241,23 @@ int AssetServer::Start(int wantedPort)
             res.set_header("Content-Type", contentType);
             break;
         case Behaviour::Kind::Stall:
+        {
+            // Held until the client goes, so clients that give up leave no
+            // worker asleep behind them.
+            const int remotePort = req.remote_port;
+            const int localPort = req.local_port;
             res.set_content_provider(content->size(), contentType,
-                                     [state](size_t, size_t, httplib::DataSink&)
+                                     [state, localPort, remotePort](size_t, size_t, httplib::DataSink&)
                                      {
-                                         state->SleepUnlessStopping(std::chrono::hours(1));
+                                         ++state->stalled;
+                                         const int fd = ConnectionSocket(localPort, remotePort);
+                                         state->SleepUnlessStopping(std::chrono::hours(1),
+                                                                    [fd] { return fd >= 0 && PeerGone(fd); });
+                                         --state->stalled;
                                          return false;
                                      });
             break;
+        }
         case Behaviour::Kind::Slow:
             res.set_content_provider(
                 content->size(), contentType,
@@ -321,6 +362,11 @@ void AssetServer::ClearBehaviour(const std::string& path)
 {
     std::lock_guard lock(impl->mutex);
     impl->behaviours.erase(path);
+}
+
+std::size_t AssetServer::StalledCount() const
+{
+    return impl->stalled;
 }
 
 std::vector<AssetServer::LoggedRequest> AssetServer::Requests() const

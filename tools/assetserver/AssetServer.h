@@ -34,7 +34,7 @@ public:
         enum class Kind
         {
             Serve,  // the file, as it is
-            Stall,  // status line and headers, then nothing until the server stops
+            Stall,  // status line and headers, then nothing until the client goes or the server stops
             Slow,   // the file in chunks with a pause between them
             Status, // the given status code with a short text body
             Drop,   // headers and the first bytes, then the connection is closed
@@ -75,6 +75,9 @@ public:
     void Endless(const std::string& path);
     void AddHeader(const std::string& path, std::string name, std::string value);
     void ClearBehaviour(const std::string& path);
+
+    // Answers now held by a Stall behaviour.
+    std::size_t StalledCount() const;
 
     std::vector<LoggedRequest> Requests() const;
     std::size_t RequestCount(const std::string& path) const;

@@ -1,16 +1,18 @@
 // quorl_solver: plays every stage headless over a grid of pulls through the
 // real shooting code and physics, on every core; reports the clear rate per
 // stage, the firm pulls' clear rate, merges per clear and the camera's
-// framing, writes a CSV and an SVG chart, and exits 1 when a stage cannot be
+// framing, writes a CSV and an SVG chart where asked (--csv, --svg), and exits 1 when a stage cannot be
 // cleared or misses a required figure.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "engine/app/CommandLine.h"
 #include "engine/app/ContentLocator.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/LogSink.h"
@@ -61,25 +63,25 @@ int main(int argc, char** argv)
     std::string content =
         Engine::App::FindContent(Engine::App::ProcessContentSearch("quorl")).value_or("content").string();
     std::string scenes;
-    std::string csvFile = "solver.csv";
-    std::string svgFile = "solver.svg";
+    std::string csvFile, svgFile;
     int first = 1, last = 0;
     GridOptions grid;
     cli.add_option("--content", content, "content folder (Stages/, Resources/)");
     cli.add_option("--scenes", scenes, "folder with MainGame.scene.json (default <content>/Scenes)");
-    cli.add_option("--csv", csvFile, "CSV report file");
-    cli.add_option("--svg", svgFile, "SVG chart file");
-    cli.add_option("--first", first, "first stage number")->check(CLI::PositiveNumber);
+    cli.add_option("--csv", csvFile, "write the per-stage report to this CSV file");
+    cli.add_option("--svg", svgFile, "write the clear-rate chart to this SVG file");
+    cli.add_option("--first", first, "first stage number")->check(Engine::App::PositiveNumber());
     cli.add_option("--last", last, "last stage number (default: the stage list's length)");
-    cli.add_option("--directions", grid.Directions, "pull angles in the grid")->check(CLI::PositiveNumber);
-    cli.add_option("--powers", grid.Powers, "pull lengths in the grid")->check(CLI::PositiveNumber);
+    cli.add_option("--directions", grid.Directions, "pull angles in the grid")
+        ->check(Engine::App::PositiveNumber());
+    cli.add_option("--powers", grid.Powers, "pull lengths in the grid")->check(Engine::App::PositiveNumber());
     cli.add_option("--max-angle", grid.MaxAngle, "widest pull angle from straight down, degrees")
         ->check(CLI::Range(0.f, 89.f));
     cli.add_option("--min-pull", grid.MinPull,
                    "shortest pull in the grid, units of the 750x1334 reference canvas")
-        ->check(CLI::PositiveNumber);
+        ->check(Engine::App::PositiveNumber());
     cli.add_option("--max-pull", grid.MaxPull, "longest pull in the grid, reference units")
-        ->check(CLI::PositiveNumber);
+        ->check(Engine::App::PositiveNumber());
     cli.add_option("--frame-time", grid.Shot.FrameTime, "seconds per frame (1/30 by default; 1/24 … 1/144)")
         ->check(CLI::Range(1.f / 1000.f, 1.f / 3.f));
     cli.add_flag("--jittery-clock", grid.Shot.JitteryClock,
@@ -90,7 +92,7 @@ int main(int argc, char** argv)
     int jobs = AvailableCores();
     cli.add_option("--jobs,-j", jobs,
                    "worker processes (default: every core, here " + std::to_string(jobs) + ")")
-        ->check(CLI::PositiveNumber);
+        ->check(Engine::App::PositiveNumber());
     double minFirmRate = 0;
     cli.add_option("--min-firm-clear-rate", minFirmRate,
                    "fail (exit 1) when a stage clears fewer of its firm pulls than this share")
@@ -105,7 +107,9 @@ int main(int argc, char** argv)
         ->expected(2);
     bool quiet = false;
     cli.add_flag("--quiet,-q", quiet, "no progress bar and no per-stage lines");
-    CLI11_PARSE(cli, argc, argv);
+    Engine::App::AddVersionFlag(cli, "quorl_solver", QUORL_VERSION);
+    if (const std::optional<int> done = Engine::App::ParseCommandLine(cli, argc, argv, "quorl_solver"))
+        return *done;
 
     Engine::Log::SetLevel(Engine::Log::Level::Warning);
     Engine::Resources::SetContentDirectory(content);
@@ -192,23 +196,32 @@ int main(int argc, char** argv)
                 offScreen ? "  BALL OFF-SCREEN TOO OFTEN" : "", longTries ? "  TRIES TOO LONG" : "");
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::ofstream csv(csvFile);
-    WriteCsv(csv, reports);
-    std::ofstream svg(svgFile);
-    WriteSvg(svg, reports);
-    csv.close();
-    svg.close();
-    if (!csv || !svg)
+    for (const std::string& file : {csvFile, svgFile})
     {
-        std::cerr << "solver: cannot write the report to " << (!csv ? csvFile : svgFile)
-                  << " (check that its folder exists and is writable)\n";
-        return 2;
+        if (file.empty())
+            continue;
+        std::ofstream out(file);
+        if (file == csvFile)
+            WriteCsv(out, reports);
+        else
+            WriteSvg(out, reports);
+        out.close();
+        if (!out)
+        {
+            std::cerr << "solver: cannot write the report to " << file
+                      << " (check that its folder exists and is writable)\n";
+            return 2;
+        }
     }
+    std::string written;
+    for (const std::string& file : {csvFile, svgFile})
+        if (!file.empty())
+            written += (written.empty() ? "; report " : " and ") + file;
     std::cout << fmt::format(
         "{} stages, {} jobs, {:.1f} s wall, {:.0f} simulated s, {:.0f} simulated s per wall s; "
-        "framing on {}x{} above the banner's top edge at {:.1f} px from the bottom; report {} and {}\n",
+        "framing on {}x{} above the banner's top edge at {:.1f} px from the bottom{}\n",
         reports.size(), jobs, wall, simulated, wall > 0 ? simulated / wall : 0.0, grid.Shot.Screen.x,
-        grid.Shot.Screen.y, grid.Shot.BannerTop, csvFile, svgFile);
+        grid.Shot.Screen.y, grid.Shot.BannerTop, written);
     if (!allClearable)
         std::cerr << "solver: some stages cannot be cleared (see the report)\n";
     if (!figuresMet)

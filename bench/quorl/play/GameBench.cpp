@@ -148,6 +148,13 @@ struct LoadedRun
     }
 };
 
+// The timed parts, out of line so that an instruction count (callgrind
+// --toggle-collect='*TimedSteps*') sees exactly what the clock sees.
+[[gnu::noinline]] void ComponentTimedSteps(Engine::Testing::FrameRunner& runner)
+{
+    runner.Step(Steps); // one fixed step per frame
+}
+
 void BM_WholeStageComponents(benchmark::State& state)
 {
     Harness& h = Shared();
@@ -167,7 +174,7 @@ void BM_WholeStageComponents(benchmark::State& state)
         stageBalls = Engine::FindObjectsOfType<StageBall>().size();
         const std::int64_t before = Engine::Physics::StepCount();
         state.ResumeTiming();
-        run->Runner->Step(Steps); // one fixed step per frame
+        ComponentTimedSteps(*run->Runner);
         state.PauseTiming();
         if (Engine::Physics::StepCount() - before != Steps)
             state.SkipWithError("the frames did not step the physics once each");
@@ -269,7 +276,7 @@ struct BareStage
     // at and the step it last changed, as the engine keeps them.
     struct SeenPose
     {
-        btTransform Pose;
+        alignas(16) unsigned char Pose[sizeof(btTransform)] = {};
         int SeenAt = -1;
         int ChangedAt = -1;
     };
@@ -289,9 +296,9 @@ struct BareStage
         {
             s.SeenAt = stepCount;
             const btTransform& pose = o.getWorldTransform();
-            if (s.ChangedAt < 0 || std::memcmp(&s.Pose, &pose, sizeof pose) != 0)
+            if (s.ChangedAt < 0 || std::memcmp(s.Pose, &pose, sizeof pose) != 0)
             {
-                std::memcpy(static_cast<void*>(&s.Pose), &pose, sizeof pose);
+                std::memcpy(s.Pose, &pose, sizeof pose);
                 s.ChangedAt = stepCount;
             }
         }
@@ -588,6 +595,18 @@ std::vector<RunEvent> RecordRunEvents(Engine::Testing::FrameRunner& runner)
     return events;
 }
 
+[[gnu::noinline]] void BareTimedSteps(BareStage& bare, const std::vector<RunEvent>& script)
+{
+    auto next = script.begin();
+    for (int step = 0; step < Steps; ++step)
+    {
+        bare.Step();
+        for (; next != script.end() && next->Step == step; ++next)
+            bare.Apply(*next);
+    }
+    benchmark::DoNotOptimize(bare.events);
+}
+
 void BM_WholeStageBareBullet(benchmark::State& state)
 {
     Harness& h = Shared();
@@ -619,15 +638,8 @@ void BM_WholeStageBareBullet(benchmark::State& state)
         merges = count(RunEvent::Merged);
         wakes = count(RunEvent::Woken);
         resizes = count(RunEvent::PlayerResized);
-        auto next = script.begin();
         state.ResumeTiming();
-        for (int step = 0; step < Steps; ++step)
-        {
-            bare->Step();
-            for (; next != script.end() && next->Step == step; ++next)
-                bare->Apply(*next);
-        }
-        benchmark::DoNotOptimize(bare->events);
+        BareTimedSteps(*bare, script);
         state.PauseTiming();
         events = bare->events;
         bare.reset();

@@ -29,7 +29,8 @@ protected:
         fs::create_directories(root / "prefix" / "bin");
         search = {.WorkingDir = root / "work",
                   .ExecutableDir = root / "prefix" / "bin",
-                  .InstalledRelative = fs::path("..") / "share" / "quorl" / "content"};
+                  .InstalledRelative = {fs::path("..") / "share" / "quorl" / "content",
+                                        fs::path("..") / "share" / "games" / "quorl" / "content"}};
     }
 
     fs::path Make(const fs::path& relative)
@@ -52,8 +53,12 @@ TEST_F(ContentLocatorTest, TheFirstExistingFolderInSearchOrderWins)
         fs::path Expected;
     };
     const fs::path installed = fs::path("prefix") / "share" / "quorl" / "content";
+    const fs::path games = fs::path("prefix") / "share" / "games" / "quorl" / "content";
     const Case cases[] = {
         {"installed beside the executable", {installed}, installed},
+        {"in Debian's place for a game's data", {games}, games},
+        {"the plain install's place before Debian's", {games, installed}, installed},
+        {"Debian's place before a tree above the executable", {games, "content"}, games},
         {"the working directory before the installed copy", {"work/content", installed}, "work/content"},
         {"the installed copy before a tree above the executable", {installed, "content"}, installed},
         {"a source tree above the executable", {"content"}, "content"},

@@ -44,8 +44,20 @@ public:
     {
         if (kept)
             return;
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
+        namespace fs = std::filesystem;
+        std::error_code failed, ignored;
+        fs::remove_all(path, failed);
+        if (!failed)
+            return;
+        // A test left a folder its owner may not write (a read-only case run
+        // unprivileged): the owner gets its rights back, top down, and the
+        // removal is tried again.
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
+        for (auto it = fs::recursive_directory_iterator(path, ignored);
+             it != fs::recursive_directory_iterator(); it.increment(ignored))
+            if (it->is_directory(ignored) && !it->is_symlink(ignored))
+                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(path, ignored);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;

@@ -141,6 +141,24 @@ TEST_F(WebRequestTest, StalledAnswerEndsByTimeOut)
     EXPECT_LT(request->DownloadProgress(), 1.f);
 }
 
+// The test server's stalled answers end when their clients give up, so a run
+// that aborts many of them leaves no worker asleep behind it.
+TEST_F(WebRequestTest, StalledAnswersEndWhenTheirClientsAbort)
+{
+    server.Stall("/big.bin");
+    std::vector<std::shared_ptr<WebRequest>> requests;
+    for (int i = 0; i < 6; ++i)
+    {
+        requests.push_back(WebRequest::Get(Url("/big.bin")));
+        requests.back()->Send();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return server.StalledCount() == 6; }));
+    for (auto& request : requests)
+        request->Abort();
+    EXPECT_TRUE(PumpUntil([&] { return server.StalledCount() == 0; }))
+        << server.StalledCount() << " still held";
+}
+
 TEST_F(WebRequestTest, StalledAnswerKeepsFramesRunningUntilAborted)
 {
     server.Stall("/big.bin");

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,30 +15,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/engine/core/TempFolder.h"
+
 namespace StorageTest
 {
 
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::random_device rd;
-        path = std::filesystem::temp_directory_path() /
-               ("quorl-storage-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-        std::filesystem::create_directories(path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(path, ec);
-    }
-    const std::filesystem::path& Path() const { return path; }
-
-private:
-    std::filesystem::path path;
-};
+// The storage tests' folders are the shared test folders.
+using TempFolder = Engine::Testing::TempFolder;
 
 // A tmpfs of `bytes` mounted on a fresh folder; Mounted() is false (with
 // Why()) where mounting is not allowed, and the test then skips, saying so.

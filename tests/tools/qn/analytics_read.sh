@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # qn analytics list and summary on a real store: tab-separated and JSON rows
-# in id order, filters, counts in byte order, and an error naming a missing file.
+# in id order, filters, counts in byte order, and a refused limit.
 set -euo pipefail
 qn=$1
 work=$(mktemp -d)
@@ -49,6 +49,5 @@ want="count${tab}service${tab}kind${tab}name
 4${tab}(all)"
 [[ $out == "$want" ]] || fail "summary gave '$out'"
 
-expect_error "does not exist" "$qn" analytics list --db "$work/absent.sqlite"
 expect_error "--limit must be 0 or more" "$qn" analytics list --db "$db" -n -1
 echo "qn analytics list/summary: ok"

@@ -5,10 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
@@ -23,6 +20,7 @@
 #include "quorl/play/player/PlayerBall.h"
 #include "quorl/play/player/PlayerBallController.h"
 #include "quorl/play/stage/StageData.h"
+#include "tests/engine/core/TempFolder.h"
 #include "tools/solver/HeadlessStage.h"
 #include "tools/solver/Solver.h"
 
@@ -145,18 +143,13 @@ TEST_F(StageListTest, TheBannerIsMeasuredOnTheGameScenesOrNotAtAll)
     EXPECT_GT(*top, 100.f);
     EXPECT_LT(*top, 200.f);
 
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("quorl-solver-scenes-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    {
-        std::ofstream bad(folder / "MainGameUi.scene.json");
-        bad << R"({"objects": [{"name": "MainGameUi", "components": [{"type": "NoSuchLayout"}]}]})";
-    }
-    UseSceneDirectory(folder);
+    const Engine::Testing::TempFolder folder("quorl-solver-scenes");
+    folder.Write("MainGameUi.scene.json",
+                 R"({"objects": [{"name": "MainGameUi", "components": [{"type": "NoSuchLayout"}]}]})");
+    UseSceneDirectory(folder.Path());
     error.clear();
     EXPECT_FALSE(BannerStripTop(options.Screen, error).has_value());
     EXPECT_NE(error.find("NoSuchLayout"), std::string::npos) << error;
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(StageListTest, TheReportIsTheSameFromOneJobAsFromSeveral)

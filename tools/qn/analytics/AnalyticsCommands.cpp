@@ -59,7 +59,7 @@ std::filesystem::path DatabaseOf(const AnalyticsOptions& o)
 EventQuery QueryOf(const AnalyticsOptions& o)
 {
     if (o.limit && *o.limit < 0)
-        throw ToolError("--limit must be 0 or more, not " + std::to_string(*o.limit));
+        throw UsageError("--limit must be 0 or more, not " + std::to_string(*o.limit));
     EventQuery query;
     query.Service = o.service;
     query.Kind = o.kind;

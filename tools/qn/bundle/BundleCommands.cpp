@@ -23,6 +23,7 @@
 #include "qn/assetbundle/AssetBundleUtil.h"
 #include "qn/assetbundle/AssetLoader.h"
 #include "qn/assetbundle/CustomAssetBundleManifest.h"
+#include "qn/config/BasicConfig.h"
 #include "tools/qn/CommandGroup.h"
 #include "tools/qn/ToolIO.h"
 #include "tools/qn/bundle/BundleSourceBuilder.h"
@@ -120,6 +121,15 @@ struct BundleOptions
     bool quiet = false;
     bool entries = false;
 };
+
+// The bundle commands work on the files they are given, never on the game's
+// content: the framework's configuration is a default record (developer
+// logging off) instead of the content's QN.Basic.Config.
+void WithoutGameContent(void (*run)(const BundleOptions&), const BundleOptions& options)
+{
+    QN::BasicConfig::SetInstance(std::make_shared<QN::BasicConfig>());
+    run(options);
+}
 
 void RunBuild(const BundleOptions& o)
 {
@@ -238,9 +248,9 @@ AB::AssetBundleConfig ConfigFromUrl(std::string url, float timeOut, std::string&
     {
         const auto slash = url.rfind('/');
         if (slash == std::string::npos || slash < url.find("://") + 3)
-            throw ToolError("bundle fetch: the address must end with <folder>/<version>/<platform>, e.g. "
-                            "http://127.0.0.1:8080/bundles/1.0/Linux; got " +
-                            url);
+            throw UsageError("bundle fetch: the address must end with <folder>/<version>/<platform>, e.g. "
+                             "http://127.0.0.1:8080/bundles/1.0/Linux; got " +
+                             url);
         parts.push_back(url.substr(slash + 1));
         url.erase(slash);
     }
@@ -257,7 +267,7 @@ AB::AssetBundleConfig ConfigFromUrl(std::string url, float timeOut, std::string&
 void RunFetch(const BundleOptions& o)
 {
     if (!(o.limitSeconds > 0.f))
-        throw ToolError("bundle fetch: --limit must be a positive number of seconds");
+        throw UsageError("bundle fetch: --limit must be a positive number of seconds");
     const auto started = std::chrono::steady_clock::now();
     const std::string gaveUp = fmt::format("gave up after {} seconds (--limit)", o.limitSeconds);
     // The overall limit holds while synchronous work runs too (reading a large
@@ -399,7 +409,7 @@ void AddBundleCommands(CLI::App& group)
                       "Appended to the manifest file name");
     build->add_flag("--quiet", options->quiet,
                     "No progress line (there is none unless standard error is a terminal)");
-    build->callback([options] { RunBuild(*options); });
+    build->callback([options] { WithoutGameContent(RunBuild, *options); });
 
     auto* inspect = group.add_subcommand("inspect", "Show the entries of a custom bundle manifest");
     inspect->add_option("MANIFEST", options->manifest, "Manifest file (\"-\" for standard input)")
@@ -407,7 +417,7 @@ void AddBundleCommands(CLI::App& group)
     inspect->add_flag("--entries", options->entries,
                       "List every bundle with its hash, size and dependencies");
     inspect->add_option("--bundle", options->bundle, "Show one bundle with its whole load order");
-    inspect->callback([options] { RunInspect(*options); });
+    inspect->callback([options] { WithoutGameContent(RunInspect, *options); });
 
     auto* fetch =
         group.add_subcommand("fetch", "Load a bundle and its dependencies through the asset loader");
@@ -426,7 +436,7 @@ void AddBundleCommands(CLI::App& group)
         ->capture_default_str();
     fetch->add_flag("--quiet", options->quiet,
                     "No progress line (there is none unless standard error is a terminal)");
-    fetch->callback([options] { RunFetch(*options); });
+    fetch->callback([options] { WithoutGameContent(RunFetch, *options); });
     group.require_subcommand(1);
 }
 

@@ -14,8 +14,8 @@
 #include "qn/config/BasicConfig.h"
 #include "qn/network/NetworkSaveData.h"
 #include "qn/network/SecretMask.h"
-#include "quorl/save/OmbrelJsonSaveData.h"
 #include "qn/persistence/SaveRecordStore.h"
+#include "quorl/save/OmbrelJsonSaveData.h"
 #include "quorl/save/UserSaveData.h"
 #include "tools/qn/CommandGroup.h"
 #include "tools/qn/ToolIO.h"
@@ -84,7 +84,7 @@ enum class StoreUse
 std::unique_ptr<Engine::PreferenceStore> OpenStore(const SaveOptions& o, StoreUse use)
 {
     if (o.storeFile.empty())
-        throw ToolError(
+        throw UsageError(
             "give the preference store file with --store (prefs.sqlite in the game's data folder)");
     if (use != StoreUse::Create && !std::filesystem::exists(o.storeFile))
         throw ToolError("preference store '" + o.storeFile + "' does not exist");
@@ -219,7 +219,7 @@ void Write(const SaveOptions& o)
     else if (!o.inFile.empty())
         text = ReadFile(o.inFile);
     else
-        throw ToolError("give the record's JSON with --json or --in (use '--in -' for standard input)");
+        throw UsageError("give the record's JSON with --json or --in (use '--in -' for standard input)");
     std::string json;
     try
     {
