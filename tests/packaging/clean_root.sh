@@ -261,6 +261,7 @@ for consumer in /tmp/consumer-build/qn_consumer /tmp/consumer-pc; do
   out=$(in_root bash /tmp/run_consumer.sh "$consumer" /usr/bin/quorl-gameserver /usr/bin/quorl-assetserver \
     /usr/bin/qn /tmp/bundle-sources /tmp/run-"${consumer##*/}" 2>&1) || { printf '%s\n' "$out" >&2; fail "$consumer failed"; }
   expect "$consumer" "$out" "all steps ok"
+  echo "$consumer: $(tail -1 <<< "$out")"
 done
 
 # --- purge ----------------------------------------------------------------
