@@ -51,6 +51,8 @@ function(quorl_executable name)
   add_executable(${name} ${A_SOURCES})
   quorl_include_root(${name} PRIVATE)
   target_link_libraries(${name} PRIVATE quorl_warnings ${A_DEPS})
+  # Every program answers --version with the project's version.
+  target_compile_definitions(${name} PRIVATE QUORL_VERSION="${PROJECT_VERSION}")
 endfunction()
 
 # quorl_test(NAME SOURCES ... [DEPS ...] [LABELS ...])
@@ -64,6 +66,13 @@ function(quorl_test name)
     QUORL_TEST_DATA_DIR="${QUORL_TEST_DATA_DIR}"
     QUORL_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_link_libraries(${name} PRIVATE quorl_warnings ${A_DEPS} GTest::gmock GTest::gtest_main)
+  # Programs above the engine start with the framework's hooks installed (its
+  # configuration feeding the log and the save records), as the game and the
+  # tools do in main; the tests of those floors start the same way.
+  file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(NOT rel MATCHES "^tests/(engine|layers)(/|$)")
+    target_link_libraries(${name} PRIVATE tests_qn_startup)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${A_LABELS}")
 endfunction()
 

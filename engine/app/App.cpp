@@ -2,17 +2,21 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <system_error>
 #include <thread>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/app/CommandLine.h"
 #include "engine/app/ContentLocator.h"
 #include "engine/app/HeadlessBackend.h"
 #include "engine/core/FrameLoop.h"
@@ -76,7 +80,28 @@ struct Flags
     std::string ContentDir;
     std::string Scene;
     std::string WindowSize; // "WIDTHxHEIGHT"
+    std::string FrameTimes; // file for each frame's work time and process CPU time
 };
+
+double ProcessCpuMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// One line per frame: its number, the milliseconds from its start to its
+// presentation, and the milliseconds of CPU the process spent in that time.
+void WriteFrameTimes(const std::string& file, const std::vector<std::pair<double, double>>& times)
+{
+    std::ofstream out(file);
+    for (std::size_t i = 0; i < times.size(); ++i)
+        out << fmt::format("{} {:.3f} {:.3f}\n", i + 1, times[i].first, times[i].second);
+    if (!out)
+        Log::Error(
+            "Cannot write the frame times to '{}' (--frame-times): check the folder exists and is writable",
+            file);
+}
 
 // "540x1170" → {540, 1170}; nothing for any other text.
 std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text)
@@ -120,13 +145,10 @@ void Guarded(const char* what, const std::function<void()>& run)
     {
         run();
     }
-    catch (const std::exception& e)
-    {
-        Log::Error("Exception in {}: {}", what, e.what());
-    }
     catch (...)
     {
-        Log::Error("Exception in {}: unknown exception", what);
+        Log::WriteCurrentException(Log::Level::Error, std::string("Exception in ") + what,
+                                   "unknown exception");
     }
 }
 
@@ -136,9 +158,11 @@ int Loop(Backend& backend, const Flags& flags)
     const bool headless = backend.IsHeadless();
     auto previous = Clock::now();
     std::int64_t frames = 0;
+    std::vector<std::pair<double, double>> times;
     while (true)
     {
         auto frameStart = Clock::now();
+        const double cpuStart = flags.FrameTimes.empty() ? 0.0 : ProcessCpuMilliseconds();
         if (backend.PumpEvents())
             break;
         float delta = static_cast<float>(flags.FrameTime);
@@ -150,6 +174,9 @@ int Loop(Backend& backend, const Flags& flags)
         FrameLoop::RunFrame(delta);
         backend.EndFrame();
         ++frames;
+        if (!flags.FrameTimes.empty())
+            times.emplace_back(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count(),
+                               ProcessCpuMilliseconds() - cpuStart);
 
         if (Application::QuitRequested())
             break;
@@ -161,6 +188,8 @@ int Loop(Backend& backend, const Flags& flags)
                                                            std::chrono::duration<double>(1.0 / target)));
     }
     Log::Info("Main loop ended after {} frames", frames);
+    if (!flags.FrameTimes.empty())
+        WriteFrameTimes(flags.FrameTimes, times);
     return Application::ExitCode();
 }
 
@@ -208,14 +237,17 @@ int Run(const std::vector<std::string>& args, const Options& options)
     flags.Scene = options.FirstScene;
     cli.add_flag("--headless", flags.Headless, "Run without a window, audio or GL, at a fixed frame time");
     cli.add_option("--frames", flags.Frames, "Stop after N frames (0: run until quit)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(NonNegativeNumber());
     cli.add_option(
            "--frame-time", flags.FrameTime,
            "Seconds per frame: headless (default 1/60); in a window, a fixed step instead of the clock")
-        ->check(CLI::PositiveNumber);
+        ->check(PositiveNumber());
     cli.add_option("--data-dir", flags.DataDir, "Folder for saved data (default $XDG_DATA_HOME/<app>)");
     cli.add_option("--content", flags.ContentDir, "Game content folder");
     cli.add_option("--scene", flags.Scene, "First scene to load");
+    cli.add_option(
+        "--frame-times", flags.FrameTimes,
+        "Write each frame's time to FILE: frame, milliseconds to presentation, process CPU milliseconds");
     cli.add_option("--window-size", flags.WindowSize, "Window size in pixels, WIDTHxHEIGHT (e.g. 540x1170)")
         ->check(
             [](const std::string& value)
@@ -231,15 +263,10 @@ int Run(const std::vector<std::string>& args, const Options& options)
             set.Add(cli);
     if (options.AddFlags)
         options.AddFlags(cli);
-    try
-    {
-        std::vector<std::string> reversed(args.rbegin(), args.rend());
-        cli.parse(reversed);
-    }
-    catch (const CLI::ParseError& e)
-    {
-        return cli.exit(e);
-    }
+    AddVersionFlag(cli, options.ProductName, options.Version);
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    if (const std::optional<int> done = ParseCommandLine(cli, reversed, options.ProductName))
+        return *done;
     flags.FixedFrameTime = cli.count("--frame-time") > 0;
 
     ApplicationInfo info;

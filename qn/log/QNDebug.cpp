@@ -1,7 +1,6 @@
 #include "qn/log/QNDebug.h"
 
 #include "qn/log/LogViewer.h"
-#include "qn/config/BasicConfig.h"
 
 namespace QN
 {
@@ -33,10 +32,26 @@ QNDebug& QNDebug::BasicLogObject()
     return *basic;
 }
 
+namespace
+{
+
+std::function<bool()>& DebugModeSource()
+{
+    static std::function<bool()> source;
+    return source;
+}
+
+} // namespace
+
 bool QNDebug::IsActiveLog()
 {
-    const BasicConfig* config = BasicConfig::Instance();
-    return config != nullptr && config->IsDebugMode();
+    const std::function<bool()>& source = DebugModeSource();
+    return source && source();
+}
+
+void QNDebug::SetDebugModeSource(std::function<bool()> source)
+{
+    DebugModeSource() = std::move(source);
 }
 
 void QNDebug::WriteLogsToFile(const std::string&, bool) {}
@@ -111,8 +126,21 @@ void QNDebug::SetKey(std::string key, std::string value)
     keyLogs.emplace_back(std::move(key), std::move(value));
 }
 
+std::uint64_t QNDebug::NextEpoch()
+{
+    static std::uint64_t last = 0; // main thread only, as the log
+    return ++last;
+}
+
+void QNDebug::SetLogs(std::deque<std::string> value)
+{
+    logs = std::move(value);
+    entriesEpoch = NextEpoch();
+}
+
 void QNDebug::Clear()
 {
+    entriesEpoch = NextEpoch();
     logs.clear();
     keyLogs.clear();
     keyIndex.clear();

@@ -10,7 +10,9 @@
 // anew on every adding call. Entries keep the colour tags of the text
 // renderer so the log viewer can show them in colour. Main thread only.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,8 +48,10 @@ public:
 
     // --- the basic log -------------------------------------------------
     static QNDebug& BasicLogObject();
-    // BasicConfig.isDebugMode, read on every call; false without the config.
+    // The debug flag (BasicConfig.isDebugMode), read on every call through the
+    // source the framework's start-up installs (QN::Startup); false without one.
     static bool IsActiveLog();
+    static void SetDebugModeSource(std::function<bool()> source);
 
     template <class T> static void Log(const T& log) { BasicLogObject().AddLog(log); }
     template <class T> static void LogWarning(const T& log) { BasicLogObject().AddLogWarning(log); }
@@ -75,7 +79,11 @@ public:
     const std::string& LogName() const { return logName; }
     void SetLogName(std::string value) { logName = std::move(value); }
     const std::deque<std::string>& Logs() const { return logs; }
-    void SetLogs(std::deque<std::string> value) { logs = std::move(value); }
+    void SetLogs(std::deque<std::string> value);
+    // Changes whenever the entries change other than by appending (a new log,
+    // Clear, SetLogs); never the same for two logs. Views that lay out the
+    // entries keep their work while it stays the same.
+    std::uint64_t EntriesEpoch() const { return entriesEpoch; }
     // Keyed values in the order each key was first set.
     const std::vector<std::pair<std::string, std::string>>& KeyLogs() const { return keyLogs; }
 
@@ -143,6 +151,8 @@ private:
     std::vector<std::pair<std::string, std::string>> keyLogs;
     std::unordered_map<std::string, std::size_t> keyIndex;
     bool registered = false;
+    std::uint64_t entriesEpoch = NextEpoch();
+    static std::uint64_t NextEpoch();
 
     template <class T> void AddEntry(Level level, const T& log)
     {

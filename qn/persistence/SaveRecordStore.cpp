@@ -2,9 +2,8 @@
 
 #include <exception>
 
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "engine/storage/PreferenceStore.h"
-#include "qn/config/BasicConfig.h"
 #include "qn/persistence/Base64.h"
 #include "qn/persistence/Encrypter.h"
 #include "qn/persistence/SaveDataContext.h"
@@ -52,9 +51,29 @@ std::string RecordKey(const std::string& encryptHashKey)
     return encryptHashKey.substr(0, end);
 }
 
+namespace
+{
+
+std::function<std::string()>& KeySource()
+{
+    static std::function<std::string()> source;
+    return source;
+}
+
+} // namespace
+
+void SetKeySource(std::function<std::string()> source)
+{
+    KeySource() = std::move(source);
+}
+
 std::string ConfiguredRecordKey()
 {
-    return RecordKey(BasicConfig::Require().EncryptHashKey());
+    const std::function<std::string()>& source = KeySource();
+    if (!source)
+        throw std::runtime_error("no save-record key source is installed: the program calls "
+                                 "QN::Startup::InstallConfigHooks() at start-up");
+    return RecordKey(source());
 }
 
 std::string Seal(std::string_view json, const std::string& recordKey)
@@ -170,7 +189,7 @@ void Save(std::string_view fullTypeName, const std::function<std::string()>& jso
     }
     try
     {
-        SaveDataContext::Store().Save();
+        SaveDataContext::FlushStore();
     }
     catch (const std::exception& e)
     {
@@ -184,7 +203,7 @@ void Delete(std::string_view fullTypeName)
     {
         Engine::PreferenceStore& store = SaveDataContext::Store();
         store.DeleteKey(StoreKey(fullTypeName));
-        store.Save();
+        SaveDataContext::FlushStore();
     }
     catch (const std::exception& e)
     {

@@ -25,7 +25,12 @@ std::string StoreKey(std::string_view fullTypeName);
 // The first 16 characters (code points) of `encryptHashKey`. Throws when it
 // has fewer, saying how many it has.
 std::string RecordKey(const std::string& encryptHashKey);
-// The record key from BasicConfig (throws when the config or the key is unusable).
+// Where the key text (BasicConfig.EncryptHashKey) comes from: the framework's
+// start-up installs the source (QN::Startup::InstallConfigHooks), so the store
+// needs nothing of the configuration. The source throws when it has no key.
+void SetKeySource(std::function<std::string()> source);
+// The record key from the installed source (throws when none is installed or
+// the key is unusable).
 std::string ConfiguredRecordKey();
 
 // Base64(IV ‖ ciphertext) with a fresh IV.

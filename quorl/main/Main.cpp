@@ -4,11 +4,6 @@
 // the main loop runs from the Boot scene.
 #include <memory>
 
-#include "quorl/boot/AppShell.h"
-#include "quorl/boot/StoreNotice.h"
-#include "quorl/debugconsole/DebugConsoleSupporter.h"
-#include "quorl/services/wiring/ServicesModule.h"
-#include "qn/devtools/setup/DevTools.h"
 #include "engine/addressables/AddressablesModule.h"
 #include "engine/app/App.h"
 #include "engine/app/Application.h"
@@ -19,29 +14,37 @@
 #include "engine/net/NetModule.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/platform/Platform.h"
+#include "engine/storage/DataFolder.h"
 #include "engine/storage/PreferenceStore.h"
-#include "engine/storage/StoreRecovery.h"
+#include "qn/devtools/setup/DevTools.h"
 #include "qn/network/NetworkManager.h"
 #include "qn/persistence/SaveDataContext.h"
-#include "quorl/layout/SafeAreaRevision.h"
+#include "qn/startup/ConfigHooks.h"
+#include "quorl/boot/AppShell.h"
+#include "quorl/boot/StoreNotice.h"
+#include "quorl/debugconsole/DebugConsoleSupporter.h"
+#include "quorl/main/GameTypes.h"
+#include "quorl/services/wiring/ServicesModule.h"
 
 int main(int argc, char** argv)
 {
+    QN::Startup::InstallConfigHooks();
     Engine::NetModule::Register();
     Engine::BundleModule::Register();
     Engine::AddressablesModule::Register();
     Engine::PrefabSceneSource::Install();
     Engine::Platform::Register();
     Engine::Physics::Register();
+    Quorl::RegisterGameTypes();
     Quorl::RegisterAppShell();
     Quorl::RegisterServices();
-    Quorl::SafeAreaRevision::RegisterComponents();
     // The game's debug console (debug mode only), then the framework's tools.
     Quorl::DebugConsoleSupporter::RegisterStartup();
     QN::DevTools::Register();
     QN::Network::NetworkManager::RegisterStartup();
 
     std::unique_ptr<Engine::PreferenceStore> store;
+    std::unique_ptr<Engine::Storage::DataFolderLock> folderLock;
     Engine::App::Options options;
     options.ProductName = "quorl";
     options.Version = QUORL_VERSION;
@@ -49,16 +52,26 @@ int main(int argc, char** argv)
     options.FirstScene = "Boot";
     options.Window = {"Quorl", 540, 960};
     options.AddFlags = [](CLI::App& cli) { QN::DevTools::AddFlags(cli); };
-    options.OnStart = [&store]
+    options.OnStart = [&store, &folderLock]
     {
         // Templates, configuration assets and scene files come from --content.
         Engine::Resources::SetContentDirectory(Engine::Application::ContentDir());
-        const auto file = Engine::PreferenceStore::FileInFolder(Engine::Application::PersistentDataPath());
         try
         {
-            Engine::OpenedPreferenceStore opened = Engine::OpenPreferenceStore(file);
+            Engine::OpenedDataFolder folder =
+                Engine::OpenDataFolder(Engine::Application::PersistentDataPath());
+            folderLock = std::move(folder.Lock);
+            Engine::OpenedPreferenceStore& opened = folder.Store;
             store = std::move(opened.Store);
             QN::SaveDataContext::SetStore(store.get());
+            if (!folder.PrivacyProblem.empty())
+                Engine::Log::Warning("The data folder could not be made private: {}", folder.PrivacyProblem);
+            if (!folder.ReadOnlyReason.empty())
+            {
+                Engine::Log::Warning("The saves are open read-only, progress will not be kept: {}",
+                                     folder.ReadOnlyReason);
+                Quorl::StoreNotice::ReadOnly(folder.ReadOnlyReason);
+            }
             if (!opened.KeptAs.empty())
             {
                 Engine::Log::Error("The preference store could not be read ({}); it was kept as {} and a "
@@ -66,6 +79,7 @@ int main(int argc, char** argv)
                                    opened.Cause, opened.KeptAs.string());
                 Quorl::StoreNotice::KeptAside(opened.KeptAs.string());
             }
+            Quorl::StoreNotice::WatchSaves();
         }
         catch (const Engine::PreferenceStoreError& e)
         {
@@ -74,12 +88,22 @@ int main(int argc, char** argv)
             Quorl::StoreNotice::Unavailable(e.what());
         }
     };
-    options.OnShutdown = [&store]
+    options.OnShutdown = [&store, &folderLock]
     {
         QN::SaveDataContext::SetStore(nullptr);
-        if (store)
-            store->Save();
+        if (store && !store->IsReadOnly())
+        {
+            try
+            {
+                store->Save();
+            }
+            catch (const Engine::PreferenceStoreError& e)
+            {
+                Engine::Log::Error("Progress could not be saved at quit: {}", e.what());
+            }
+        }
         store.reset();
+        folderLock.reset();
     };
     return Engine::App::Run(argc, argv, options);
 }

@@ -155,7 +155,8 @@ bool MayIncludePlatform(const std::string& file, const FloorTable& table)
 std::string ModuleOf(const std::filesystem::path& sourceRoot, const std::string& path)
 {
     const std::filesystem::path relative(path);
-    for (std::filesystem::path folder = relative.parent_path(); !folder.empty(); folder = folder.parent_path())
+    for (std::filesystem::path folder = relative.parent_path(); !folder.empty();
+         folder = folder.parent_path())
         if (std::filesystem::exists(sourceRoot / folder / "CMakeLists.txt"))
             return folder.generic_string();
     const std::string own = relative.parent_path().generic_string();

@@ -44,11 +44,13 @@ struct ShotRecord
 {
     bool Cleared = false;
     bool Fell = false;
+    bool Rested = false;
+    bool Fired = false;
+    double TrySeconds = 0;
     int HighestNumber = 2;
     int Frames = 0;
     int Merges = 0;
     int StageBalls = 0;
-    int ReleaseFrame = 0;
     int MovingFrames = 0;
     int OffScreenFrames = 0;
     char Error[200] = {};
@@ -59,15 +61,27 @@ ShotRecord Record(const ShotOutcome& o)
     ShotRecord r;
     r.Cleared = o.Cleared;
     r.Fell = o.Fell;
+    r.Rested = o.Rested;
+    r.Fired = o.Fired;
+    r.TrySeconds = o.TrySeconds;
     r.HighestNumber = o.HighestNumber;
     r.Frames = o.Frames;
     r.Merges = o.Merges;
     r.StageBalls = o.StageBalls;
-    r.ReleaseFrame = o.ReleaseFrame;
     r.MovingFrames = o.MovingFrames;
     r.OffScreenFrames = o.OffScreenFrames;
     std::snprintf(r.Error, sizeof(r.Error), "%s", o.Error.c_str());
     return r;
+}
+
+// The nearest-rank percentile (0 for none).
+double Percentile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const auto rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(values.size())));
+    return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
 }
 
 // The stage's report from its shots in grid order; the first shot that could
@@ -77,7 +91,7 @@ StageReport Aggregate(int stage, const GridOptions& grid, const std::vector<Grid
 {
     StageReport report;
     report.Stage = stage;
-    std::vector<int> tryFrames;
+    std::vector<double> tries;
     for (std::size_t i = 0; i < shots.size(); ++i)
     {
         const ShotRecord& r = records[i];
@@ -90,12 +104,15 @@ StageReport Aggregate(int stage, const GridOptions& grid, const std::vector<Grid
         const bool firm = shot.Pull >= grid.FirmPull && std::abs(shot.Angle) <= grid.FirmAngle;
         ++report.Shots;
         report.StageBalls = r.StageBalls;
-        tryFrames.push_back(std::max(0, r.Frames - r.ReleaseFrame));
         report.FirmShots += firm ? 1 : 0;
         report.SimulatedSeconds += r.Frames * static_cast<double>(grid.Shot.FrameTime);
         report.HighestNumber = std::max(report.HighestNumber, r.HighestNumber);
         report.MovingFrames += r.MovingFrames;
         report.OffScreenFrames += r.OffScreenFrames;
+        report.Falls += r.Fell ? 1 : 0;
+        report.Rests += r.Rested ? 1 : 0;
+        if (r.Fired)
+            tries.push_back(r.TrySeconds);
         if (r.Cleared)
         {
             if (report.Clears == 0 || std::abs(shot.Angle) < std::abs(report.BestAngle))
@@ -111,13 +128,7 @@ StageReport Aggregate(int stage, const GridOptions& grid, const std::vector<Grid
         }
     }
     report.Reaches2048 = report.HighestNumber >= 2048;
-    if (!tryFrames.empty())
-    {
-        std::sort(tryFrames.begin(), tryFrames.end());
-        const std::size_t at = (tryFrames.size() * 95 + 99) / 100 - 1;
-        report.TryP95Seconds =
-            tryFrames[std::min(at, tryFrames.size() - 1)] * static_cast<double>(grid.Shot.FrameTime);
-    }
+    report.P95TrySeconds = Percentile(tries, 0.95);
     return report;
 }
 } // namespace
@@ -143,9 +154,12 @@ std::vector<StageReport> SolveStages(const std::vector<int>& stages, const GridO
                 *current = stage;
             }
             const GridShot& shot = shots[static_cast<std::size_t>(item % perStage)];
-            const glm::vec2 pull = PullFor(shot.Angle, shot.Pull);
+            const glm::vec2 pull = PullPixels(PullFor(shot.Angle, shot.Pull), grid.Shot.Screen);
             // The finger moves from the start by −pull: down for a forward shot.
-            return Record(PlayStage(PullTimeline(grid.Shot.TouchStart, pull), grid.Shot));
+            const ShotOutcome outcome = PlayStage(PullTimeline(grid.Shot.TouchStart, pull), grid.Shot);
+            if (outcome.Cleared)
+                *current = 0; // the clear recorded the next stage: set it back for the next shot
+            return Record(outcome);
         };
     };
     const std::vector<ShotRecord> records =
@@ -159,17 +173,18 @@ std::vector<StageReport> SolveStages(const std::vector<int>& stages, const GridO
 void WriteCsv(std::ostream& out, const std::vector<StageReport>& reports)
 {
     out << "stage,shots,clears,clear_rate,firm_clear_rate,highest_number,reaches_2048,merges_per_clear,"
-           "offscreen_fraction,best_angle,best_pull,simulated_seconds,top_number,stage_balls,stars_reachable,"
-           "try_p95_seconds,error\n";
+           "offscreen_fraction,best_angle,best_pull,simulated_seconds,falls,rests,p95_try_seconds,top_number,"
+           "stage_balls,stars_reachable,error\n";
     for (const auto& r : reports)
     {
         std::string error = r.Error;
         std::replace(error.begin(), error.end(), '"', '\'');
         out << fmt::format(
-            "{},{},{},{:.4f},{:.4f},{},{},{:.2f},{:.4f},{:.1f},{:.0f},{:.1f},{},{},{},{:.2f},\"{}\"\n",
-            r.Stage, r.Shots, r.Clears, r.ClearRate(), r.FirmClearRate(), r.HighestNumber,
+            "{},{},{},{:.4f},{:.4f},{},{},{:.2f},{:.4f},{:.1f},{:.0f},{:.1f},{},{},{:.2f},{},{},{},\"{}\"\n", r.Stage,
+            r.Shots, r.Clears, r.ClearRate(), r.FirmClearRate(), r.HighestNumber,
             r.Reaches2048 ? "yes" : "no", r.MergesPerClear(), r.OffScreenFraction(), r.BestAngle, r.BestPull,
-            r.SimulatedSeconds, r.TopNumber, r.StageBalls, r.StarsReachable(), r.TryP95Seconds, error);
+            r.SimulatedSeconds, r.Falls, r.Rests, r.P95TrySeconds, r.TopNumber, r.StageBalls, r.StarsReachable(),
+            error);
     }
 }
 

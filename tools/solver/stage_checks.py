@@ -18,6 +18,7 @@ FIRM_RATE = 0.90
 MAX_SKY = 0.30
 FINISH_FILL = 1.0 / 3.0
 MAX_LABEL_FIT = 1.0
+MAX_P95_TRY = 6.0          # seconds from release to clear, fall or restart, for 95 % of the shots
 DESIGNED = 300
 ENTRIES = 999
 NEW_KIND_EVERY, NEW_KIND_UNTIL = 30, 200
@@ -135,6 +136,8 @@ def check(rows):
                 failures.append(f"stage {k}: breather {rate:.3f} under {BREATHER_GAIN}x the median {median:.3f}")
         if float(row["offscreen_fraction"]) > MAX_OFFSCREEN:
             failures.append(f"stage {k}: ball off-screen in {row['offscreen_fraction']} of its frames")
+        if float(row["p95_try_seconds"]) > MAX_P95_TRY:
+            failures.append(f"stage {k}: 95 % of the tries take up to {row['p95_try_seconds']} s")
         if float(row["empty_sky"]) > MAX_SKY:
             failures.append(f"stage {k}: {row['empty_sky']} of the start view is empty sky")
         if float(row["finish_fill"]) < FINISH_FILL:

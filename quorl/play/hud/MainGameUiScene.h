@@ -6,12 +6,13 @@
 // The first-run tutorial tells what each touch does: its overlay asks for a
 // tap (the touch that dismisses it does not aim), then the aim hint shows
 // the pull while aiming is live and no finger is down, until the shot.
+// A try that ends at rest shows "TRY AGAIN" until the stage restarts.
 #include <string>
 #include <string_view>
 
 #include "engine/rx/Observable.h"
 #include "qn/core/SingletonComponent.h"
-#include "quorl/play/shell/GameShell.h"
+#include "quorl/play/shell/MainGameModel.h"
 
 namespace Engine
 {
@@ -54,6 +55,8 @@ public:
     Engine::GameObject* Tutorial() const { return tutorial; }
     Engine::GameObject* AimHint() const { return aimHint; }
     Engine::UI::Text* ErrorText() const { return errorText; }
+    Engine::GameObject* TryAgainText() const { return tryAgainText; }
+    Engine::GameObject* ClearText() const { return clearText; }
 
     void Visit(Engine::FieldVisitor& v) override;
     const char* TypeName() const override { return "MainGameUiScene"; }
@@ -76,6 +79,10 @@ private:
     Engine::UI::Text* errorText = nullptr;
     Engine::GameObject* hintPanel = nullptr;
     Engine::UI::Text* hintText = nullptr;
+    // The "TRY AGAIN" beat after a try that came to rest short of the hole.
+    Engine::GameObject* tryAgainText = nullptr;
+    // "CLEAR!" over the confetti from the drop until the clear panel.
+    Engine::GameObject* clearText = nullptr;
     Engine::Camera* mainCamera = nullptr;
     bool restartSubscribed = false;
 };

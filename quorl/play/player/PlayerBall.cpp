@@ -15,6 +15,7 @@
 #include "quorl/play/player/ShotMath.h"
 #include "quorl/play/services/GameServices.h"
 #include "quorl/play/shell/GameShell.h"
+#include "quorl/play/shell/MainGameModel.h"
 
 namespace Quorl::Game::Player
 {
@@ -31,9 +32,15 @@ void PlayerBall::Initialize(PlayerBallSettings* settings)
     playerBallSettings = settings;
     playerTransform = GetTransform();
     ballRigidBody = GetGameObject()->GetComponent<Engine::Rigidbody>();
+    // The ball waits at its start, out of the simulation, until the shot: how
+    // many steps ran before the stage was built (which depends on the frame
+    // rate) then changes nothing.
+    if (ballRigidBody)
+        ballRigidBody->SetIsKinematic(true);
     fallen = false;
     fallHeard = false;
-    Engine::Rx::EveryUpdate().Subscribe([this](std::int64_t) { CheckFall(); }).AddTo(this);
+    // On the fixed step, like everything else that decides the outcome.
+    Engine::Rx::EveryFixedUpdate().Subscribe([this](std::int64_t) { CheckFall(); }).AddTo(this);
 }
 
 void PlayerBall::CheckFall()
@@ -42,19 +49,18 @@ void PlayerBall::CheckFall()
     // game-over line stops every effect); a ball sinking into the hole has
     // cleared the stage first.
     if (!fallHeard && GetTransform()->Position().y < fallSoundLineY &&
-        Shell::State() != GameState::GameClear && Shell::State() != GameState::EndInterstitial)
+        MainGameModel::Instance()->GameState() != GameState::GameClear &&
+        MainGameModel::Instance()->GameState() != GameState::EndInterstitial)
     {
         fallHeard = true;
         Shell::PlaySE(Shell::FallSound);
     }
-    // One restart per ball: the reload takes effect on a later frame while
-    // the ball keeps falling, and the continue events go out once.
+    // Told once per ball: the restart (the flow's) takes effect on a later
+    // frame while the ball keeps falling.
     if (fallen || GetTransform()->Position().y >= gameOverLineY)
         return;
     fallen = true;
-    GameServices::EventAnalytics().SendContinueEvent();
-    GameServices::ProgressionAnalytics().SendContinueEvent();
-    Shell::ReloadMainGame();
+    MainGameModel::Instance()->Fall();
 }
 
 void PlayerBall::AddForce(const BallShotData& ballShotData)
@@ -63,6 +69,7 @@ void PlayerBall::AddForce(const BallShotData& ballShotData)
     dir.z = ballShotData.Direction().y;
     const glm::vec3 force = ShotMath::ShotImpulse(ballShotData, playerBallSettings->AddPower(), dir.y);
     Engine::Log::Info("({:.2f}, {:.2f}, {:.2f})", force.x, force.y, force.z);
+    ballRigidBody->SetIsKinematic(false);
     ballRigidBody->AddForce(force, Engine::ForceMode::Impulse);
 }
 

@@ -2,15 +2,15 @@
 
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "engine/core/SceneManager.h"
 #include "quorl/play/camera/CameraController.h"
+#include "quorl/play/shell/MainGameModel.h"
 #include "quorl/play/stage/Hole.h"
 #include "quorl/play/stage/StageBall.h"
 #include "quorl/play/stage/StageMirror.h"
 #include "quorl/play/stage/StageParent.h"
 #include "quorl/play/stage/StageSettings.h"
-#include "quorl/save/SaveDataManager.h"
 
 namespace Quorl::Game::Stage
 {
@@ -36,7 +36,7 @@ StageSettings* StageManager::Settings() const
 bool StageManager::Fail(std::string error)
 {
     loadError = std::move(error);
-    Engine::Log::Error("{}", loadError);
+    Engine::Log::Write(Engine::Log::Level::Error, loadError);
     if (ErrorListener())
         ErrorListener()(loadError);
     return false;
@@ -104,8 +104,7 @@ bool StageManager::Initialize(Player::PlayerBall* playerBall, CameraController* 
     loadError.clear();
     if (Engine::SceneManager::GetActiveScene()->Name() == MainGameSceneName)
     {
-        Common::Save::SaveDataManager::Load();
-        if (!BuildStage(Common::Save::SaveDataManager::SaveData().CurrentStageID, camera))
+        if (!BuildStage(MainGameModel::Instance()->StageID(), camera))
             return false;
     }
     if (!hole)

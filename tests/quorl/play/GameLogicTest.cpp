@@ -1,11 +1,17 @@
 // The formulas and rules of the gameplay as tables of cases.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/testing/FrameRunner.h"
 #include "quorl/play/camera/CameraController.h"
+#include "quorl/play/flow/RestRule.h"
 #include "quorl/play/input/BallData.h"
 #include "quorl/play/player/BallNumber.h"
 #include "quorl/play/player/BallShotData.h"
@@ -145,6 +151,45 @@ TEST(PowerGaugeTest, ShowsOnlyOnceTheFingerHasPulled)
     EXPECT_TRUE(go->ActiveSelf());
     gauge->SetActive(false);
     EXPECT_FALSE(go->ActiveSelf());
+}
+
+// The end of a try: every ball slower than the rest speed for the rest time
+// (counted in fixed steps); a faster step starts the count again; once ended
+// it stays ended whatever moves afterwards.
+TEST(RestRuleTest, EndsAfterTheRestTimeOfSlowStepsAndStaysEnded)
+{
+    const float step = 0.02f;
+    const int needed = static_cast<int>(std::lround(RestRule::RestSeconds / step));
+    struct Case
+    {
+        const char* name;
+        std::vector<float> speeds;
+        int endsAt; // 1-based step; 0: never
+    } cases[] = {
+        {"at rest from the start", std::vector<float>(needed, 0.f), needed},
+        {"just under the speed", std::vector<float>(needed, RestRule::RestSpeed * 0.99f), needed},
+        {"at the speed is moving", std::vector<float>(needed + 5, RestRule::RestSpeed), 0},
+        {"one step short", std::vector<float>(needed - 1, 0.f), 0},
+    };
+    for (const Case& c : cases)
+    {
+        RestRule rule;
+        int endedAt = 0;
+        for (std::size_t i = 0; i < c.speeds.size(); ++i)
+            if (rule.Step(c.speeds[i], step) && endedAt == 0)
+                endedAt = static_cast<int>(i) + 1;
+        EXPECT_EQ(endedAt, c.endsAt) << c.name;
+    }
+    // A bump restarts the count; after the end nothing wakes the try.
+    RestRule rule;
+    for (int i = 0; i < needed - 1; ++i)
+        EXPECT_FALSE(rule.Step(0.f, step));
+    EXPECT_FALSE(rule.Step(1.f, step));
+    for (int i = 0; i < needed - 1; ++i)
+        EXPECT_FALSE(rule.Step(0.f, step));
+    EXPECT_TRUE(rule.Step(0.f, step));
+    EXPECT_TRUE(rule.Step(5.f, step));
+    EXPECT_TRUE(rule.Ended());
 }
 
 TEST(MergeSoundTest, PitchClimbsWithTheNumber)
@@ -290,6 +335,111 @@ TEST_F(AuthoringTest, CameraClosesOnTheFinishWhileTheBallIsNearTheHole)
     cam->Follow(1.f);
     EXPECT_FALSE(cam->IsFinishing());
     ExpectVec(cam->GetTransform()->Position(), {0, 7, 2});
+}
+
+} // namespace
+} // namespace Quorl::Game
+
+namespace Quorl::Game
+{
+namespace
+{
+
+double Linear(double c)
+{
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+double Luminance(glm::dvec3 c)
+{
+    return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b);
+}
+double Contrast(glm::dvec3 a, glm::dvec3 b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every label the game shows over its scene (the stage label, the first-run
+// title, "TRY AGAIN", "CLEAR!") reads at 4.5:1 or better against what is
+// behind it: its plate laid over the sky, the green or white (the lightest
+// thing the camera can show).
+TEST(ReadabilityTest, LabelsOverTheSceneReadAtLeastFourAndAHalfToOne)
+{
+    std::ifstream in(std::string(QUORL_CONTENT_DIR) + "/Scenes/MainGameUi.scene.json");
+    const auto scene = nlohmann::json::parse(in);
+    std::function<const nlohmann::json*(const nlohmann::json&, const std::string&)> find =
+        [&](const nlohmann::json& o, const std::string& name) -> const nlohmann::json*
+    {
+        if (o.value("name", "") == name)
+            return &o;
+        if (!o.contains("children"))
+            return nullptr;
+        for (const auto& c : o.at("children"))
+            if (const auto* f = find(c, name))
+                return f;
+        return nullptr;
+    };
+    const auto colour = [](const nlohmann::json& o, const char* type) -> std::optional<glm::dvec4>
+    {
+        for (const auto& c : o.value("components", nlohmann::json::array()))
+            if (c.at("type") == type)
+            {
+                const auto& v = c.at("fields").at("color");
+                return glm::dvec4(v[0].get<double>(), v[1].get<double>(), v[2].get<double>(),
+                                  v[3].get<double>());
+            }
+        return std::nullopt;
+    };
+    const nlohmann::json* ui = nullptr;
+    for (const auto& o : scene.at("objects"))
+        if (o.value("name", "") == "MainGameUi")
+            ui = &o;
+    ASSERT_NE(ui, nullptr);
+    // An object by its path below the UI's root.
+    const auto at = [&](const std::string& path) -> const nlohmann::json*
+    {
+        const nlohmann::json* o = ui;
+        std::size_t from = 0;
+        while (o && from <= path.size())
+        {
+            const std::size_t slash = std::min(path.find('/', from), path.size());
+            const std::string name = path.substr(from, slash - from);
+            const nlohmann::json* next = nullptr;
+            if (o->contains("children"))
+                for (const auto& c : o->at("children"))
+                    if (c.value("name", "") == name)
+                        next = &c;
+            o = next;
+            from = slash + 1;
+        }
+        return o;
+    };
+    struct Label
+    {
+        const char* text;  // the object with the Text
+        const char* plate; // the object with its plate
+    } labels[] = {{"SafeArea/LevelText", "SafeArea/LevelPlate"},
+                  {"Title", "Title"},
+                  {"SafeArea/TryAgain", "SafeArea/TryAgain"},
+                  {"SafeArea/ClearText", "SafeArea/ClearText"}};
+    const glm::dvec3 behind[] = {{0.56, 0.83, 0.96}, {0.45, 0.75, 0.35}, {1.0, 1.0, 1.0}};
+    for (const Label& l : labels)
+    {
+        const auto* textObject = at(l.text);
+        const auto* plateObject = at(l.plate);
+        ASSERT_TRUE(textObject && plateObject) << l.text;
+        std::optional<glm::dvec4> text = colour(*textObject, "Text");
+        if (!text)
+            text = colour(*find(*textObject, "Label"), "Text");
+        const std::optional<glm::dvec4> plate = colour(*plateObject, "Image");
+        ASSERT_TRUE(text && plate) << l.text;
+        for (const glm::dvec3 b : behind)
+        {
+            const glm::dvec3 under = glm::dvec3(*plate) * plate->a + b * (1.0 - plate->a);
+            EXPECT_GE(Contrast(glm::dvec3(*text), under), 4.5)
+                << l.text << " over " << b.r << "," << b.g << "," << b.b;
+        }
+    }
 }
 
 } // namespace

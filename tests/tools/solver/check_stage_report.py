@@ -23,7 +23,7 @@ import stage_checks as checks  # noqa: E402
 # The solver's own columns, as a replay must give them again.
 SOLVER_COLUMNS = ("shots", "clears", "clear_rate", "firm_clear_rate", "highest_number", "reaches_2048",
                   "merges_per_clear", "offscreen_fraction", "top_number", "stage_balls", "stars_reachable",
-                  "try_p95_seconds")
+                  "p95_try_seconds", "falls", "rests")
 CONTENT_COLUMNS = ("fingerprint", "colour_set", "element_kinds", "label_fit", "hint")
 
 
