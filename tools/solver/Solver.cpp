@@ -180,11 +180,11 @@ void WriteCsv(std::ostream& out, const std::vector<StageReport>& reports)
         std::string error = r.Error;
         std::replace(error.begin(), error.end(), '"', '\'');
         out << fmt::format(
-            "{},{},{},{:.4f},{:.4f},{},{},{:.2f},{:.4f},{:.1f},{:.0f},{:.1f},{},{},{:.2f},{},{},{},\"{}\"\n", r.Stage,
-            r.Shots, r.Clears, r.ClearRate(), r.FirmClearRate(), r.HighestNumber,
+            "{},{},{},{:.4f},{:.4f},{},{},{:.2f},{:.4f},{:.1f},{:.0f},{:.1f},{},{},{:.2f},{},{},{},\"{}\"\n",
+            r.Stage, r.Shots, r.Clears, r.ClearRate(), r.FirmClearRate(), r.HighestNumber,
             r.Reaches2048 ? "yes" : "no", r.MergesPerClear(), r.OffScreenFraction(), r.BestAngle, r.BestPull,
-            r.SimulatedSeconds, r.Falls, r.Rests, r.P95TrySeconds, r.TopNumber, r.StageBalls, r.StarsReachable(),
-            error);
+            r.SimulatedSeconds, r.Falls, r.Rests, r.P95TrySeconds, r.TopNumber, r.StageBalls,
+            r.StarsReachable(), error);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/rx/operators/Filter.h"
 #include "qn/log/QNDebug.h"
 #include "quorl/play/camera/CameraController.h"
+#include "quorl/play/hud/GameClearUI.h"
 #include "quorl/play/hud/MainGameUiScene.h"
 #include "quorl/play/input/InputManager.h"
 #include "quorl/play/player/PlayerBall.h"
@@ -24,8 +25,6 @@
 #include "quorl/play/stage/StageBall.h"
 #include "quorl/play/stage/StageManager.h"
 #include "quorl/play/stage/StageStars.h"
-#include "quorl/play/hud/GameClearUI.h"
-#include "quorl/play/hud/MainGameUiScene.h"
 #include "quorl/save/SaveDataManager.h"
 #include "quorl/save/StageBestData.h"
 

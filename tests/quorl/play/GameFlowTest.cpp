@@ -305,15 +305,15 @@ TEST_F(GameFlowTest, ClearPanelShowsTheHighestNumberTheBestAndStarsAndKeepsTheBe
     EXPECT_EQ(best.BestNumber(1), 4);
     EXPECT_EQ(best.BestStars(1), 3);
     EXPECT_EQ(best.BestNumber(2), 0);
-    // The progress record keeps its own form and value beside it.
-    EXPECT_EQ(StoredStage(), 1);
+    // The progress record goes on as before beside it (the clear moved it on).
+    EXPECT_EQ(StoredStage(), 2);
 }
 
 TEST_F(GameFlowTest, ANewElementsHintShowsUntilTheShot)
 {
-    LoadStage(20, false, Pull(500)); // the first stage with bumpers
+    LoadStage(20, false, Pull(500)); // the first stage with a slope
     ASSERT_NE(ui->HintText(), nullptr);
-    EXPECT_EQ(ui->HintText()->GetText(), "BUMPERS BOUNCE!");
+    EXPECT_EQ(ui->HintText()->GetText(), "SLOPES PULL YOUR BALL!");
     Step(1);
     EXPECT_TRUE(Active(ui->HintText()));
     ASSERT_TRUE(StepUntil([&] { return Controller()->IsShooting(); }, 60));
@@ -386,7 +386,10 @@ TEST_F(GameFlowTest, TouchesWaitHalfASecondAfterTheAdCloses)
     Model().GameClear(2, false);
     ASSERT_TRUE(StepUntil([&] { return ads->Close != nullptr; }, 90));
     int starts = 0;
-    Input::InputManager::Acquire()->OnTouchStartAsObservable().Subscribe([&](Engine::Rx::Unit) { ++starts; }).AddTo(ui);
+    Input::InputManager::Acquire()
+        ->OnTouchStartAsObservable()
+        .Subscribe([&](Engine::Rx::Unit) { ++starts; })
+        .AddTo(ui);
     const double closedAt = Engine::Time::Now();
     ads->Close();
     Engine::InputTimeline taps;
