@@ -102,7 +102,7 @@ def slider(ms, s, x, z, sx, sz, travel, period, phase=0.0):
         ms.renderer(ms.PRIMITIVES["Cube"], blue),
         ms.box_collider(bounce=0.4, friction=0.1),
         {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
-        {"type": "Slider", "fields": {"travel": [round(travel[0], 3), 0, round(travel[1], 3)],
+        {"type": "SlidingWall", "fields": {"travel": [round(travel[0], 3), 0, round(travel[1], 3)],
                                       "period": round(period, 3), "phase": round(phase, 3)}}]))
 
 

@@ -365,12 +365,17 @@ class Stage:
     def reach_box(self, margin=0.15, top=0.6):
         return (self.lo[0] - margin, self.hi[0] + margin, self.lo[1] - margin, self.hi[1] + margin, top)
 
+    def merge_places(self):
+        """Where the stage balls a chain from 2 can merge lie (a 64 with no 32 before it is not one)."""
+        have = set(self.numbers)
+        return [p for n, p in zip(self.numbers, self.ball_places) if all(i in have for i in range(n))]
+
     def finish_box(self):
-        """The hole's tile and the stage ball nearest to it (the last merge on the way in)."""
+        """The hole's tile and the mergeable stage ball nearest to it (the last merge on the way in)."""
         gx, gz = self.goal
         x0, x1, z0, z1 = gx - 1.0, gx + 1.0, gz - 1.0, gz + 1.0
-        if self.ball_places:
-            bx, bz = min(self.ball_places, key=lambda p: math.hypot(p[0] - gx, p[1] - gz))
+        if self.merge_places():
+            bx, bz = min(self.merge_places(), key=lambda p: math.hypot(p[0] - gx, p[1] - gz))
             x0, x1, z0, z1 = min(x0, bx - 0.4), max(x1, bx + 0.4), min(z0, bz - 0.4), max(z1, bz + 0.4)
         return x0, x1, z0, z1
 
@@ -411,9 +416,9 @@ class Stage:
     def finish_radius(self):
         """How near the goal the ball is as it passes the last stage ball on the way in."""
         gx, gz = self.goal
-        if not self.ball_places:
+        if not self.merge_places():
             return 1.2
-        bx, bz = min(self.ball_places, key=lambda p: math.hypot(p[0] - gx, p[1] - gz))
+        bx, bz = min(self.merge_places(), key=lambda p: math.hypot(p[0] - gx, p[1] - gz))
         return max(1.2, math.hypot(bx - gx, bz - gz) - 0.2)
 
     def framing(self, views):
@@ -1044,7 +1049,7 @@ def fit_for_slot(row, family, k, rates, r3):
     rate = float(row["clear_rate"])
     if float(row["offscreen_fraction"]) > checks.MAX_OFFSCREEN * 0.8:
         return None
-    if float(row["p95_try_seconds"]) > MAX_P95_TRY:
+    if float(row["p95_try_seconds"]) > MAX_P95_TRY * 0.95:  # a margin for the mirrored remixes
         return None
     if float(row["merges_per_clear"]) < (0.25 if family.startswith("intro_") else MIN_MERGES):
         return None

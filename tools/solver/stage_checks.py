@@ -60,10 +60,12 @@ def element_kinds(prefab):
             t = c["type"]
             if t == "Green":
                 kinds.add("green")
-            elif t in ("Hole", "Dent", "Bumper", "Slope", "Slider", "Spinner"):
+            elif t in ("Hole", "Dent", "Bumper", "Slope", "Spinner"):
                 kinds.add(t.lower())
             elif t == "StageBall":
                 kinds.add("ball")
+            elif t == "SlidingWall":
+                kinds.add("slider")
             elif t == "OneWayGate":
                 kinds.add("gate")
             elif t == "SurfacePatch":

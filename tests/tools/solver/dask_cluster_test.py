@@ -81,7 +81,8 @@ def main():
             while time.time() < deadline and "final:" not in open(log_path).read():
                 time.sleep(0.1)
             time.sleep(1.0)
-            killed = workers[0].poll() is None
+            # Mid-run: the worker is alive and the run not yet done.
+            killed = workers[0].poll() is None and run.poll() is None
             workers[0].send_signal(signal.SIGKILL)
             rc = run.wait(timeout=600)
         if rc != 0 or not killed:
