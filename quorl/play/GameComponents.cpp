@@ -46,7 +46,7 @@ void RegisterComponents()
     ComponentRegistry::Register<Stage::Slope>("Slope");
     ComponentRegistry::Register<Stage::OneWayGate>("OneWayGate");
     ComponentRegistry::Register<Stage::Bumper>("Bumper");
-    ComponentRegistry::Register<Stage::Slider>("Slider");
+    ComponentRegistry::Register<Stage::SlidingWall>("SlidingWall");
     ComponentRegistry::Register<Stage::Spinner>("Spinner");
     ComponentRegistry::Register<CameraController>("CameraController");
     ComponentRegistry::Register<InGameManager>("InGameManager");

@@ -1,39 +1,47 @@
 #!/usr/bin/python3
-"""Generates the stages under content/Stages/: stage templates (prefab format),
-the stage list with each stage's camera and focus, colour sets, ball looks and
-tuning records.
+"""Generates the stages under content/Stages/: stage templates (prefab form,
+written compactly), the stage list with each entry's camera, focus and finish
+view, colour sets, ball looks and tuning records.
 
 Stages 1-3 are fixed designs for a first-time player. The rest come from
 parametrised design families (straight and bent greens, narrow passes, dents,
-gaps, cone slaloms, lanes of balls that invite a merge chain, 2048 runs): the
-generator builds a pool of candidates, plays every candidate over the
-solver's full grid of shots (quorl_solver, every core), and fills the stage
-list in order with candidates whose clear rate lands on the target curve:
+gaps, cone slaloms, lanes of balls that invite a merge chain, 2048 runs, and
+courses with the elements of course_elements.py: slopes, ice and sand,
+one-way gates, spinners, sliding walls and bumpers). The generator builds a
+pool of candidates, plays every candidate over the solver's full grid of
+shots, and fills the 300 designed stages in order with candidates whose clear
+rate lands on the target curve (stage_checks.py holds the rules):
 
   * stages 1-3 clear on at least 90 % of firm pulls (>= 280 units of the
-    750x1334 reference canvas, 200 px on the default 540x960 window, within
-    20 degrees of straight down) and stage 1 also clears with a straight pull
-    of 250-300 units (the tutorial's hint drags 260);
-  * after that a gentle ramp: no stage more than twice as hard as the one
-    before (clear rate at least half the previous one), none under 5 %
-    before stage 40;
-  * 2048 reachable on at least ten stages; every stage with merges on the
-    way (at least one merge per clear on average from stage 4 on);
-  * the camera keeps the moving ball on screen above the banner in at least
-    99 % of its frames over the whole grid;
-  * 95 % of the shots end their try (clear, fall, or rest and restart)
-    within 6 s of the release.
+    750x1334 reference canvas, within 20 degrees of straight down) and stage 1
+    also clears with a straight pull of 250-300 units (the tutorial's hint);
+  * no stage more than twice as hard as the one before, none under 5 % before
+    stage 100 and none under 3 %; from stage 20 every 10th stage a breather
+    (at least 1.5 times the median of the 9 before); each element kind first
+    on a breather with its hint line (INTRO_SLOTS), later in harder uses;
+  * 2048 reachable on at least 40 entries; merges on the way from stage 4 on;
+    no two designed stages with the same layout;
+  * the moving ball on screen above the banner in at least 99 % of its
+    frames, 95 % of the tries over within 6 s, at most 30 % empty sky in the
+    start view, the finish (hole and last merge) at least a third of the
+    screen's height in the finish view, every label within its ball.
 
-The camera of each stage is fitted to the course: at the start the whole
-course sits between the stage label and the lower third (room to pull below
-the ball), and the focus the camera glides to frames what is left of the way
-above the banner. The final stage list is played once more and its report
-is written under tests/data/game/solver/; the run fails when a stage misses
-the curve.
+Entries 301-999 remix stages 41-300 in a fixed order (mirrored in a new
+colour set, recoloured, mirrored in a third set), each played like the others.
 
-Run from the repository root after building the solver:
-    python3 tools/solver/make_stages.py [--solver build/tools/solver/quorl_solver] [--jobs N]
-    python3 tools/solver/make_stages.py --write-only   (rewrite the files of the last selection)
+The candidates run as Dask tasks (stage_tasks.py), each task the C++ solver on
+a few entries: on the cluster at --scheduler ADDRESS (every worker needs this
+checkout and the solver at the same path), else on a local cluster of --jobs
+worker processes. The rows depend only on the entries, so the output is the
+same byte for byte for any worker count, local or on a cluster, and a task
+lost with its worker runs again elsewhere. The final list is played once more
+and its report (solver.csv and .svg, with the content's columns) is written
+under tests/data/game/solver/; the run fails when an entry misses a rule.
+
+Run from the repository root after building the solver (Debian's python3 with
+python3-distributed):
+    tools/solver/make_stages.py [--scheduler ADDRESS | --jobs N] [--cache FILE]
+    tools/solver/make_stages.py --write-only [--entries N --out DIR]   (replay the last selection)
 """
 import argparse
 import csv

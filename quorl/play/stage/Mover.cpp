@@ -28,13 +28,13 @@ void Mover::FixedUpdate()
          placedRotation);
 }
 
-void Slider::Pose(float seconds, glm::vec3 placed, glm::quat)
+void SlidingWall::Pose(float seconds, glm::vec3 placed, glm::quat)
 {
     const float turn = period > 0.f ? seconds / period + phase : phase;
     GetTransform()->SetLocalPosition(placed + travel * std::sin(glm::two_pi<float>() * turn));
 }
 
-void Slider::Visit(Engine::FieldVisitor& v)
+void SlidingWall::Visit(Engine::FieldVisitor& v)
 {
     v.Field("travel", travel);
     v.Field("period", period);

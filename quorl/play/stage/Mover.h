@@ -1,6 +1,6 @@
 #pragma once
 // Course parts that move on their own, on a kinematic body that pushes the
-// balls: a Slider goes to and fro along `travel` (local units, from where it
+// balls: a SlidingWall goes to and fro along `travel` (local units, from where it
 // was placed), a Spinner turns about its up axis at `degreesPerSecond`.
 // Both follow the number of fixed steps since they started, never the frame
 // time, so every run of a shot meets them in the same places.
@@ -35,14 +35,14 @@ private:
     bool started = false;
 };
 
-class Slider : public Mover
+class SlidingWall : public Mover
 {
 public:
     glm::vec3 Travel() const { return travel; }
     void Mirror() override { travel.x = -travel.x; }
 
     void Visit(Engine::FieldVisitor& v) override;
-    const char* TypeName() const override { return "Slider"; }
+    const char* TypeName() const override { return "SlidingWall"; }
 
 protected:
     void Pose(float seconds, glm::vec3 placedPosition, glm::quat placedRotation) override;

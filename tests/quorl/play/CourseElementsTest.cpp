@@ -13,12 +13,12 @@
 #include "engine/physics/Colliders.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/Simulation.h"
+#include "quorl/play/hud/GameClearUI.h"
 #include "quorl/play/stage/Bumper.h"
 #include "quorl/play/stage/CourseZones.h"
 #include "quorl/play/stage/Mover.h"
 #include "quorl/play/stage/StageMirror.h"
 #include "quorl/play/stage/StageStars.h"
-#include "quorl/play/hud/GameClearUI.h"
 #include "quorl/save/StageBestData.h"
 
 namespace Quorl::Game::Stage
@@ -184,11 +184,11 @@ struct MoverPose
 MoverPose MoversAfter(int steps, float frameTime)
 {
     Engine::Testing::FrameRunner runner(frameTime);
-    GameObject* wall = GameObject::Create("Slider");
+    GameObject* wall = GameObject::Create("SlidingWall");
     wall->GetTransform()->SetPosition({1.f, 0.25f, 2.f});
     wall->AddComponent<Engine::Rigidbody>()->SetIsKinematic(true);
     wall->AddComponent<Engine::BoxCollider>();
-    auto* slider = wall->AddComponent<Slider>();
+    auto* slider = wall->AddComponent<SlidingWall>();
     GameObject* arm = GameObject::Create("Spinner");
     arm->AddComponent<Engine::Rigidbody>()->SetIsKinematic(true);
     arm->AddComponent<Engine::BoxCollider>();
@@ -223,12 +223,12 @@ TEST(CourseDeterminismTest, SameShotSameOutcomeTwiceAndAtAnotherFrameRate)
     {
         Zone<SurfacePatch>({0.f, 0.3f, 1.f}, {2.f, 0.6f, 1.f})->SetDamping(1.f);
         Zone<Slope>({0.f, 0.3f, 2.5f}, {2.f, 0.6f, 1.f}, 60.f);
-        GameObject* wall = GameObject::Create("Slider");
+        GameObject* wall = GameObject::Create("SlidingWall");
         wall->GetTransform()->SetPosition({0.f, 0.25f, 4.f});
         wall->GetTransform()->SetLocalScale({1.f, 0.5f, 0.3f});
         wall->AddComponent<Engine::Rigidbody>()->SetIsKinematic(true);
         wall->AddComponent<Engine::BoxCollider>();
-        wall->AddComponent<Slider>();
+        wall->AddComponent<SlidingWall>();
     };
     const Rolled a = Roll(course, {0.2f, 0.f, 4.f}, 150);
     const Rolled b = Roll(course, {0.2f, 0.f, 4.f}, 150);
@@ -246,10 +246,10 @@ TEST(StageMirrorTest, FlipsPlacesTurnsAndMotion)
     zone->GetTransform()->SetParent(root->GetTransform());
     zone->GetTransform()->SetLocalPosition({1.5f, 0.3f, 2.f});
     zone->GetTransform()->SetLocalEulerAngles({0.f, 60.f, 0.f});
-    GameObject* wall = GameObject::Create("Slider");
+    GameObject* wall = GameObject::Create("SlidingWall");
     wall->GetTransform()->SetParent(root->GetTransform());
     wall->GetTransform()->SetLocalPosition({-0.5f, 0.25f, 4.f});
-    auto* slider = wall->AddComponent<Slider>();
+    auto* slider = wall->AddComponent<SlidingWall>();
     auto* spinner = wall->AddComponent<Spinner>();
     const glm::vec3 forward = zone->GetTransform()->Forward();
 
