@@ -14,9 +14,7 @@ shopt -s nullglob
 packages=("$debs"/*.deb)
 [ ${#packages[@]} -gt 0 ] || { echo "no .deb files in $debs" >&2; exit 1; }
 rm -rf "$work"
-mkdir -p "$work/tmp"
-# lintian leaves a cache file behind in TMPDIR: it gets one of its own here.
-export TMPDIR=$work/tmp
+mkdir -p "$work"
 
 unpack() {
   local deb

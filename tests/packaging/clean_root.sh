@@ -142,6 +142,8 @@ mkdir -p "$work"
     unmount_all
     tar -C "$building" -cf "$base.part" . && mv "$base.part" "$base"
     rm -rf --one-file-system "$building"
+    # Downloaded packages unused for a month are superseded versions.
+    find "$cache/archives" -name '*.deb' -atime +30 -delete
     # Older bases of this archive are of no further use.
     for old in "$cache/$suite-$(printf '%s' "$mirror" | tr -c 'A-Za-z0-9' '_')"-*.tar; do
       [ "$old" = "$base" ] || rm -f "$old"

@@ -486,10 +486,8 @@ TEST(GameWindowSizes, TheTutorialPullClearsStageOneAtAnyWindowSize)
     for (const auto& [w, h] : {std::pair{360, 640}, std::pair{1080, 1920}})
     {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        const fs::path dir =
-            fs::temp_directory_path() / ("game_size_" + std::to_string(w) + "_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        Engine::Testing::TempFolder temp("game-size");
+        const fs::path dir = temp.Path();
         const Layout layout = Layout::FromScene(w, h);
         json frames = json::array();
         Tap(frames, DismissTap, layout.Tap);
@@ -509,8 +507,11 @@ TEST(GameWindowSizes, TheTutorialPullClearsStageOneAtAnyWindowSize)
             ++loads;
         EXPECT_EQ(loads, 2u) << "stage 1 then, after NEXT, stage 2: " << output;
         EXPECT_EQ(StoredStage(dir), 2) << output;
-        if (!::testing::Test::HasFailure())
-            fs::remove_all(dir);
+        if (::testing::Test::HasFailure())
+        {
+            temp.Keep();
+            ADD_FAILURE() << "the files are kept in " << dir;
+        }
     }
 }
 
@@ -523,10 +524,8 @@ TEST(GameWindowSizes, TappingTheAdsCloseTwiceKeepsTheClear)
     for (const float gap : {0.3f, 0.5f, 0.8f})
     {
         SCOPED_TRACE(gap);
-        const fs::path dir =
-            fs::temp_directory_path() /
-            ("game_adclose_" + std::to_string(static_cast<int>(gap * 10)) + "_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
+        Engine::Testing::TempFolder temp("game-adclose");
+        const fs::path dir = temp.Path();
         std::string output;
         ASSERT_TRUE(StoreProgress(dir, 3, false, output)) << output;
         json frames = json::array();
@@ -560,7 +559,10 @@ TEST(GameWindowSizes, TappingTheAdsCloseTwiceKeepsTheClear)
         ASSERT_TRUE(after.Loaded()) << output;
         const int y = Height - static_cast<int>(layout.Next.Y);
         EXPECT_GT(after.Share(160, y - 30, 380, y + 30, NextGreen), 0.6) << "no clear panel";
-        if (!::testing::Test::HasFailure())
-            fs::remove_all(dir);
+        if (::testing::Test::HasFailure())
+        {
+            temp.Keep();
+            ADD_FAILURE() << "the files are kept in " << dir;
+        }
     }
 }
