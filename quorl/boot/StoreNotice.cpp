@@ -3,13 +3,13 @@
 #include <optional>
 #include <utility>
 
-#include "quorl/popup/PopupManager.h"
-#include "quorl/scene/StartupProblem.h"
 #include "engine/app/Application.h"
 #include "engine/core/FrameHooks.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "qn/persistence/SaveDataContext.h"
+#include "quorl/popup/PopupManager.h"
+#include "quorl/scene/StartupProblem.h"
 
 namespace Quorl::StoreNotice
 {
@@ -54,19 +54,22 @@ void WatchSaves(float retrySeconds)
 {
     static float interval = RetrySeconds;
     interval = retrySeconds;
+    // Retries follow the game's own clock (unscaled, so a paused game still
+    // retries), which a headless run steps frame by frame like a window.
+    static float nextTry = 0.f;
+    nextTry = 0.f;
     static bool installed = false;
     if (std::exchange(installed, true))
         return;
     QN::SaveDataContext::SaveFailed().Add([](const std::string& reason)
                                           { Tell(SaveFailedMessage(reason), true); });
     QN::SaveDataContext::SaveRecovered().Add([] { Tell(SaveRecoveredMessage, false); });
-    static float nextTry = 0.f;
     Engine::FrameHooks::Add(Engine::FramePhase::EndOfFrame,
                             []
                             {
                                 if (!QN::SaveDataContext::HasFailedSave())
                                     return;
-                                const float now = Engine::Time::RealtimeSinceStartup();
+                                const float now = Engine::Time::UnscaledTime();
                                 if (now < nextTry)
                                     return;
                                 nextTry = now + interval;
