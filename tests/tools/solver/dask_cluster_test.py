@@ -54,6 +54,10 @@ def main():
     parser.add_argument("--entries", type=int, default=16)
     args = parser.parse_args()
     tmp = tempfile.mkdtemp(prefix="quorl-dask-test-")
+    # The scheduler, the workers (their dask-worker-space) and the tasks keep
+    # their scratch files in this folder, removed at the end: a worker killed
+    # mid-task leaves its task's folder behind.
+    os.environ["TMPDIR"] = tmp
     procs = []
     try:
         sched_file = os.path.join(tmp, "scheduler.json")
