@@ -41,7 +41,8 @@ int main(int argc, char** argv)
     QN::DevTools::Register();
     QN::Network::NetworkManager::RegisterStartup();
 
-    std::unique_ptr<Engine::PreferenceStore> store;
+    // Static: in the browser main returns before the loop ends, and the shutdown step still reaches it.
+    static std::unique_ptr<Engine::PreferenceStore> store;
     Engine::App::Options options;
     options.ProductName = "quorl";
     options.Version = QUORL_VERSION;
@@ -49,7 +50,7 @@ int main(int argc, char** argv)
     options.FirstScene = "Boot";
     options.Window = {"Quorl", 540, 960};
     options.AddFlags = [](CLI::App& cli) { QN::DevTools::AddFlags(cli); };
-    options.OnStart = [&store]
+    options.OnStart = []
     {
         // Templates, configuration assets and scene files come from --content.
         Engine::Resources::SetContentDirectory(Engine::Application::ContentDir());
@@ -74,7 +75,7 @@ int main(int argc, char** argv)
             Quorl::StoreNotice::Unavailable(e.what());
         }
     };
-    options.OnShutdown = [&store]
+    options.OnShutdown = []
     {
         QN::SaveDataContext::SetStore(nullptr);
         if (store)

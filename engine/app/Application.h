@@ -28,7 +28,7 @@ struct Application
 
     static const std::string& ProductName();
     static const std::string& Version();
-    static const char* Platform(); // "Linux"
+    static const char* Platform(); // "Linux", "WebGL" in the browser
     static const std::string& ContentDir();
     static const std::string& DataPath();
     static const std::string& StreamingAssetsPath();
