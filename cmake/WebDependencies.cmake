@@ -20,8 +20,14 @@ foreach(entry glm nlohmann msgpack.hpp msgpack spdlog fmt CLI stb dtl)
   endif()
 endforeach()
 
+# QUORL_WEB_DEBUG: runtime checks and function names in stack traces.
+option(QUORL_WEB_DEBUG "Browser build with emscripten's assertions and function names" OFF)
+if(QUORL_WEB_DEBUG)
+  add_link_options(-sASSERTIONS=2 --profiling-funcs)
+endif()
+
 # Exceptions on in every object (the game throws and catches).
-add_compile_options(-fexceptions)
+add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
 function(quorl_web_library name)
@@ -48,7 +54,11 @@ quorl_web_library(nlohmann_json::nlohmann_json INCLUDES "${web_headers}")
 quorl_web_library(msgpackc-cxx INCLUDES "${web_headers}" DEFINES MSGPACK_DEFAULT_API_VERSION=3 MSGPACK_NO_BOOST)
 quorl_web_library(spdlog::spdlog INCLUDES "${web_headers}" DEFINES SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY=1)
 quorl_web_library(PkgConfig::IMGUI LIBS imgui INCLUDES "${web_inc}/imgui")
-quorl_web_library(PkgConfig::STB INCLUDES "${web_headers}/stb")
+# stb is headers with their code inside: compiled once here.
+add_library(quorl_web_stb STATIC "${CMAKE_SOURCE_DIR}/engine/platform/web/StbImplementation.c")
+target_include_directories(quorl_web_stb SYSTEM PUBLIC "${web_headers}/stb")
+target_compile_options(quorl_web_stb PRIVATE -w)
+quorl_web_library(PkgConfig::STB LINK quorl_web_stb)
 # The engine's GL: WebGL 2 from emscripten's own OpenGL ES 3 library.
 quorl_web_library(PkgConfig::EPOXY LINK -sUSE_WEBGL2=1 -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2)
 quorl_web_library(PkgConfig::XXHASH LIBS xxhash INCLUDES "${web_inc}")
@@ -65,3 +75,5 @@ target_include_directories(quorl_dtl SYSTEM INTERFACE "${web_headers}")
 
 # What libc++ 13 of the browser toolchain lacks of C++20 (defined only there).
 add_compile_options("SHELL:-include ${CMAKE_SOURCE_DIR}/engine/platform/web/LibcxxCompat.h")
+# <coroutine>, which that libc++ has only under experimental/.
+include_directories(SYSTEM "${CMAKE_SOURCE_DIR}/engine/platform/web/include")

@@ -163,6 +163,7 @@ bool RunOneFrame(Backend& backend, const Flags& flags, FrameClock& clock, FrameC
     return !(flags.Frames > 0 && clock.Frames >= flags.Frames);
 }
 
+#ifndef __EMSCRIPTEN__
 int Loop(Backend& backend, const Flags& flags)
 {
     using Clock = FrameClock::Clock;
@@ -178,6 +179,7 @@ int Loop(Backend& backend, const Flags& flags)
     Log::Info("Main loop ended after {} frames", clock.Frames);
     return Application::ExitCode();
 }
+#endif
 
 // What one run keeps from its start to its end. On the desktop it lives in
 // Run's frame; in the browser on the heap, as the page's animation frames

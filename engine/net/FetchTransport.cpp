@@ -49,14 +49,14 @@ EM_JS(void, QuorlFetchStart, (int id, const char* method, const char* url, const
     const controller = new AbortController();
     fetches[id] = controller;
     const init = { method: UTF8ToString(method), headers: [], signal: controller.signal,
-                   redirect: keepOrigin ? 'manual' : 'follow', cache: 'no-store' };
-    const lines = UTF8ToString(headers).split('\n');
+                   redirect: keepOrigin ? "manual" : "follow", cache: "no-store" };
+    const lines = UTF8ToString(headers).split("\n");
     for (let i = 0; i + 1 < lines.length; i += 2)
         init.headers.push([lines[i], lines[i + 1]]);
-    if (init.method !== 'GET')
+    if (init.method !== "GET")
         init.body = HEAPU8.slice(body, body + bodySize);
-    let why = '';
-    const timer = timeoutMs > 0 ? setTimeout(() => { why = 'Timed out after ' + timeoutMs + ' ms'; controller.abort(); }, timeoutMs) : 0;
+    let why = "";
+    const timer = timeoutMs > 0 ? setTimeout(() => { why = "Timed out after " + timeoutMs + " ms"; controller.abort(); }, timeoutMs) : 0;
     const text = (s) => { const n = lengthBytesUTF8(s) + 1; const p = _malloc(n); stringToUTF8(s, p, n); return p; };
     const deliver = (status, headerText, bytes, error) => {
         clearTimeout(timer);
@@ -70,11 +70,11 @@ EM_JS(void, QuorlFetchStart, (int id, const char* method, const char* url, const
         _QuorlFetchDone(id, status, h, b, bytes ? bytes.length : 0, e);
     };
     fetch(UTF8ToString(url), init).then(async (response) => {
-        if (response.type === 'opaqueredirect')
-            throw new Error('Redirect not followed: a request with a body or a credential keeps to its origin');
+        if (response.type === "opaqueredirect")
+            throw new Error("Redirect not followed: a request with a body or a credential keeps to its origin");
         const names = [];
-        response.headers.forEach((value, name) => names.push(name + ': ' + value));
-        const total = Number(response.headers.get('content-length') || 0);
+        response.headers.forEach((value, name) => names.push(name + ": " + value));
+        const total = Number(response.headers.get("content-length") || 0);
         const chunks = [];
         let received = 0;
         if (response.body) {
@@ -85,7 +85,7 @@ EM_JS(void, QuorlFetchStart, (int id, const char* method, const char* url, const
                     break;
                 received += value.length;
                 if (received > maxBody) {
-                    why = 'Response body is larger than the limit of ' + maxBody + ' bytes';
+                    why = "Response body is larger than the limit of " + maxBody + " bytes";
                     controller.abort();
                     throw new Error(why);
                 }
@@ -96,8 +96,8 @@ EM_JS(void, QuorlFetchStart, (int id, const char* method, const char* url, const
         const bytes = new Uint8Array(received);
         let at = 0;
         for (const c of chunks) { bytes.set(c, at); at += c.length; }
-        deliver(response.status, names.join('\n'), bytes, '');
-    }).catch((e) => deliver(0, '', null, why || String((e && e.message) || e)));
+        deliver(response.status, names.join("\n"), bytes, "");
+    }).catch((e) => deliver(0, "", null, why || String((e && e.message) || e)));
 });
 
 EM_JS(void, QuorlFetchAbort, (int id), {

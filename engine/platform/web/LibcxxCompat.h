@@ -4,6 +4,9 @@
 // overwrite, a few range algorithms and span's iterator constructor. Each is
 // defined only where that libc++ leaves it out, so a newer one is used as is.
 // Forced into every browser-build source file (cmake/WebDependencies.cmake).
+#ifdef __cplusplus
+#include <version>
+#endif
 #if defined(__cplusplus) && defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
 
 #include <algorithm>
@@ -168,6 +171,30 @@ unique_ptr<T> make_unique_for_overwrite()
 {
     return unique_ptr<T>(new T);
 }
+
+namespace ranges
+{
+
+template <class R, class Pred>
+constexpr bool any_of(R&& range, Pred pred)
+{
+    for (auto&& item : range)
+        if (std::invoke(pred, item))
+            return true;
+    return false;
+}
+
+template <class R, class T>
+constexpr auto find(R&& range, const T& value)
+{
+    auto it = std::begin(range);
+    const auto end = std::end(range);
+    while (it != end && !(*it == value))
+        ++it;
+    return it;
+}
+
+} // namespace ranges
 
 } // namespace std
 
