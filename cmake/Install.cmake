@@ -15,7 +15,7 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # Floors whose libraries make the QN package (cmake/Floors.cmake). The
 # helper targets they link (Bullet, CLI11, dtl wrappers) are exported with
 # them, so the package is complete.
-set(QUORL_PACKAGE_FLOORS engine core framework)
+set(QUORL_PACKAGE_FLOORS engine qn)
 set(QUORL_PROGRAMS quorl qn quorl_solver gameserver quorl_assetserver)
 set(QUORL_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 set(QUORL_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/QN)
@@ -75,7 +75,7 @@ endfunction()
 
 # The headers of a library folder without those of library folders below it.
 function(quorl_library_headers dir out)
-  file(GLOB_RECURSE headers RELATIVE ${dir} ${dir}/*.h ${dir}/*.hpp)
+  file(GLOB_RECURSE headers RELATIVE ${dir} ${dir}/*.h ${dir}/*.hpp ${dir}/*.inl)
   set(own)
   foreach(header ${headers})
     get_filename_component(sub ${header} DIRECTORY)
@@ -94,64 +94,24 @@ function(quorl_library_headers dir out)
   set(${out} ${own} PARENT_SCOPE)
 endfunction()
 
-# True when `path` is inside this source or build tree.
-function(quorl_in_tree path out)
-  cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${path}" NORMALIZE in_source)
-  cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${path}" NORMALIZE in_binary)
-  if(in_source OR in_binary)
-    set(${out} TRUE PARENT_SCOPE)
-  else()
-    set(${out} FALSE PARENT_SCOPE)
-  endif()
-endfunction()
-
-# Makes a library exportable: in-tree include folders are used in the build
-# only (the installed copy uses include/qn/), the private warning flags stay in
-# the build; its headers are installed as the build includes them.
+# Makes a library exportable: its own headers are copied from the source tree
+# to include/qn/ at their path from the source root (the spelling the build
+# uses), the installed target includes that folder, and the private warning
+# flags stay in the build. Helper targets of cmake/Dependencies.cmake (wrappers of outside libraries)
+# have no headers of ours.
 function(quorl_install_library lib)
-  get_target_property(dir ${lib} SOURCE_DIR)
-  get_target_property(includes ${lib} INTERFACE_INCLUDE_DIRECTORIES)
-  set(rewritten)
-  foreach(include ${includes})
-    if(IS_ABSOLUTE "${include}")
-      quorl_in_tree("${include}" in_tree)
-    else()
-      set(in_tree FALSE)
-    endif()
-    if(NOT in_tree)
-      list(APPEND rewritten "${include}")
-      continue()
-    endif()
-    list(APPEND rewritten "$<BUILD_INTERFACE:${include}>")
-    cmake_path(IS_PREFIX include "${dir}" NORMALIZE library_inside)
-    if(include STREQUAL CMAKE_SOURCE_DIR AND library_inside)
-      # One include root for the whole tree: install this library's own
-      # headers at their path below it.
-      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
-      quorl_library_headers(${dir} headers)
-      foreach(header ${headers})
-        get_filename_component(sub ${header} DIRECTORY)
-        install(FILES ${dir}/${header} DESTINATION ${QUORL_PACKAGE_INCLUDEDIR}/${rel}/${sub}
-          COMPONENT Development)
-      endforeach()
-    elseif(IS_DIRECTORY "${include}")
-      # A library's own include folder (in the build folder its headers are
-      # links into the source tree): the files themselves, at the same paths.
-      file(GLOB_RECURSE headers LIST_DIRECTORIES false RELATIVE ${include}
-        ${include}/*.h ${include}/*.hpp ${include}/*.inl)
-      foreach(header ${headers})
-        file(REAL_PATH ${include}/${header} real)
-        get_filename_component(sub ${header} DIRECTORY)
-        get_filename_component(name ${header} NAME)
-        install(FILES ${real} DESTINATION ${QUORL_PACKAGE_INCLUDEDIR}/${sub} RENAME ${name}
-          COMPONENT Development)
-      endforeach()
-    endif()
-  endforeach()
-  if(includes)
-    set_property(TARGET ${lib} PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${rewritten}")
+  get_property(ours GLOBAL PROPERTY QUORL_LIBRARIES)
+  if(lib IN_LIST ours)
+    get_target_property(dir ${lib} SOURCE_DIR)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
+    quorl_library_headers(${dir} headers)
+    foreach(header ${headers})
+      get_filename_component(sub ${header} DIRECTORY)
+      install(FILES ${dir}/${header} DESTINATION ${QUORL_PACKAGE_INCLUDEDIR}/${rel}/${sub}
+        COMPONENT Development)
+    endforeach()
+    target_include_directories(${lib} INTERFACE $<INSTALL_INTERFACE:${QUORL_PACKAGE_INCLUDEDIR}>)
   endif()
-  target_include_directories(${lib} INTERFACE $<INSTALL_INTERFACE:${QUORL_PACKAGE_INCLUDEDIR}>)
 
   get_target_property(links ${lib} INTERFACE_LINK_LIBRARIES)
   if(links)

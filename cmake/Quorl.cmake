@@ -1,6 +1,6 @@
 # Project-wide helpers: one way to declare a library, a test, a benchmark and a
-# fuzz target, so every folder builds with the same flags, sees only the
-# headers of what it links, and stays on its floor (cmake/Floors.cmake).
+# fuzz target, so every folder builds with the same flags, spells headers from
+# the one source root, and stays on its floor (cmake/Floors.cmake).
 
 include(${CMAKE_CURRENT_LIST_DIR}/Floors.cmake)
 
@@ -15,62 +15,14 @@ endif()
 set(QUORL_CONTENT_DIR "${CMAKE_SOURCE_DIR}/content")
 set(QUORL_TEST_DATA_DIR "${CMAKE_SOURCE_DIR}/tests/data")
 
-# quorl_include_tree(<target> <PUBLIC|PRIVATE|INTERFACE>)
-# Gives the target the include folder of its own module: a tree in the build
-# folder with a link to each header of the module's source folder (minus the
-# subfolders that are modules of their own), at the same path as in the
-# source tree, so "engine/core/Object.h" is spelled as before but reaches a
-# target only through the library that owns it. Tests, benchmarks and fuzz
-# targets reach the support headers of the checks as "tests/...",
-# "bench/...", "fuzz/...".
-function(quorl_include_tree target scope)
-  file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
-  string(REGEX REPLACE "/.*" "" top "${rel}")
-  quorl_floor_of(floor "${rel}")
-  if(floor STREQUAL "checks")
-    # Benchmarks and fuzz targets share the tests' support headers.
-    set(tree "${CMAKE_BINARY_DIR}/include/_checks")
-    foreach(root tests bench fuzz)
-      if(NOT IS_SYMLINK "${tree}/${root}")
-        file(MAKE_DIRECTORY "${tree}")
-        file(CREATE_LINK "${CMAKE_SOURCE_DIR}/${root}" "${tree}/${root}" SYMBOLIC)
-      endif()
-    endforeach()
-  else()
-    string(REPLACE "/" "_" tree_name "${rel}")
-    set(tree "${CMAKE_BINARY_DIR}/include/${tree_name}")
-    # One tree per module folder and configure run, shared by its targets.
-    get_property(done GLOBAL PROPERTY QUORL_TREE_${tree_name})
-    if(NOT done)
-      set_property(GLOBAL PROPERTY QUORL_TREE_${tree_name} TRUE)
-      file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}"
-        "${CMAKE_CURRENT_SOURCE_DIR}/*.h" "${CMAKE_CURRENT_SOURCE_DIR}/*.hpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.inl")
-      file(GLOB_RECURSE sublists RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}"
-        "${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt")
-      set(submodules "")
-      foreach(list_file ${sublists})
-        get_filename_component(sub "${list_file}" DIRECTORY)
-        list(APPEND submodules "${sub}")
-      endforeach()
-      file(REMOVE_RECURSE "${tree}")
-      file(MAKE_DIRECTORY "${tree}/${rel}")
-      foreach(header ${headers})
-        set(own TRUE)
-        foreach(sub ${submodules})
-          string(FIND "${header}" "${sub}/" at)
-          if(at EQUAL 0)
-            set(own FALSE)
-          endif()
-        endforeach()
-        if(own)
-          get_filename_component(header_dir "${tree}/${rel}/${header}" DIRECTORY)
-          file(MAKE_DIRECTORY "${header_dir}")
-          file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}/${header}" "${tree}/${rel}/${header}" SYMBOLIC)
-        endif()
-      endforeach()
-    endif()
-  endif()
-  target_include_directories(${target} ${scope} "${tree}")
+# quorl_include_root(<target> <PUBLIC|PRIVATE|INTERFACE>)
+# Every header is spelled by its path from the source root
+# ("engine/core/Object.h", "qn/network/NetworkManager.h", "tests/..."), so an
+# editor and a reader find it where it lives. Which headers a target may
+# include is the include scan's rule (tests/layers), which links are allowed
+# the configure-time check's (below).
+function(quorl_include_root target scope)
+  target_include_directories(${target} ${scope} "$<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>")
 endfunction()
 
 # quorl_library(NAME [SOURCES ...] [DEPS ...] [PRIVATE_DEPS ...])
@@ -83,13 +35,13 @@ function(quorl_library name)
     # Header-only module.
     add_library(${name} INTERFACE)
     add_library(QN::${name} ALIAS ${name})
-    quorl_include_tree(${name} INTERFACE)
+    quorl_include_root(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${A_DEPS} ${A_PRIVATE_DEPS})
     return()
   endif()
   add_library(${name} STATIC ${A_SOURCES})
   add_library(QN::${name} ALIAS ${name})
-  quorl_include_tree(${name} PUBLIC)
+  quorl_include_root(${name} PUBLIC)
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE quorl_warnings ${A_PRIVATE_DEPS})
 endfunction()
 
@@ -97,7 +49,7 @@ endfunction()
 function(quorl_executable name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  quorl_include_tree(${name} PRIVATE)
+  quorl_include_root(${name} PRIVATE)
   target_link_libraries(${name} PRIVATE quorl_warnings ${A_DEPS})
 endfunction()
 
@@ -106,12 +58,19 @@ endfunction()
 function(quorl_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  quorl_include_tree(${name} PRIVATE)
+  quorl_include_root(${name} PRIVATE)
   target_compile_definitions(${name} PRIVATE
     QUORL_CONTENT_DIR="${QUORL_CONTENT_DIR}"
     QUORL_TEST_DATA_DIR="${QUORL_TEST_DATA_DIR}"
     QUORL_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_link_libraries(${name} PRIVATE quorl_warnings ${A_DEPS} GTest::gmock GTest::gtest_main)
+  # Programs above the engine start with the framework's hooks installed (its
+  # configuration feeding the log and the save records), as the game and the
+  # tools do in main; the tests of those floors start the same way.
+  file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(NOT rel MATCHES "^tests/(engine|layers)(/|$)")
+    target_link_libraries(${name} PRIVATE tests_qn_startup)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${A_LABELS}")
 endfunction()
 
@@ -122,7 +81,7 @@ function(quorl_bench name)
   endif()
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  quorl_include_tree(${name} PRIVATE)
+  quorl_include_root(${name} PRIVATE)
   target_compile_definitions(${name} PRIVATE QUORL_CONTENT_DIR="${QUORL_CONTENT_DIR}")
   target_link_libraries(${name} PRIVATE quorl_warnings ${A_DEPS} benchmark::benchmark_main)
 endfunction()
@@ -142,7 +101,7 @@ function(quorl_fuzz name)
       add_test(NAME ${name}.corpus COMMAND ${name} ${A_CORPUS})
     endif()
   endif()
-  quorl_include_tree(${name} PRIVATE)
+  quorl_include_root(${name} PRIVATE)
   target_link_libraries(${name} PRIVATE quorl_warnings ${A_DEPS})
 endfunction()
 

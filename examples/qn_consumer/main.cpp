@@ -29,15 +29,16 @@
 #include "engine/net/WebRequest.h"
 #include "engine/rx/Errors.h"
 #include "engine/storage/PreferenceStore.h"
-#include "framework/assetbundle/AssetBundleConfig.h"
-#include "framework/assetbundle/AssetBundleUtil.h"
-#include "framework/assetbundle/AssetLoader.h"
-#include "framework/config/BasicConfig.h"
-#include "framework/network/Commands.h"
-#include "framework/network/NetworkManager.h"
-#include "persistence/Encrypter.h"
-#include "persistence/JsonSaveData.h"
-#include "persistence/SaveDataContext.h"
+#include "qn/assetbundle/AssetBundleConfig.h"
+#include "qn/assetbundle/AssetBundleUtil.h"
+#include "qn/assetbundle/AssetLoader.h"
+#include "qn/config/BasicConfig.h"
+#include "qn/network/Commands.h"
+#include "qn/network/NetworkManager.h"
+#include "qn/persistence/Encrypter.h"
+#include "qn/persistence/JsonSaveData.h"
+#include "qn/persistence/SaveDataContext.h"
+#include "qn/startup/ConfigHooks.h"
 
 namespace
 {
@@ -236,6 +237,7 @@ bool Bundle(Engine::Testing::FrameRunner& runner, const Options& o)
 
 int main(int argc, char** argv)
 {
+    QN::Startup::InstallConfigHooks();
     try
     {
         const Options o = Parse(argc, argv);

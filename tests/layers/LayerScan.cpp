@@ -152,18 +152,45 @@ bool MayIncludePlatform(const std::string& file, const FloorTable& table)
     return file.starts_with("tests/engine/") || file.starts_with("fuzz/engine/");
 }
 
-std::vector<std::vector<std::string>> ScanResult::CyclesBetweenFloors(const FloorTable& table) const
+std::string ModuleOf(const std::filesystem::path& sourceRoot, const std::string& path)
 {
-    std::vector<std::vector<std::string>> between;
+    const std::filesystem::path relative(path);
+    for (std::filesystem::path folder = relative.parent_path(); !folder.empty();
+         folder = folder.parent_path())
+        if (std::filesystem::exists(sourceRoot / folder / "CMakeLists.txt"))
+            return folder.generic_string();
+    const std::string own = relative.parent_path().generic_string();
+    return own.empty() ? path : own;
+}
+
+namespace
+{
+
+std::vector<std::vector<std::string>> CyclesOnFloors(const std::vector<std::vector<std::string>>& cycles,
+                                                     const FloorTable& table, bool acrossFloors)
+{
+    std::vector<std::vector<std::string>> kept;
     for (const auto& group : cycles)
     {
         std::set<std::string> floors;
         for (const std::string& folder : group)
-            floors.insert(table.FloorOf(folder));
-        if (floors.size() > 1)
-            between.push_back(group);
+            floors.insert(table.FloorOf(TopFolder(folder)));
+        if ((floors.size() > 1) == acrossFloors)
+            kept.push_back(group);
     }
-    return between;
+    return kept;
+}
+
+} // namespace
+
+std::vector<std::vector<std::string>> ScanResult::CyclesBetweenFloors(const FloorTable& table) const
+{
+    return CyclesOnFloors(cycles, table, true);
+}
+
+std::vector<std::vector<std::string>> ScanResult::CyclesWithinFloors(const FloorTable& table) const
+{
+    return CyclesOnFloors(cycles, table, false);
 }
 
 ScanResult Scan(const std::filesystem::path& sourceRoot, const FloorTable& table)
@@ -173,6 +200,14 @@ ScanResult Scan(const std::filesystem::path& sourceRoot, const FloorTable& table
         platform.emplace_back(pattern);
 
     ScanResult result;
+    std::map<std::string, std::string> modules; // path -> module folder, looked up once
+    auto moduleOf = [&](const std::string& path)
+    {
+        auto found = modules.find(path);
+        if (found == modules.end())
+            found = modules.emplace(path, ModuleOf(sourceRoot, path)).first;
+        return found->second;
+    };
     for (const auto& [folder, floor] : table.folderFloors)
     {
         const std::filesystem::path root = sourceRoot / folder;
@@ -187,6 +222,7 @@ ScanResult Scan(const std::filesystem::path& sourceRoot, const FloorTable& table
         for (const auto& path : files)
         {
             const std::string file = std::filesystem::relative(path, sourceRoot).generic_string();
+            const std::string module = moduleOf(file);
             ++result.filesScanned;
             for (const Include& include : ReadIncludes(file, ReadText(path)))
             {
@@ -202,8 +238,9 @@ ScanResult Scan(const std::filesystem::path& sourceRoot, const FloorTable& table
                 const std::string targetFloor = table.FloorOf(target);
                 if (targetFloor.empty())
                     continue;
-                if (target != folder)
-                    result.folderGraph[folder].insert(target);
+                const std::string targetModule = moduleOf(include.spelling);
+                if (targetModule != module)
+                    result.folderGraph[module].insert(targetModule);
                 if (floor != "checks" && table.Rank(targetFloor) > rank)
                     result.upward.push_back({include, "from the " + floor + " floor up to the " +
                                                           targetFloor + " floor: offer a hook on the " +
@@ -227,10 +264,10 @@ std::string Report(const ScanResult& result, const FloorTable& table)
     for (const Finding& f : result.platformHeaders)
         out << "  " << f.include.file << ":" << f.include.line << ": <" << f.include.spelling << "> " << f.why
             << "\n";
-    out << "folder graph (folder [floor] -> folders it includes):\n";
+    out << "folder graph (module folder [floor] -> folders it includes):\n";
     for (const auto& [from, to] : result.folderGraph)
     {
-        out << "  " << from << " [" << table.FloorOf(from) << "] ->";
+        out << "  " << from << " [" << table.FloorOf(TopFolder(from)) << "] ->";
         for (const std::string& t : to)
             out << " " << t;
         out << "\n";
@@ -242,7 +279,7 @@ std::string Report(const ScanResult& result, const FloorTable& table)
     {
         out << "  cycle:";
         for (const std::string& folder : group)
-            out << " " << folder << " [" << table.FloorOf(folder) << "]";
+            out << " " << folder << " [" << table.FloorOf(TopFolder(folder)) << "]";
         out << "\n";
     }
     return out.str();

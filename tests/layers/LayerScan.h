@@ -2,7 +2,8 @@
 // Reads every include of the source tree and measures it against the floors
 // of cmake/Floors.cmake: includes that run up a floor, platform headers
 // (SDL, GL, Bullet, curl, SQLite) outside the engine, and the include graph
-// between top folders with its cycles.
+// between module folders (a folder with its own CMakeLists.txt) with its
+// cycles, within a floor or across floors.
 #include <filesystem>
 #include <map>
 #include <set>
@@ -48,13 +49,15 @@ struct ScanResult
     int includesScanned = 0;
     std::vector<Finding> upward;
     std::vector<Finding> platformHeaders;
-    // Top folder -> top folders it includes from (itself left out).
+    // Module folder -> module folders it includes from (itself left out).
     std::map<std::string, std::set<std::string>> folderGraph;
-    // Strongly connected groups of two or more top folders.
+    // Strongly connected groups of two or more module folders.
     std::vector<std::vector<std::string>> cycles;
 
     // Cycles whose folders stand on more than one floor.
     std::vector<std::vector<std::string>> CyclesBetweenFloors(const FloorTable& table) const;
+    // Cycles whose folders all stand on one floor.
+    std::vector<std::vector<std::string>> CyclesWithinFloors(const FloorTable& table) const;
 };
 
 // Scans the sources (.h, .hpp, .inl, .cpp, .cc) below every folder of the table.
@@ -62,6 +65,10 @@ ScanResult Scan(const std::filesystem::path& sourceRoot, const FloorTable& table
 
 // The includes of one file's text.
 std::vector<Include> ReadIncludes(const std::string& file, const std::string& text);
+
+// The module folder of a file or header path relative to the source root:
+// the nearest folder above it with a CMakeLists.txt, else its own folder.
+std::string ModuleOf(const std::filesystem::path& sourceRoot, const std::string& path);
 
 // Where the platform rule does not reach: the engine, the engine's own
 // tests and fuzz targets, and the benchmarks (which time the bare library).

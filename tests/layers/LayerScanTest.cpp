@@ -30,6 +30,7 @@ TEST(LayerScan, TheSourceTreeKeepsItsFloors)
     EXPECT_TRUE(result.upward.empty()) << report;
     EXPECT_TRUE(result.platformHeaders.empty()) << report;
     EXPECT_TRUE(result.CyclesBetweenFloors(table).empty()) << report;
+    EXPECT_TRUE(result.CyclesWithinFloors(table).empty()) << report;
 }
 
 class ScratchTree : public ::testing::Test
@@ -48,7 +49,9 @@ protected:
               "folder engine engine\nfolder framework framework\nfolder game game\n"
               "folder tests checks\nplatform-header ^SDL[_a-z]*\\.h$\nplatform-header ^curl/\n");
         Write("engine/core/Object.h", "#pragma once\n#include <string>\n#include <SDL.h>\n");
-        Write("framework/net/Client.h", "#pragma once\n#include \"engine/core/Object.h\"\n");
+        Write("framework/log/Log.h", "#pragma once\n#include \"engine/core/Object.h\"\n");
+        Write("framework/net/Client.h",
+              "#pragma once\n#include \"engine/core/Object.h\"\n#include \"framework/log/Log.h\"\n");
         Write("game/Game.cpp", "#include \"framework/net/Client.h\"\n#include \"game/Other.h\"\n");
         Write("tests/game/GameTest.cpp", "#include \"game/Game.h\"\n#include \"Local.h\"\n");
     }
@@ -66,7 +69,7 @@ protected:
 TEST_F(ScratchTree, ACleanTreeHasNoFindings)
 {
     const ScanResult result = ScanIt();
-    EXPECT_EQ(result.filesScanned, 4);
+    EXPECT_EQ(result.filesScanned, 5);
     EXPECT_TRUE(result.upward.empty());
     EXPECT_TRUE(result.platformHeaders.empty());
     EXPECT_TRUE(result.cycles.empty());
@@ -80,6 +83,7 @@ struct BreakingCase
     size_t upward;
     size_t platform;
     size_t cyclesBetweenFloors;
+    size_t cyclesWithinFloors = 0;
 };
 
 class BrokenTree : public ScratchTree, public ::testing::WithParamInterface<BreakingCase>
@@ -95,6 +99,7 @@ TEST_P(BrokenTree, IsCaught)
     EXPECT_EQ(result.upward.size(), c.upward) << Report(result, table);
     EXPECT_EQ(result.platformHeaders.size(), c.platform) << Report(result, table);
     EXPECT_EQ(result.CyclesBetweenFloors(table).size(), c.cyclesBetweenFloors) << Report(result, table);
+    EXPECT_EQ(result.CyclesWithinFloors(table).size(), c.cyclesWithinFloors) << Report(result, table);
     for (const Finding& f : result.upward)
         EXPECT_NE(f.why.find("floor"), std::string::npos);
 }
@@ -113,6 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
         BreakingCase{"GameIncludesSdlQuoted", "game/Input.cpp", "#include \"SDL_events.h\"\n", 0, 1, 0},
         BreakingCase{"GameIncludesFrameworkIsFine", "game/More.cpp", "#include \"framework/net/Client.h\"\n",
                      0, 0, 0},
+        // Two folders of one floor including each other: a loop inside the
+        // framework, which no floor rule sees.
+        BreakingCase{"FrameworkFoldersFormALoop", "framework/log/Sink.cpp",
+                     "#include \"framework/net/Client.h\"\n", 0, 0, 0, 1},
         BreakingCase{"CommentedOutIncludeIsIgnored", "framework/net/Old.cpp", "// #include \"game/Game.h\"\n",
                      0, 0, 0}),
     [](const ::testing::TestParamInfo<BreakingCase>& info) { return std::string(info.param.name); });

@@ -8,8 +8,8 @@
 #include <openssl/rand.h>
 
 #include "engine/json/JsonUtility.h"
-#include "framework/network/WireCipher.h"
-#include "framework/network/WirePrimitives.h"
+#include "qn/network/WireCipher.h"
+#include "qn/network/WirePrimitives.h"
 
 namespace QN::Tools
 {

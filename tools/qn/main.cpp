@@ -6,9 +6,11 @@
 #include <CLI/CLI.hpp>
 
 #include "tools/qn/CommandGroup.h"
+#include "qn/startup/ConfigHooks.h"
 
 int main(int argc, char** argv)
 {
+    QN::Startup::InstallConfigHooks();
     CLI::App app{
         "qn: encrypt and decrypt, inspect and edit save records, and the framework's other data formats"};
     app.require_subcommand(1);

@@ -6,8 +6,8 @@
 #include <map>
 #include <unistd.h>
 
-#include "app/debugconsole/DebugManager.h"
-#include "app/game/MainGameScene.h"
+#include "quorl/debugconsole/DebugManager.h"
+#include "quorl/maingame/MainGameScene.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -23,15 +23,15 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIPass.h"
-#include "game/GameComponents.h"
-#include "game/flow/InGameManager.h"
-#include "game/player/PlayerBall.h"
-#include "game/player/PlayerBallController.h"
-#include "game/shell/GameShell.h"
-#include "game/stage/StageManager.h"
-#include "persistence/SaveDataContext.h"
-#include "persistence/SaveDataManager.h"
-#include "services/ads/BannerAreaCanvas.h"
+#include "quorl/play/GameComponents.h"
+#include "quorl/play/flow/InGameManager.h"
+#include "quorl/play/player/PlayerBall.h"
+#include "quorl/play/player/PlayerBallController.h"
+#include "quorl/play/shell/GameShell.h"
+#include "quorl/play/stage/StageManager.h"
+#include "qn/persistence/SaveDataContext.h"
+#include "quorl/save/SaveDataManager.h"
+#include "quorl/services/ads/BannerAreaCanvas.h"
 
 namespace Quorl::Tools::Solver
 {

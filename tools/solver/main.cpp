@@ -14,8 +14,9 @@
 #include "engine/app/ContentLocator.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
-#include "game/content/StageContent.h"
-#include "game/stage/StageData.h"
+#include "qn/startup/ConfigHooks.h"
+#include "quorl/play/content/StageContent.h"
+#include "quorl/play/stage/StageData.h"
 #include "tools/solver/ForkPool.h"
 #include "tools/solver/Solver.h"
 
@@ -52,6 +53,7 @@ std::function<void(int, int)> ProgressBar(std::chrono::steady_clock::time_point 
 
 int main(int argc, char** argv)
 {
+    QN::Startup::InstallConfigHooks();
     using namespace Quorl::Tools::Solver;
     CLI::App cli{"Plays every stage over a grid of shots and reports which clear it."};
     // Without --content: the folder the game finds (ContentLocator.h), so the

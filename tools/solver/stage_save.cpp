@@ -9,11 +9,13 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/storage/PreferenceStore.h"
-#include "persistence/SaveDataContext.h"
-#include "persistence/SaveDataManager.h"
+#include "qn/persistence/SaveDataContext.h"
+#include "qn/startup/ConfigHooks.h"
+#include "quorl/save/SaveDataManager.h"
 
 int main(int argc, char** argv)
 {
+    QN::Startup::InstallConfigHooks();
     CLI::App cli{"Sets the stage a game data folder starts on"};
     std::string dataDir;
     int stage = 1;

@@ -12,7 +12,7 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/app/Application.h"
-#include "services/analytics/AnalyticsEventStore.h"
+#include "quorl/services/analytics/AnalyticsEventStore.h"
 #include "tools/qn/CommandGroup.h"
 #include "tools/qn/ToolIO.h"
 

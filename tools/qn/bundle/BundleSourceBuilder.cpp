@@ -9,8 +9,8 @@
 
 #include "engine/bundle/AssetBundleBuilder.h"
 #include "engine/bundle/Hash128.h"
-#include "framework/assetbundle/CustomAssetBundleManifest.h"
-#include "framework/assetbundle/NameUtil.h"
+#include "qn/assetbundle/CustomAssetBundleManifest.h"
+#include "qn/assetbundle/NameUtil.h"
 
 namespace QN::Tool::Bundle
 {

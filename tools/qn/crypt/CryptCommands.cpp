@@ -6,8 +6,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "persistence/Base64.h"
-#include "persistence/Encrypter.h"
+#include "qn/persistence/Base64.h"
+#include "qn/persistence/Encrypter.h"
 #include "tools/qn/CommandGroup.h"
 #include "tools/qn/ToolIO.h"
 

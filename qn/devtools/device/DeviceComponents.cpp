@@ -1,0 +1,14 @@
+#include "qn/devtools/device/BuildVersionText.h"
+#include "qn/devtools/device/DevSettings.h"
+#include "engine/core/ComponentRegistry.h"
+
+namespace QN
+{
+
+void RegisterDeviceComponents()
+{
+    Engine::ComponentRegistry::Register<BuildVersionText>("BuildVersionText");
+    Engine::ComponentRegistry::Register<EncodePngFromCamera>("EncodePngFromCamera");
+}
+
+} // namespace QN

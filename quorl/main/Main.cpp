@@ -1,0 +1,88 @@
+// The game executable and its composition root: every library's registration
+// (component types, modules, start-up hooks, flags) is called here, then the
+// preference store of the save records is opened (a damaged one set aside) and
+// the main loop runs from the Boot scene.
+#include <memory>
+
+#include "quorl/boot/AppShell.h"
+#include "quorl/boot/StoreNotice.h"
+#include "quorl/debugconsole/DebugConsoleSupporter.h"
+#include "quorl/services/wiring/ServicesModule.h"
+#include "qn/devtools/setup/DevTools.h"
+#include "engine/addressables/AddressablesModule.h"
+#include "engine/app/App.h"
+#include "engine/app/Application.h"
+#include "engine/assets/PrefabSceneSource.h"
+#include "engine/assets/Resources.h"
+#include "engine/bundle/BundleModule.h"
+#include "engine/core/Log.h"
+#include "engine/net/NetModule.h"
+#include "engine/physics/PhysicsModule.h"
+#include "engine/platform/Platform.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/storage/StoreRecovery.h"
+#include "qn/network/NetworkManager.h"
+#include "qn/persistence/SaveDataContext.h"
+#include "qn/startup/ConfigHooks.h"
+#include "quorl/layout/SafeAreaRevision.h"
+
+int main(int argc, char** argv)
+{
+    QN::Startup::InstallConfigHooks();
+    Engine::NetModule::Register();
+    Engine::BundleModule::Register();
+    Engine::AddressablesModule::Register();
+    Engine::PrefabSceneSource::Install();
+    Engine::Platform::Register();
+    Engine::Physics::Register();
+    Quorl::RegisterAppShell();
+    Quorl::RegisterServices();
+    Quorl::SafeAreaRevision::RegisterComponents();
+    // The game's debug console (debug mode only), then the framework's tools.
+    Quorl::DebugConsoleSupporter::RegisterStartup();
+    QN::DevTools::Register();
+    QN::Network::NetworkManager::RegisterStartup();
+
+    // Static: in the browser main returns before the loop ends, and the shutdown step still reaches it.
+    static std::unique_ptr<Engine::PreferenceStore> store;
+    Engine::App::Options options;
+    options.ProductName = "quorl";
+    options.Version = QUORL_VERSION;
+    options.RequireContent = true;
+    options.FirstScene = "Boot";
+    options.Window = {"Quorl", 540, 960};
+    options.AddFlags = [](CLI::App& cli) { QN::DevTools::AddFlags(cli); };
+    options.OnStart = []
+    {
+        // Templates, configuration assets and scene files come from --content.
+        Engine::Resources::SetContentDirectory(Engine::Application::ContentDir());
+        const auto file = Engine::PreferenceStore::FileInFolder(Engine::Application::PersistentDataPath());
+        try
+        {
+            Engine::OpenedPreferenceStore opened = Engine::OpenPreferenceStore(file);
+            store = std::move(opened.Store);
+            QN::SaveDataContext::SetStore(store.get());
+            if (!opened.KeptAs.empty())
+            {
+                Engine::Log::Error("The preference store could not be read ({}); it was kept as {} and a "
+                                   "fresh store was started",
+                                   opened.Cause, opened.KeptAs.string());
+                Quorl::StoreNotice::KeptAside(opened.KeptAs.string());
+            }
+        }
+        catch (const Engine::PreferenceStoreError& e)
+        {
+            Engine::Log::Error("The preference store cannot be opened: {}", e.what());
+            QN::SaveDataContext::SetUnavailable(e.what());
+            Quorl::StoreNotice::Unavailable(e.what());
+        }
+    };
+    options.OnShutdown = []
+    {
+        QN::SaveDataContext::SetStore(nullptr);
+        if (store)
+            store->Save();
+        store.reset();
+    };
+    return Engine::App::Run(argc, argv, options);
+}

@@ -1,0 +1,52 @@
+#include "quorl/play/camera/CameraController.h"
+
+#include <algorithm>
+
+#include "engine/core/FieldVisitor.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/rx/FrameSources.h"
+
+namespace Quorl::Game
+{
+namespace
+{
+float SquaredDistance(glm::vec3 a, glm::vec3 b)
+{
+    const glm::vec3 d = a - b;
+    return glm::dot(d, d);
+}
+} // namespace
+
+void CameraController::Initialize(Engine::Transform* playerBallTransform, glm::vec3 goalPos)
+{
+    cameraTransform = GetTransform();
+    goalPosition = goalPos;
+    ballTransform = playerBallTransform;
+    startDiff = SquaredDistance(goalPosition, ballTransform->Position());
+    isFollowing = false;
+    Engine::Rx::EveryLateUpdate()
+        .Subscribe([this](std::int64_t) { Follow(Engine::Time::DeltaTime()); })
+        .AddTo(this);
+}
+
+void CameraController::Follow(float deltaTime)
+{
+    if (!ballTransform)
+        return;
+    if (SquaredDistance(goalPosition, ballTransform->Position()) <= startDiff * 0.5f)
+        isFollowing = true;
+    if (!isFollowing)
+        return;
+    const float t = std::clamp(deltaTime * followSpeed, 0.f, 1.f);
+    const glm::vec3 p = cameraTransform->Position();
+    cameraTransform->SetPosition(p + (focusPosition - p) * t);
+}
+
+void CameraController::Visit(Engine::FieldVisitor& v)
+{
+    v.Field("followSpeed", followSpeed);
+    v.Field("cameraOffSet", cameraOffSet);
+}
+
+} // namespace Quorl::Game

@@ -1,0 +1,141 @@
+#include "quorl/play/hud/MainGameUiScene.h"
+
+#include "engine/core/FieldVisitor.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/rx/FrameSources.h"
+#include "engine/rx/operators/Filter.h"
+#include "engine/rx/operators/Throttle.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widgets.h"
+#include "quorl/play/input/InputManager.h"
+#include "quorl/play/services/GameServices.h"
+#include "quorl/play/stage/StageManager.h"
+#include "quorl/play/hud/ButtonStream.h"
+#include "quorl/play/hud/GameClearUI.h"
+#include "quorl/save/SaveDataManager.h"
+
+namespace Quorl
+{
+using Common::Save::SaveDataManager;
+
+void MainGameUiScene::Initialize(Engine::Camera* camera)
+{
+    mainCamera = camera;
+    if (restartButton)
+        restartButton->GetGameObject()->SetActive(false);
+    if (levelText)
+        levelText->SetText("STAGE" + std::to_string(Game::Shell::StageID()));
+    if (gameClearUI)
+        gameClearUI->Hide();
+    if (errorText)
+        errorText->GetGameObject()->SetActive(false);
+    if (aimHint)
+        aimHint->SetActive(false);
+    Game::Stage::StageManager::SetErrorListener([this](const std::string& message) { ShowError(message); });
+    Engine::Rx::ObserveEveryValueChanged(this, [] { return Game::Shell::State(); })
+        .Subscribe([this](GameState state) { OnStateChanged(state); })
+        .AddTo(this);
+    if (SaveDataManager::SaveData().IsFirst)
+        SetTutorialUI(true);
+}
+
+void MainGameUiScene::OnStateChanged(GameState state)
+{
+    if (state == GameState::EndInterstitial)
+    {
+        if (gameClearUI)
+            gameClearUI->Show();
+        return;
+    }
+    if (state == GameState::Main && restartButton)
+    {
+        restartButton->GetGameObject()->SetActive(true);
+        if (restartSubscribed)
+            return;
+        restartSubscribed = true;
+        Game::UI::OnClickAsObservable(restartButton)
+            .ThrottleFirstFrame(30)
+            .Subscribe([this](Engine::Rx::Unit) { Restart(); })
+            .AddTo(this);
+    }
+}
+
+void MainGameUiScene::Restart()
+{
+    SaveDataManager::Load();
+    const int id = SaveDataManager::SaveData().CurrentStageID;
+    Game::GameServices::EventAnalytics().SendClearStageEvent(id);
+    Game::GameServices::ProgressionAnalytics().SendClearStageEvent(id);
+    Game::GameServices::EventAnalytics().SendResetEvent();
+    Game::GameServices::ProgressionAnalytics().SendResetButtonEvent();
+    Game::Shell::ReloadMainGame();
+}
+
+void MainGameUiScene::SetTutorialUI(bool isActive)
+{
+    if (titleText)
+        titleText->SetActive(isActive);
+    if (tutorial)
+        tutorial->SetActive(isActive);
+    if (!isActive)
+        return;
+    Game::Input::InputManager::Acquire()
+        ->OnTouchEndAsObservable()
+        .Take(1)
+        .Subscribe(
+            [this](Engine::Rx::Unit)
+            {
+                SaveDataManager::Load();
+                SaveDataManager::SaveData().IsFirst = false;
+                SaveDataManager::Save();
+                Game::Shell::SetIsTutorial(false);
+                SetTutorialUI(false);
+                ShowAimHint();
+            })
+        .AddTo(this);
+}
+
+void MainGameUiScene::ShowAimHint()
+{
+    if (!aimHint)
+        return;
+    Game::Input::InputManager* input = Game::Input::InputManager::Acquire();
+    Engine::Rx::ObserveEveryValueChanged(
+        this, [input] { return Game::Shell::State() == GameState::Start && !input->IsTouching(); })
+        .Subscribe([this](bool show) { aimHint->SetActive(show); })
+        .AddTo(this);
+}
+
+Engine::Rx::Observable<Engine::Rx::Unit> MainGameUiScene::OnNextButtonAsObservable() const
+{
+    return gameClearUI ? gameClearUI->OnNextButtonAsObservable() : Engine::Rx::Observable<Engine::Rx::Unit>();
+}
+
+void MainGameUiScene::ShowError(const std::string& message)
+{
+    if (!errorText)
+        return;
+    errorText->SetText(message);
+    errorText->GetGameObject()->SetActive(true);
+}
+
+void MainGameUiScene::OnDestroy()
+{
+    Game::Stage::StageManager::SetErrorListener(nullptr);
+    SingletonComponent::OnDestroy();
+}
+
+void MainGameUiScene::Visit(Engine::FieldVisitor& v)
+{
+    v.Field("uiCamera", uiCamera);
+    v.Field("restartButton", restartButton);
+    v.Field("levelText", levelText);
+    v.Field("gameClearUI", gameClearUI);
+    v.Field("titleText", titleText);
+    v.Field("tutorial", tutorial);
+    v.Field("aimHint", aimHint);
+    v.Field("errorText", errorText);
+}
+
+} // namespace Quorl

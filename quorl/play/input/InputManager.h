@@ -1,0 +1,65 @@
+#pragma once
+// The touch tracker: turns the engine's touch count into touch-start and
+// touch-end events with the start and current position of the one touch.
+// A second finger ends the current touch; when one finger remains a new
+// touch begins at its position. A touch taken away (cancelled by the system
+// or claimed by a developer overlay) still ends with a touch-end event, and
+// TouchWasCanceled tells it apart from a lifted finger.
+#include <memory>
+#include <string_view>
+
+#include <glm/glm.hpp>
+
+#include "qn/core/SingletonComponent.h"
+#include "engine/rx/Observable.h"
+#include "engine/rx/Subject.h"
+
+namespace Quorl::Game::Input
+{
+
+class InputManager : public QN::SingletonComponent<InputManager>
+{
+public:
+    static constexpr std::string_view QualifiedTypeName = "Quorl::Game::Input::InputManager";
+
+    InputManager();
+    ~InputManager() override;
+
+    // The registered tracker, created (surviving scene changes) when none exists.
+    static InputManager* Acquire();
+
+    bool IsTouching() const { return isTouching; }
+    glm::vec2 TouchStartPosition() const { return touchStartPosition; }
+    glm::vec2 TouchPosition() const { return touchPosition; }
+    // The touch that ended last (or is going on) was taken away, not lifted.
+    bool TouchWasCanceled() const { return canceled; }
+
+    // (start.x − now.x, max(start.y − now.y, 0)): only a pull downwards counts.
+    glm::vec2 TouchStartPositionDiff() const;
+
+    Engine::Rx::Observable<Engine::Rx::Unit> OnTouchStartAsObservable() const;
+    Engine::Rx::Observable<Engine::Rx::Unit> OnTouchEndAsObservable() const;
+
+    // Ends both streams' subjects; called when the tracker is destroyed.
+    void Release();
+
+    // One frame of tracking from the touch count and the single position
+    // (the Update step reads them from QN::InputManager).
+    void Track(bool singleTouch, glm::vec2 singlePosition, bool singleCanceled = false);
+
+    const char* TypeName() const override { return "InputManager"; }
+
+protected:
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    bool isTouching = false;
+    bool canceled = false;
+    glm::vec2 touchStartPosition{0.f};
+    glm::vec2 touchPosition{0.f};
+    std::unique_ptr<Engine::Rx::Subject<Engine::Rx::Unit>> touchStart;
+    std::unique_ptr<Engine::Rx::Subject<Engine::Rx::Unit>> touchEnd;
+};
+
+} // namespace Quorl::Game::Input

@@ -1,0 +1,67 @@
+#pragma once
+// Ties the touch to the ball: aims while the finger is down (with the gauge),
+// fires the one shot of the stage on release when the pull reached 20 % of
+// full power, and plays the 2048 effect above the ball.
+//
+// The shot uses the aim of the frame before the last sampled one, so the
+// finger's movement while lifting does not count.
+#include "engine/core/Component.h"
+#include "quorl/play/content/StageContent.h"
+#include "quorl/play/player/BallShotData.h"
+
+namespace Engine
+{
+class GameObject;
+}
+
+namespace Quorl::Game
+{
+class PlayerBallSettings;
+}
+
+namespace Quorl::Game::Player
+{
+
+class PlayerBall;
+class PlayerInput;
+class PlayerTrail;
+class PowerGauge;
+
+class PlayerBallController : public Engine::Component
+{
+public:
+    static constexpr float ShotThreshold = 0.2f;
+
+    void Initialize();
+    void Activate();
+
+    PlayerBall* GetPlayerBall() const { return playerBallProperty; }
+    bool IsShooting() const { return isShooting; }
+    bool IsActivated() const { return activated; }
+    const BallShotData& CurrentShotData() const { return ballShotData; }
+    const BallShotData& PreviousShotData() const { return previousShotData; }
+    PlayerBallSettings* Settings() const;
+
+    void Visit(Engine::FieldVisitor& v) override;
+    const char* TypeName() const override { return "PlayerBallController"; }
+
+private:
+    void Aim();
+    void Release();
+    void Setup2048Effect();
+
+    ContentReference<PlayerBallSettings> playerBallSettings;
+    PlayerBall* playerBall = nullptr;
+    PowerGauge* powerGauge = nullptr;
+    PlayerTrail* playerTrail = nullptr;
+    Engine::GameObject* growEffect = nullptr;
+
+    PlayerBall* playerBallProperty = nullptr;
+    PlayerInput* playerInput = nullptr;
+    BallShotData ballShotData;
+    BallShotData previousShotData;
+    bool isShooting = false;
+    bool activated = false;
+};
+
+} // namespace Quorl::Game::Player

@@ -1,0 +1,235 @@
+// One stage from load to the next button, through scripted touches.
+#include "tests/quorl/play/GameFlowFixture.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace Quorl::Game::Testing
+{
+namespace
+{
+using Lines = std::vector<std::string>;
+
+bool Seen(const std::vector<GameState>& states, GameState s)
+{
+    return std::find(states.begin(), states.end(), s) != states.end();
+}
+
+TEST_F(GameFlowTest, FullStraightPullClearsStageOneAndNextAdvances)
+{
+    LoadStage(1, false, Pull(500));
+    EXPECT_FALSE(Active(ui->RestartButton())); // hidden until the shot
+    EXPECT_EQ(ui->LevelText()->GetText(), "STAGE1");
+    ASSERT_TRUE(StepUntil([&] { return Shell::State() == GameState::EndInterstitial; }));
+    EXPECT_TRUE(Seen(states, GameState::Main));
+    EXPECT_TRUE(Controller()->IsShooting());
+    EXPECT_NEAR(Controller()->PreviousShotData().Power(), 1.f, 1e-5f);
+    EXPECT_EQ(log->Lines, (Lines{"Event.Not2048:1", "Progression.Not2048:1"}));
+    // Stage 1's 2 waits on the straight line: a merge on the way.
+    EXPECT_EQ(Shell::PlayedSounds(),
+              (Lines{Shell::TouchSound, Shell::ShotSound, Shell::MergeSound, Shell::GoalSound}));
+    Step(1);
+    EXPECT_TRUE(Active(ui->GetGameClearUI())); // the clear panel after EndInterstitial
+    EXPECT_TRUE(Active(ui->RestartButton()));
+    EXPECT_EQ(ads->Shown, 0); // stage 1 never shows an interstitial
+
+    ui->GetGameClearUI()->NextButton()->OnClick.Invoke();
+    ui->GetGameClearUI()->NextButton()->OnClick.Invoke(); // a second quick click counts once
+    Step(2);
+    EXPECT_EQ(StoredStage(), 2);
+    EXPECT_EQ(ReloadsAsked(), 1);
+    EXPECT_EQ(log->Lines, (Lines{"Event.Not2048:1", "Progression.Not2048:1", "Event.ClearStage:1",
+                                 "Progression.ClearStage:1"}));
+}
+
+TEST_F(GameFlowTest, ShortPullDoesNotShootAndTheNextPullAims)
+{
+    Engine::InputTimeline timeline = Pull(60, 6);
+    for (const auto& f : Pull(500, 40).Frames)
+        timeline.Frames.push_back(f);
+    LoadStage(1, false, timeline);
+    Step(25);
+    EXPECT_FALSE(Controller()->IsShooting());
+    EXPECT_NEAR(Controller()->CurrentShotData().Power(), 0.12f, 1e-4f);
+    EXPECT_EQ(Shell::State(), GameState::Start);
+    EXPECT_FALSE(Active(ui->RestartButton()));
+    Step(25);
+    EXPECT_TRUE(Controller()->IsShooting());
+    EXPECT_EQ(Shell::State(), GameState::Main);
+    EXPECT_TRUE(Active(ui->RestartButton()));
+}
+
+TEST_F(GameFlowTest, GentlePullDoesNotReachTheHole)
+{
+    LoadStage(1, false, Pull(130));
+    Step(600);
+    EXPECT_TRUE(Controller()->IsShooting());
+    EXPECT_EQ(Shell::State(), GameState::Main);
+    EXPECT_LT(Ball()->GetTransform()->Position().z, 2.f);
+}
+
+TEST_F(GameFlowTest, RestartSendsClearThenResetAndKeepsTheStage)
+{
+    LoadStage(2, false, Pull(300));
+    Step(30);
+    ASSERT_TRUE(Active(ui->RestartButton()));
+    ui->RestartButton()->OnClick.Invoke();
+    Step(1);
+    EXPECT_EQ(log->Lines, (Lines{"Event.ClearStage:2", "Progression.ClearStage:2", "Event.Reset",
+                                 "Progression.ResetButton"}));
+    EXPECT_EQ(ReloadsAsked(), 1);
+    EXPECT_EQ(StoredStage(), 2);
+}
+
+TEST_F(GameFlowTest, FallBelowTheStageReloadsWithBothContinueEvents)
+{
+    LoadStage(1, false);
+    Step(2);
+    Ball()->GetTransform()->SetPosition({0.f, -10.5f, 0.f});
+    Step(5);
+    EXPECT_EQ(Shell::PlayedSounds(), (Lines{Shell::FallSound}));
+    EXPECT_EQ(log->Lines, (Lines{"Event.Continue", "Progression.Continue"}));
+    EXPECT_EQ(ReloadsAsked(), 1);
+    EXPECT_EQ(Shell::State(), GameState::Start); // never GameOver
+    EXPECT_EQ(StoredStage(), 1);
+}
+
+TEST_F(GameFlowTest, InterstitialOnOddStagesFromThreeWhenAllowed)
+{
+    struct Case
+    {
+        int stage;
+        bool allowed;
+        bool shown;
+    } cases[] = {{3, true, true}, {4, true, false}, {5, false, false}, {2, true, false}, {7, true, true}};
+    for (const auto& c : cases)
+    {
+        ads->Allowed = c.allowed;
+        ads->Shown = 0;
+        LoadStage(c.stage, false);
+        Step(2);
+        Shell::GameClear(); // the ball in the hole
+        Step(3);
+        EXPECT_EQ(ads->Shown, c.shown ? 1 : 0) << "stage " << c.stage;
+        if (c.shown)
+        {
+            EXPECT_FALSE(Active(ui->GetGameClearUI())) << "panel before the ad is over";
+            EXPECT_EQ(Shell::State(), GameState::GameClear);
+            ads->Close();
+            Step(3);
+        }
+        EXPECT_EQ(Shell::State(), GameState::EndInterstitial) << "stage " << c.stage;
+        EXPECT_TRUE(Active(ui->GetGameClearUI())) << "stage " << c.stage;
+    }
+}
+
+TEST_F(GameFlowTest, NextOnStage999StaysAt999)
+{
+    LoadStage(999, false);
+    Step(2);
+    Shell::GameClear();
+    Step(3);
+    ads->Close ? ads->Close() : void();
+    Step(3);
+    ASSERT_TRUE(Active(ui->GetGameClearUI()));
+    ui->GetGameClearUI()->NextButton()->OnClick.Invoke();
+    Step(1);
+    EXPECT_EQ(StoredStage(), 999);
+    EXPECT_EQ(ReloadsAsked(), 1);
+}
+
+TEST_F(GameFlowTest, StoredStageNumbersOutsideTheStagesPlayTheNearestStage)
+{
+    struct Case
+    {
+        int stored;
+        int played;
+        int next;
+    };
+    const Case cases[] = {{INT_MIN, 1, 2}, {INT_MIN + 1, 1, 2}, {0, 1, 2},          {1, 1, 2},
+                          {999, 999, 999}, {1000, 999, 999},    {INT_MAX, 999, 999}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        // Stored as another build or an edit might have left it: past the save cap.
+        auto record = Common::Save::OmbrelJsonSaveData::Default();
+        record.CurrentStageID = c.stored;
+        record.IsFirst = false;
+        record.Save();
+        log->Lines.clear();
+        ads->Close = nullptr;
+        reloads = Shell::ReloadCount();
+        LoadStoredStage();
+        EXPECT_EQ(ui->LevelText()->GetText(), "STAGE" + std::to_string(c.played));
+        Step(2);
+        Shell::GameClear();
+        Step(3);
+        if (ads->Close)
+            ads->Close();
+        Step(3);
+        ASSERT_TRUE(Active(ui->GetGameClearUI()));
+        ui->GetGameClearUI()->NextButton()->OnClick.Invoke();
+        Step(1);
+        EXPECT_EQ(Common::Save::OmbrelJsonSaveData::Load().CurrentStageID, c.next);
+        EXPECT_EQ(ReloadsAsked(), 1);
+        const std::string id = std::to_string(c.played);
+        EXPECT_EQ(log->Lines, (Lines{"Event.ClearStage:" + id, "Progression.ClearStage:" + id}));
+    }
+}
+
+TEST_F(GameFlowTest, StageNumbersBelowOneAreRefusedByTheBuilder)
+{
+    LoadStage(1, false);
+    Stage::StageManager* stages = manager->GetStageManager();
+    for (const int number : {INT_MIN, INT_MIN + 1, -1, 0})
+    {
+        EXPECT_FALSE(stages->BuildStage(number, nullptr)) << number;
+        EXPECT_NE(stages->LoadError().find("stage " + std::to_string(number) + ": stage numbers start at 1"),
+                  std::string::npos)
+            << stages->LoadError();
+    }
+}
+
+TEST_F(GameFlowTest, FirstRunTutorialIsDismissedByTheFirstLiftedTouchWhichDoesNotAim)
+{
+    Engine::InputTimeline timeline = Pull(500, 6);
+    for (const auto& f : Pull(500, 40).Frames)
+        timeline.Frames.push_back(f);
+    LoadStage(1, true, timeline);
+    EXPECT_TRUE(Shell::IsTutorial());
+    EXPECT_TRUE(Active(ui->Tutorial()));
+    EXPECT_TRUE(Active(ui->TitleText()));
+    Step(25);
+    EXPECT_FALSE(Active(ui->Tutorial()));
+    EXPECT_FALSE(Active(ui->TitleText()));
+    EXPECT_FALSE(Shell::IsTutorial());
+    EXPECT_FALSE(StoredIsFirst());
+    EXPECT_FALSE(Controller()->IsShooting()); // the dismissing pull did not shoot
+    EXPECT_TRUE(Active(ui->AimHint())) << "aiming is live: the pull is shown";
+    Step(25);
+    EXPECT_TRUE(Controller()->IsShooting()); // the next one does
+    EXPECT_FALSE(Active(ui->AimHint())) << "the shot is made: the hint has gone";
+
+    // After a restart the stored flag stays off.
+    LoadStage(1, StoredIsFirst());
+    EXPECT_FALSE(Shell::IsTutorial());
+    EXPECT_FALSE(Active(ui->Tutorial()));
+}
+
+TEST_F(GameFlowTest, MergeDoublesTheBallOnStageThree)
+{
+    LoadStage(3, false, Pull(500));
+    const auto stageBalls = Engine::FindObjectsOfType<Stage::StageBall>().size();
+    ASSERT_TRUE(StepUntil([&] { return Controller()->IsShooting(); }, 60));
+    const auto pulses = Shell::VibrationCount(); // touch and shot pulses are behind us
+    ASSERT_TRUE(StepUntil([&] { return Ball()->GetBallNumber() == Player::BallNumber::Number4; }, 300));
+    EXPECT_EQ(Shell::VibrationCount(), pulses + 1);
+    EXPECT_EQ(Shell::PlayedSounds(), (Lines{Shell::TouchSound, Shell::ShotSound, Shell::MergeSound}));
+    Step(15); // after the "Grow" pop the model rests at half the list's SizeRate
+    EXPECT_NEAR(Ball()->GetTransform()->Find("Model")->LocalScale().x, 1.08f * 0.5f, 1e-4f);
+    // The merged 2 is gone; the 64 beside the line stays.
+    EXPECT_EQ(Engine::FindObjectsOfType<Stage::StageBall>().size(), stageBalls - 1);
+}
+
+} // namespace
+} // namespace Quorl::Game::Testing
