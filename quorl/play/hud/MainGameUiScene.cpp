@@ -2,6 +2,7 @@
 
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/rx/FrameSources.h"
 #include "engine/rx/operators/Filter.h"
@@ -24,6 +25,7 @@ void MainGameUiScene::Initialize(Engine::Camera* camera)
     mainCamera = camera;
     if (restartButton)
         restartButton->GetGameObject()->SetActive(false);
+    Engine::Log::Info("Stage {} shown", Game::Shell::StageID());
     if (levelText)
         levelText->SetText("STAGE" + std::to_string(Game::Shell::StageID()));
     if (gameClearUI)
@@ -44,6 +46,7 @@ void MainGameUiScene::OnStateChanged(GameState state)
 {
     if (state == GameState::EndInterstitial)
     {
+        Engine::Log::Info("Stage {} cleared", Game::Shell::StageID());
         if (gameClearUI)
             gameClearUI->Show();
         return;
