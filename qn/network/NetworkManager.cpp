@@ -8,6 +8,7 @@
 #include "engine/core/StartupHooks.h"
 #include "engine/net/WebRequest.h"
 #include "qn/network/ActionTime.h"
+#include "qn/network/ApiHandshake.h"
 #include "qn/network/NetworkErrorHandler.h"
 #include "qn/network/NetworkLog.h"
 #include "qn/network/NetworkResponse.h"
@@ -93,8 +94,14 @@ private:
 
 void NetworkManager::RegisterStartup()
 {
+    ApiHandshake::RegisterFlag();
     Engine::StartupHooks::RuntimeInitializeOnLoad(Engine::RuntimeInitializeLoadType::AfterSceneLoad,
-                                                  [] { NetworkManager::CreateInstance(); });
+                                                  []
+                                                  {
+                                                      ApiHandshake::ConfigureFromFlag();
+                                                      NetworkManager::CreateInstance();
+                                                      ApiHandshake::RunFromFlag();
+                                                  });
 }
 
 // --- class-level -------------------------------------------------------------

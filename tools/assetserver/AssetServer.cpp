@@ -13,6 +13,8 @@
 
 #include <httplib.h>
 
+#include "tools/common/BrowserAccess.h"
+
 namespace Tools
 {
 
@@ -221,6 +223,7 @@ int AssetServer::Start(int wantedPort)
             break;
         }
     };
+    QN::Tools::AllowBrowserPages(server);
     server.Get(R"(/.*)", handler);
     server.Post(R"(/.*)", handler);
     server.Put(R"(/.*)", handler);
