@@ -178,6 +178,16 @@ bool Application::OpenURL(const std::string& url)
 #endif
 }
 
+void Application::SignalHost(const std::string& event)
+{
+    Log::Info("host event: {}", event);
+#ifdef __EMSCRIPTEN__
+    // clang-format off
+    EM_ASM({ window.dispatchEvent(new CustomEvent("quorl", { detail: UTF8ToString($0) })); }, event.c_str());
+    // clang-format on
+#endif
+}
+
 std::string Application::Clipboard()
 {
     State& state = GetState();

@@ -39,6 +39,11 @@ struct Application
     // involved). False when headless, for other schemes, or when it fails.
     static bool OpenURL(const std::string& url);
 
+    // Tells the program's host about `event`: in the browser a "quorl" DOM
+    // event on the window (detail: the text), which the page acts on (a
+    // playable ad's end card); elsewhere a log line.
+    static void SignalHost(const std::string& event);
+
     // The system clipboard when windowed; in-process text when headless.
     static std::string Clipboard();
     static void SetClipboard(const std::string& text);

@@ -25,6 +25,7 @@
 #include "qn/persistence/SaveDataContext.h"
 #include "qn/startup/ConfigHooks.h"
 #include "quorl/layout/SafeAreaRevision.h"
+#include "quorl/play/flow/PlayableEnd.h"
 
 int main(int argc, char** argv)
 {
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     Quorl::RegisterAppShell();
     Quorl::RegisterServices();
     Quorl::SafeAreaRevision::RegisterComponents();
+    Quorl::Game::PlayableEnd::RegisterFlag();
     // The game's debug console (debug mode only), then the framework's tools.
     Quorl::DebugConsoleSupporter::RegisterStartup();
     QN::DevTools::Register();

@@ -280,6 +280,22 @@ function share(image, [x0, y0, x1, y1], match) {
   return hits / Math.max(1, (X1 - X0) * (Y1 - Y0));
 }
 
+// The centre (in fractions of the image) of the pixels of `region` that
+// `match`, or null when none do.
+function centreOf(image, [x0, y0, x1, y1], match) {
+  let sx = 0, sy = 0, n = 0;
+  for (let y = Math.round(y0 * image.height); y < Math.round(y1 * image.height); y++)
+    for (let x = Math.round(x0 * image.width); x < Math.round(x1 * image.width); x++) {
+      const i = (y * image.width + x) * 4;
+      if (match(image.data[i], image.data[i + 1], image.data[i + 2])) {
+        sx += x;
+        sy += y;
+        n++;
+      }
+    }
+  return n ? [sx / n / image.width, sy / n / image.height] : null;
+}
+
 // The test's body with a browser; failures print the page's console.
 async function run(body) {
   let browser;
@@ -305,5 +321,5 @@ async function run(body) {
 
 module.exports = {
   assert, root, skip, requireBuild, buildDir, serveBuild, startPrinting, launch, phoneContext, Phone, Console,
-  Finger, sleep, tutorialLayout, openGame, waitForDataSync, decodePng, share, run,
+  Finger, sleep, tutorialLayout, openGame, waitForDataSync, decodePng, share, centreOf, run,
 };

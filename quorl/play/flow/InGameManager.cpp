@@ -8,6 +8,7 @@
 #include "engine/rx/FrameSources.h"
 #include "engine/rx/operators/Filter.h"
 #include "quorl/play/camera/CameraController.h"
+#include "quorl/play/flow/PlayableEnd.h"
 #include "quorl/play/player/PlayerBall.h"
 #include "quorl/play/player/PlayerBallController.h"
 #include "quorl/play/services/GameServices.h"
@@ -61,6 +62,8 @@ void InGameManager::Next()
 {
     SaveDataManager::Load();
     const int id = SaveDataManager::SaveData().CurrentStageID;
+    if (PlayableEnd::EndsAfter(id))
+        return;
     GameServices::EventAnalytics().SendClearStageEvent(id);
     GameServices::ProgressionAnalytics().SendClearStageEvent(id);
     // Load reads the number as 1…999, so this stays in range; Save caps 1000.
