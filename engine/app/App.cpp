@@ -143,7 +143,8 @@ struct FrameClock
 
 // One frame: events, the frame hooks, presentation. False once the loop ends
 // (quit asked, window closed, --frames reached). `frameStart` is when it began.
-bool RunOneFrame(Backend& backend, const Flags& flags, FrameClock& clock, FrameClock::Clock::time_point& frameStart)
+bool RunOneFrame(Backend& backend, const Flags& flags, FrameClock& clock,
+                 FrameClock::Clock::time_point& frameStart)
 {
     frameStart = FrameClock::Clock::now();
     if (backend.PumpEvents())

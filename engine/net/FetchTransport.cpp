@@ -207,8 +207,8 @@ void ReadLocalFile(WebRequest::Transfer& transfer, const std::string& url, std::
     if (transfer.Body.size() > maxBody)
     {
         transfer.Body.clear();
-        transfer.Error = "Response body of " + url + " is larger than the limit of " + std::to_string(maxBody) +
-                         " bytes";
+        transfer.Error =
+            "Response body of " + url + " is larger than the limit of " + std::to_string(maxBody) + " bytes";
     }
 }
 

@@ -13,7 +13,8 @@ namespace Engine::Gl
 // The first line every shader source starts with on this platform, replacing
 // the desktop's "#version 330 core" (ES needs a default float precision).
 #ifdef __EMSCRIPTEN__
-inline constexpr const char* ShaderPreamble = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+inline constexpr const char* ShaderPreamble =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 #else
 inline constexpr const char* ShaderPreamble = "#version 330 core\n";
 #endif

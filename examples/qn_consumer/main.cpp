@@ -142,8 +142,9 @@ bool Handshake(Engine::Testing::FrameRunner& runner, const std::string& server)
     Net::NetworkManager::CreateInstance();
     std::optional<bool> ok;
     Net::ApiHandshake::Run(
-        [](const std::string& api, const std::string& failure)
-        { std::cout << "network " << api << ": " << (failure.empty() ? "ok" : "failed: " + failure) << "\n"; },
+        [](const std::string& api, const std::string& failure) {
+            std::cout << "network " << api << ": " << (failure.empty() ? "ok" : "failed: " + failure) << "\n";
+        },
         [&](bool worked) { ok = worked; });
     if (!Pump(runner, [&] { return ok.has_value(); }))
         std::cout << "network handshake: failed: no answer\n";

@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "qn/log/QNDebug.h"
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/StartupHooks.h"
 #include "engine/net/WebRequest.h"
+#include "qn/log/QNDebug.h"
 #include "qn/network/ActionTime.h"
 #include "qn/network/ApiHandshake.h"
 #include "qn/network/NetworkErrorHandler.h"

@@ -4,11 +4,6 @@
 // the main loop runs from the Boot scene.
 #include <memory>
 
-#include "quorl/boot/AppShell.h"
-#include "quorl/boot/StoreNotice.h"
-#include "quorl/debugconsole/DebugConsoleSupporter.h"
-#include "quorl/services/wiring/ServicesModule.h"
-#include "qn/devtools/setup/DevTools.h"
 #include "engine/addressables/AddressablesModule.h"
 #include "engine/app/App.h"
 #include "engine/app/Application.h"
@@ -21,11 +16,16 @@
 #include "engine/platform/Platform.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/StoreRecovery.h"
+#include "qn/devtools/setup/DevTools.h"
 #include "qn/network/NetworkManager.h"
 #include "qn/persistence/SaveDataContext.h"
 #include "qn/startup/ConfigHooks.h"
+#include "quorl/boot/AppShell.h"
+#include "quorl/boot/StoreNotice.h"
+#include "quorl/debugconsole/DebugConsoleSupporter.h"
 #include "quorl/layout/SafeAreaRevision.h"
 #include "quorl/play/flow/PlayableEnd.h"
+#include "quorl/services/wiring/ServicesModule.h"
 
 int main(int argc, char** argv)
 {

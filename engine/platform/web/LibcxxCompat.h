@@ -18,10 +18,10 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <system_error>
-#include <limits>
 #include <type_traits>
 
 namespace std
@@ -88,14 +88,14 @@ inline to_chars_result Formatted(char* first, char* last, double value, chars_fo
     case chars_format::scientific:
         return Print(first, last, "%.*e", precision < 0 ? 6 : precision, value);
     case chars_format::hex:
-        return precision < 0 ? Print(first, last, "%a", -1, value) : Print(first, last, "%.*a", precision, value);
+        return precision < 0 ? Print(first, last, "%a", -1, value)
+                             : Print(first, last, "%.*a", precision, value);
     default:
         return Print(first, last, "%.*g", precision < 0 ? 6 : precision, value);
     }
 }
 
-template <class T>
-from_chars_result Parse(const char* first, const char* last, T& value, chars_format format)
+template <class T> from_chars_result Parse(const char* first, const char* last, T& value, chars_format format)
 {
     // No leading blanks or '+', as from_chars reads.
     if (first == last || *first == '+' || std::isspace(static_cast<unsigned char>(*first)))
@@ -160,14 +160,12 @@ inline from_chars_result from_chars(const char* first, const char* last, float& 
 }
 
 template <class T>
-    requires is_unbounded_array_v<T>
-unique_ptr<T> make_unique_for_overwrite(size_t n)
+requires is_unbounded_array_v<T> unique_ptr<T> make_unique_for_overwrite(size_t n)
 {
     return unique_ptr<T>(new remove_extent_t<T>[n]);
 }
 template <class T>
-    requires(!is_array_v<T>)
-unique_ptr<T> make_unique_for_overwrite()
+requires(!is_array_v<T>) unique_ptr<T> make_unique_for_overwrite()
 {
     return unique_ptr<T>(new T);
 }
@@ -175,8 +173,7 @@ unique_ptr<T> make_unique_for_overwrite()
 namespace ranges
 {
 
-template <class R, class Pred>
-constexpr bool any_of(R&& range, Pred pred)
+template <class R, class Pred> constexpr bool any_of(R&& range, Pred pred)
 {
     for (auto&& item : range)
         if (std::invoke(pred, item))
@@ -184,8 +181,7 @@ constexpr bool any_of(R&& range, Pred pred)
     return false;
 }
 
-template <class R, class T>
-constexpr auto find(R&& range, const T& value)
+template <class R, class T> constexpr auto find(R&& range, const T& value)
 {
     auto it = std::begin(range);
     const auto end = std::end(range);

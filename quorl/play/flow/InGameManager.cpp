@@ -9,12 +9,12 @@
 #include "engine/rx/operators/Filter.h"
 #include "quorl/play/camera/CameraController.h"
 #include "quorl/play/flow/PlayableEnd.h"
+#include "quorl/play/hud/MainGameUiScene.h"
 #include "quorl/play/player/PlayerBall.h"
 #include "quorl/play/player/PlayerBallController.h"
 #include "quorl/play/services/GameServices.h"
 #include "quorl/play/shell/GameShell.h"
 #include "quorl/play/stage/StageManager.h"
-#include "quorl/play/hud/MainGameUiScene.h"
 #include "quorl/save/SaveDataManager.h"
 
 namespace Quorl::Game

@@ -24,8 +24,9 @@ void RegisterFlag()
                                [](CLI::App& cli)
                                {
                                    LastStage() = 0;
-                                   cli.add_option("--playable-stages", LastStage(),
-                                                  "End on the host's install card after stage N (playable ads)")
+                                   cli.add_option(
+                                          "--playable-stages", LastStage(),
+                                          "End on the host's install card after stage N (playable ads)")
                                        ->check(CLI::NonNegativeNumber);
                                });
 }

@@ -9,11 +9,11 @@
 #include "engine/rx/operators/Throttle.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
+#include "quorl/play/hud/ButtonStream.h"
+#include "quorl/play/hud/GameClearUI.h"
 #include "quorl/play/input/InputManager.h"
 #include "quorl/play/services/GameServices.h"
 #include "quorl/play/stage/StageManager.h"
-#include "quorl/play/hud/ButtonStream.h"
-#include "quorl/play/hud/GameClearUI.h"
 #include "quorl/save/SaveDataManager.h"
 
 namespace Quorl

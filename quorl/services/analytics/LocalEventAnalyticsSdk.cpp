@@ -43,7 +43,8 @@ void LocalEventAnalyticsSdk::CheckAndFixDependenciesAsync(std::function<void(Dep
         }
         catch (const std::exception& e)
         {
-            LogError(std::string("LocalEventAnalytics: the dependency-check continuation failed: ") + e.what());
+            LogError(std::string("LocalEventAnalytics: the dependency-check continuation failed: ") +
+                     e.what());
         }
     };
     {

@@ -425,9 +425,10 @@ TEST_F(NetworkManagerTest, NetworkLogOfACommand)
 TEST_F(NetworkManagerTest, BrowserPagesMayCallTheServer)
 {
     httplib::Client client("127.0.0.1", port);
-    const auto preflight = client.Options("/gate/open/", {{"Origin", "http://127.0.0.1:1"},
-                                                          {"Access-Control-Request-Method", "POST"},
-                                                          {"Access-Control-Request-Headers", "content-type,qnfhash"}});
+    const auto preflight =
+        client.Options("/gate/open/", {{"Origin", "http://127.0.0.1:1"},
+                                       {"Access-Control-Request-Method", "POST"},
+                                       {"Access-Control-Request-Headers", "content-type,qnfhash"}});
     ASSERT_TRUE(preflight) << httplib::to_string(preflight.error());
     EXPECT_EQ(preflight->status, 204);
     EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), "*");
