@@ -18,7 +18,7 @@ set(QUORL_EXAMPLE_FLOOR qn)
 # our code beside the bare library call. Dear ImGui is allowed above the
 # engine for developer overlays.
 set(QUORL_ENGINE_ONLY_LIBRARIES
-  SDL2::SDL2 SDL2::SDL2main SDL2_mixer::SDL2_mixer quorl_bullet CURL::libcurl SQLite::SQLite3 PkgConfig::EPOXY)
+  SDL2::SDL2 SDL2::SDL2main SDL2_mixer::SDL2_mixer PkgConfig::BULLET CURL::libcurl SQLite::SQLite3 PkgConfig::EPOXY)
 # Include spellings of those libraries' headers (regular expressions on the
 # text between <> or "").
 set(QUORL_ENGINE_ONLY_HEADERS

@@ -12,11 +12,15 @@ quorl_find_dependency(ZLIB)
 quorl_find_dependency(CURL)
 quorl_find_dependency(SQLite3)
 quorl_find_dependency(nlohmann_json)
-quorl_find_dependency(msgpack CONFIG PATHS /usr/lib/x86_64-linux-gnu/cmake/msgpackc-cxx NO_DEFAULT_PATH)
+# The C++ half of msgpack (target msgpackc-cxx): its config file has the C
+# library's name, so the folder is named to tell the two apart.
+quorl_find_dependency(msgpack-cxx CONFIG NAMES msgpackc-cxx CONFIGS msgpack-config.cmake)
 quorl_find_dependency(spdlog)
+quorl_find_dependency(CLI11 CONFIG)
 
 quorl_find_pkg_module(IMGUI imgui)
 quorl_find_pkg_module(STB stb)
 quorl_find_pkg_module(EPOXY epoxy)
 quorl_find_pkg_module(XXHASH libxxhash)
 quorl_find_pkg_module(LIBZIP libzip)
+quorl_find_pkg_module(BULLET bullet)

@@ -51,6 +51,8 @@ function(quorl_executable name)
   add_executable(${name} ${A_SOURCES})
   quorl_include_root(${name} PRIVATE)
   target_link_libraries(${name} PRIVATE quorl_warnings ${A_DEPS})
+  # Every program answers --version with the project's version.
+  target_compile_definitions(${name} PRIVATE QUORL_VERSION="${PROJECT_VERSION}")
 endfunction()
 
 # quorl_test(NAME SOURCES ... [DEPS ...] [LABELS ...])

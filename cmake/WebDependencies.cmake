@@ -64,14 +64,11 @@ quorl_web_library(PkgConfig::EPOXY LINK -sUSE_WEBGL2=1 -sMAX_WEBGL_VERSION=2 -sM
 quorl_web_library(PkgConfig::XXHASH LIBS xxhash INCLUDES "${web_inc}")
 quorl_web_library(PkgConfig::LIBZIP LIBS zip LINK ZLIB::ZLIB INCLUDES "${web_inc}")
 
-add_library(quorl_bullet INTERFACE)
-target_include_directories(quorl_bullet SYSTEM INTERFACE "${web_inc}/bullet")
-target_link_libraries(quorl_bullet INTERFACE
-  "${web_lib}/libBulletDynamics.a" "${web_lib}/libBulletCollision.a" "${web_lib}/libLinearMath.a")
-add_library(quorl_cli11 INTERFACE)
-target_include_directories(quorl_cli11 SYSTEM INTERFACE "${web_headers}")
-add_library(quorl_dtl INTERFACE)
-target_include_directories(quorl_dtl SYSTEM INTERFACE "${web_headers}")
+quorl_web_library(PkgConfig::BULLET INCLUDES "${web_inc}/bullet"
+  LINK "${web_lib}/libBulletDynamics.a" "${web_lib}/libBulletCollision.a" "${web_lib}/libLinearMath.a")
+# Header only: CLI11 (a target) and dtl (its include folder).
+quorl_web_library(CLI11::CLI11 INCLUDES "${web_headers}")
+include_directories(SYSTEM "${web_headers}")
 
 # What libc++ 13 of the browser toolchain lacks of C++20 (defined only there).
 add_compile_options("SHELL:-include ${CMAKE_SOURCE_DIR}/engine/platform/web/LibcxxCompat.h")

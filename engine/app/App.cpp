@@ -2,13 +2,16 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <system_error>
 #include <thread>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 #ifdef __EMSCRIPTEN__
@@ -16,6 +19,7 @@
 #endif
 
 #include "engine/app/Application.h"
+#include "engine/app/CommandLine.h"
 #include "engine/app/ContentLocator.h"
 #include "engine/app/HeadlessBackend.h"
 #include "engine/core/FrameLoop.h"
@@ -79,7 +83,28 @@ struct Flags
     std::string ContentDir;
     std::string Scene;
     std::string WindowSize; // "WIDTHxHEIGHT"
+    std::string FrameTimes; // file for each frame's work time and process CPU time
 };
+
+double ProcessCpuMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// One line per frame: its number, the milliseconds from its start to its
+// presentation, and the milliseconds of CPU the process spent in that time.
+void WriteFrameTimes(const std::string& file, const std::vector<std::pair<double, double>>& times)
+{
+    std::ofstream out(file);
+    for (std::size_t i = 0; i < times.size(); ++i)
+        out << fmt::format("{} {:.3f} {:.3f}\n", i + 1, times[i].first, times[i].second);
+    if (!out)
+        Log::Error(
+            "Cannot write the frame times to '{}' (--frame-times): check the folder exists and is writable",
+            file);
+}
 
 // "540x1170" → {540, 1170}; nothing for any other text.
 std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text)
@@ -123,13 +148,10 @@ void Guarded(const char* what, const std::function<void()>& run)
     {
         run();
     }
-    catch (const std::exception& e)
-    {
-        Log::Error("Exception in {}: {}", what, e.what());
-    }
     catch (...)
     {
-        Log::Error("Exception in {}: unknown exception", what);
+        Log::WriteCurrentException(Log::Level::Error, std::string("Exception in ") + what,
+                                   "unknown exception");
     }
 }
 
@@ -139,6 +161,7 @@ struct FrameClock
     using Clock = std::chrono::steady_clock;
     Clock::time_point Previous = Clock::now();
     std::int64_t Frames = 0;
+    std::vector<std::pair<double, double>> Times; // --frame-times: work and CPU milliseconds
 };
 
 // One frame: events, the frame hooks, presentation. False once the loop ends
@@ -147,6 +170,7 @@ bool RunOneFrame(Backend& backend, const Flags& flags, FrameClock& clock,
                  FrameClock::Clock::time_point& frameStart)
 {
     frameStart = FrameClock::Clock::now();
+    const double cpuStart = flags.FrameTimes.empty() ? 0.0 : ProcessCpuMilliseconds();
     if (backend.PumpEvents())
         return false;
     float delta = static_cast<float>(flags.FrameTime);
@@ -158,10 +182,21 @@ bool RunOneFrame(Backend& backend, const Flags& flags, FrameClock& clock,
     FrameLoop::RunFrame(delta);
     backend.EndFrame();
     ++clock.Frames;
+    if (!flags.FrameTimes.empty())
+        clock.Times.emplace_back(
+            std::chrono::duration<double, std::milli>(FrameClock::Clock::now() - frameStart).count(),
+            ProcessCpuMilliseconds() - cpuStart);
 
     if (Application::QuitRequested())
         return false;
     return !(flags.Frames > 0 && clock.Frames >= flags.Frames);
+}
+
+void EndLoop(const Flags& flags, const FrameClock& clock)
+{
+    Log::Info("Main loop ended after {} frames", clock.Frames);
+    if (!flags.FrameTimes.empty())
+        WriteFrameTimes(flags.FrameTimes, clock.Times);
 }
 
 #ifndef __EMSCRIPTEN__
@@ -177,7 +212,7 @@ int Loop(Backend& backend, const Flags& flags)
             std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
                                                            std::chrono::duration<double>(1.0 / target)));
     }
-    Log::Info("Main loop ended after {} frames", clock.Frames);
+    EndLoop(flags, clock);
     return Application::ExitCode();
 }
 #endif
@@ -233,7 +268,7 @@ void BrowserFrame(void* data)
     if (RunOneFrame(*session->ActiveBackend, session->Parsed, session->Clock, frameStart))
         return;
     emscripten_cancel_main_loop();
-    Log::Info("Main loop ended after {} frames", session->Clock.Frames);
+    EndLoop(session->Parsed, session->Clock);
     const int code = session->End(Application::ExitCode());
     delete session;
     emscripten_force_exit(code);
@@ -286,14 +321,17 @@ int Run(const std::vector<std::string>& args, const Options& options)
     flags.Scene = options.FirstScene;
     cli.add_flag("--headless", flags.Headless, "Run without a window, audio or GL, at a fixed frame time");
     cli.add_option("--frames", flags.Frames, "Stop after N frames (0: run until quit)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(NonNegativeNumber());
     cli.add_option(
            "--frame-time", flags.FrameTime,
            "Seconds per frame: headless (default 1/60); in a window, a fixed step instead of the clock")
-        ->check(CLI::PositiveNumber);
+        ->check(PositiveNumber());
     cli.add_option("--data-dir", flags.DataDir, "Folder for saved data (default $XDG_DATA_HOME/<app>)");
     cli.add_option("--content", flags.ContentDir, "Game content folder");
     cli.add_option("--scene", flags.Scene, "First scene to load");
+    cli.add_option(
+        "--frame-times", flags.FrameTimes,
+        "Write each frame's time to FILE: frame, milliseconds to presentation, process CPU milliseconds");
     cli.add_option("--window-size", flags.WindowSize, "Window size in pixels, WIDTHxHEIGHT (e.g. 540x1170)")
         ->check(
             [](const std::string& value)
@@ -310,15 +348,10 @@ int Run(const std::vector<std::string>& args, const Options& options)
             set.Add(cli);
     if (options.AddFlags)
         options.AddFlags(cli);
-    try
-    {
-        std::vector<std::string> reversed(args.rbegin(), args.rend());
-        cli.parse(reversed);
-    }
-    catch (const CLI::ParseError& e)
-    {
-        return cli.exit(e);
-    }
+    AddVersionFlag(cli, options.ProductName, options.Version);
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    if (const std::optional<int> done = ParseCommandLine(cli, reversed, options.ProductName))
+        return *done;
     flags.FixedFrameTime = cli.count("--frame-time") > 0;
 
     ApplicationInfo info;

@@ -22,8 +22,8 @@ std::vector<fs::path> ContentCandidates(const ContentSearch& search)
     add(search.WorkingDir / "content");
     if (search.ExecutableDir.empty())
         return candidates;
-    if (!search.InstalledRelative.empty())
-        add(search.ExecutableDir / search.InstalledRelative);
+    for (const fs::path& relative : search.InstalledRelative)
+        add(search.ExecutableDir / relative);
     for (fs::path dir = search.ExecutableDir; !dir.empty(); dir = dir.parent_path())
     {
         add(dir / "content");
@@ -50,7 +50,8 @@ ContentSearch ProcessContentSearch(const std::string& productName)
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec)
         search.ExecutableDir = exe.parent_path();
-    search.InstalledRelative = fs::path("..") / "share" / productName / "content";
+    search.InstalledRelative = {fs::path("..") / "share" / productName / "content",
+                                fs::path("..") / "share" / "games" / productName / "content"};
     return search;
 }
 
@@ -59,9 +60,10 @@ std::string ContentNotFoundMessage(const ContentSearch& search)
     std::string looked;
     for (const fs::path& candidate : ContentCandidates(search))
         looked += fmt::format("\n  {}", candidate.string());
-    const fs::path installed = search.ExecutableDir.empty()
-                                   ? search.InstalledRelative
-                                   : (search.ExecutableDir / search.InstalledRelative).lexically_normal();
+    const fs::path relative =
+        search.InstalledRelative.empty() ? fs::path("content") : search.InstalledRelative[0];
+    const fs::path installed =
+        search.ExecutableDir.empty() ? relative : (search.ExecutableDir / relative).lexically_normal();
     return fmt::format("No game content folder found. Looked in:{}\nPass --content DIR (the content/ folder "
                        "of the source tree), or install the game (cmake --install, or the .deb package) so "
                        "that its content is in {}.",

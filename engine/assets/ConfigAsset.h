@@ -13,11 +13,10 @@
 // Instance() is nullptr while the asset cannot be loaded; a later access
 // tries again. Each distinct load error is logged once (naming the file), so a
 // missing asset read every frame does not flood the log.
-#include "engine/assets/Resources.h"
-#include "engine/core/Log.h"
-
 #include <memory>
 #include <string>
+
+#include "engine/assets/Resources.h"
 
 namespace Engine
 {
@@ -35,7 +34,7 @@ public:
                 lastError.clear();
             else if (error != lastError)
             {
-                Log::Error("Resources: {}", error);
+                Resources::LogError(error);
                 lastError = error;
             }
         }

@@ -6,7 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/json/JsonReadVisitor.h"
@@ -573,7 +573,7 @@ GameObject* Prefab::Instantiate(Transform* parent) const
     std::string error;
     GameObject* object = Instantiate(parent, error);
     if (object == nullptr)
-        Log::Error("{}", error);
+        Log::Write(Log::Level::Error, error);
     return object;
 }
 

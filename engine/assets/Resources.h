@@ -85,13 +85,15 @@ struct Resources
     // Reads a whole file; throws AssetLoadError naming it.
     static std::string ReadFile(const std::filesystem::path& file);
 
+    // Logs a load failure the way the loads above do ("Resources: <error>").
+    static void LogError(const std::string& error);
+
 private:
     static std::shared_ptr<void> Cached(std::type_index type, std::string_view folder, std::string_view name);
     static void Store(std::type_index type, std::string_view folder, std::string_view name,
                       std::shared_ptr<void> asset);
     static std::shared_ptr<TextAsset> LoadTextAsset(std::string_view folder, std::string_view name);
     static std::shared_ptr<Prefab> LoadPrefab(std::string_view folder, std::string_view name);
-    static void LogError(const std::string& error);
 
     template <Visitable T>
     static std::shared_ptr<T> LoadRecord(std::string_view folder, std::string_view name)

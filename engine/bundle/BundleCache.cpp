@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/storage/PrivateFiles.h"
+
 namespace Engine
 {
 
@@ -17,25 +19,12 @@ namespace
 
 constexpr const char* BundleExtension = ".bundle";
 
-// Writes `bytes` to `file` and flushes them to the disk before returning.
-bool WriteDurably(const fs::path& file, std::span<const std::uint8_t> bytes)
+// Every part of the cache below its parent, the cache folder itself
+// included, must be a real folder: a planted link never receives a bundle or
+// has an unrelated file removed through it.
+std::string RefuseLinks(const fs::path& folder, const fs::path& path)
 {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    std::size_t written = 0;
-    while (written < bytes.size())
-    {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n <= 0)
-        {
-            ::close(fd);
-            return false;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
+    return Storage::CheckNoLinks(folder.parent_path().empty() ? fs::path(".") : folder.parent_path(), path);
 }
 
 } // namespace
@@ -67,7 +56,7 @@ std::optional<fs::path> BundleCache::CachedFile(std::string_view address, const 
         return std::nullopt;
     const fs::path file = AddressFolder(address) / (version.ToString() + BundleExtension);
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec))
+    if (fs::symlink_status(file, ec).type() != fs::file_type::regular || !RefuseLinks(folder, file).empty())
         return std::nullopt;
     return file;
 }
@@ -86,18 +75,20 @@ std::string BundleCache::Store(std::string_view address, const Hash128& version,
         return "a bundle without a version hash is not cached: " + std::string(address);
     const fs::path dir = AddressFolder(address);
     std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec)
-        return "bundle cache folder " + dir.string() + " could not be created: " + ec.message();
+    if (std::string refused = Storage::CreateRealFolders(
+            folder.parent_path().empty() ? fs::path(".") : folder.parent_path(), dir);
+        !refused.empty())
+        return "bundle cache folder " + dir.string() + " is not used: " + refused;
 
     static std::atomic<unsigned> counter = 0;
     const fs::path target = dir / (version.ToString() + BundleExtension);
     const fs::path temp =
         dir / (version.ToString() + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    if (!WriteDurably(temp, bytes))
+    if (std::string failed = Storage::WriteFileNoFollow(temp, bytes, true); !failed.empty())
     {
-        fs::remove(temp, ec);
-        return "bundle cache file " + temp.string() + " could not be written (disk full or no permission?)";
+        if (fs::symlink_status(temp, ec).type() == fs::file_type::regular)
+            fs::remove(temp, ec);
+        return "bundle cache file " + temp.string() + " could not be written: " + failed;
     }
     fs::rename(temp, target, ec);
     if (ec)
@@ -106,7 +97,12 @@ std::string BundleCache::Store(std::string_view address, const Hash128& version,
         fs::remove(temp, ignored);
         return "bundle cache file " + target.string() + " could not be put in place: " + ec.message();
     }
-    std::ofstream(dir / "address.txt", std::ios::trunc) << address << "\n";
+    const std::string addressLine = std::string(address) + "\n";
+    if (std::string failed = Storage::WriteFileNoFollow(
+            dir / "address.txt",
+            std::span(reinterpret_cast<const std::uint8_t*>(addressLine.data()), addressLine.size()));
+        !failed.empty())
+        return "bundle " + std::string(address) + " is cached, but its address.txt is not: " + failed;
 
     // Older versions of this address, and parts left by interrupted writes, are no longer needed.
     for (const auto& entry : fs::directory_iterator(dir, ec))
@@ -135,7 +131,7 @@ void BundleCache::Remove(std::string_view address, const Hash128& version)
 
 void BundleCache::RemoveAll(std::string_view address)
 {
-    if (!HasFolder())
+    if (!HasFolder() || !RefuseLinks(folder, AddressFolder(address)).empty())
         return;
     std::error_code ec;
     fs::remove_all(AddressFolder(address), ec);

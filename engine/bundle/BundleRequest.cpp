@@ -7,6 +7,23 @@
 namespace Engine
 {
 
+namespace
+{
+std::size_t minimumRate = BundleRequest::DefaultMinimumRate;
+float minimumRateSeconds = BundleRequest::DefaultMinimumRateSeconds;
+} // namespace
+
+void BundleRequest::SetMinimumRate(std::size_t bytesPerSecond, float seconds)
+{
+    minimumRate = bytesPerSecond;
+    minimumRateSeconds = seconds > 0.f ? seconds : DefaultMinimumRateSeconds;
+}
+
+std::size_t BundleRequest::MinimumRate()
+{
+    return minimumRate;
+}
+
 BundleRequest::BundleRequest(Form form, std::string url, Hash128 version, BundleCache* cache)
     : form(form)
     , url(std::move(url))
@@ -62,6 +79,8 @@ void BundleRequest::Start()
 void BundleRequest::StartTransfer(std::string address, bool readingCache)
 {
     transfer = WebRequest::Get(std::move(address));
+    if (!readingCache)
+        transfer->SetMinimumRate(minimumRate, minimumRateSeconds);
     std::weak_ptr<BundleRequest> weak = weak_from_this();
     transfer->OnCompleted(
         [weak, readingCache](WebRequest&)

@@ -14,6 +14,7 @@
 // time and never stored. A stored file that no longer opens is dropped and the
 // bundle downloaded again. Results arrive in WebRequest::PollAll(), never inside
 // the call that starts the request.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,6 +43,14 @@ public:
     static std::shared_ptr<BundleRequest> CacheOrDownload(std::string url, Hash128 version,
                                                           BundleCache& cache = BundleCache::Default());
     static std::shared_ptr<BundleRequest> Local(std::string address);
+
+    // The floor of every download: a bundle transfer fails when fewer than
+    // `bytesPerSecond` arrive on average for `seconds` in a row (0: no floor).
+    // A slow but moving download above it goes on however long it takes.
+    static constexpr std::size_t DefaultMinimumRate = 1024;
+    static constexpr float DefaultMinimumRateSeconds = 10.f;
+    static void SetMinimumRate(std::size_t bytesPerSecond, float seconds = DefaultMinimumRateSeconds);
+    static std::size_t MinimumRate();
 
     ~BundleRequest();
 

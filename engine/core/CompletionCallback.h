@@ -3,12 +3,12 @@
 // out before it runs, so it may set a new one or drop the request's last
 // reference; what it throws is logged under `owner` ("WebRequest <url>"),
 // never passed to the frame loop that finished the request.
-#include <exception>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 
 namespace Engine
 {
@@ -24,13 +24,9 @@ void RunCompletionCallback(std::function<void(Request&)>& callback, Request& req
     {
         run(request);
     }
-    catch (const std::exception& e)
-    {
-        Log::Error("{}: completion callback failed: {}", owner, e.what());
-    }
     catch (...)
     {
-        Log::Error("{}: completion callback failed", owner);
+        Log::WriteCurrentException(Log::Level::Error, std::string(owner) + ": completion callback failed");
     }
 }
 

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 
 namespace Engine
 {
@@ -99,13 +100,11 @@ void FrameHooks::Run(FramePhase phase)
         {
             hook.Run();
         }
-        catch (const std::exception& e)
-        {
-            Log::Error("Exception in {} frame hook: {}", ToString(phase), e.what());
-        }
         catch (...)
         {
-            Log::Error("Exception in {} frame hook: unknown exception", ToString(phase));
+            Log::WriteCurrentException(Log::Level::Error,
+                                       std::string("Exception in ") + ToString(phase) + " frame hook",
+                                       "unknown exception");
         }
     }
     hooks.Running = false;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/FrameHooks.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "engine/core/Time.h"
 #include "engine/core/detail/TimeControl.h"
 #include "engine/core/detail/World.h"
@@ -20,12 +20,29 @@ namespace
 double fixedAccumulator = 0.0;
 }
 
+void FrameLoop::RunFrames(int frames, float frameSeconds)
+{
+    for (int i = 0; i < frames; ++i)
+        RunFrame(frameSeconds);
+}
+
+bool FrameLoop::RunFramesUntil(const std::function<bool()>& done, float frameSeconds, int maxFrames)
+{
+    for (int i = 0; i < maxFrames; ++i)
+    {
+        RunFrame(frameSeconds);
+        if (done())
+            return true;
+    }
+    return false;
+}
+
 void FrameLoop::RunFrame(float unscaledDeltaSeconds)
 {
     auto& w = GetWorld();
     if (w.InFrame)
     {
-        Log::Error("FrameLoop::RunFrame called from inside a frame; ignored");
+        Log::Write(Log::Level::Error, "FrameLoop::RunFrame called from inside a frame; ignored");
         return;
     }
     w.InFrame = true;

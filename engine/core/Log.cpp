@@ -1,6 +1,9 @@
 #include "engine/core/Log.h"
 
+#include <cstdlib>
+#include <exception>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <spdlog/sinks/stdout_color_sinks.h>
@@ -13,6 +16,13 @@ namespace Engine::Log
 namespace
 {
 
+// Colours on a terminal, unless the user asked for none (NO_COLOR set and not empty).
+spdlog::color_mode ColorMode()
+{
+    const char* noColor = std::getenv("NO_COLOR");
+    return noColor != nullptr && *noColor != '\0' ? spdlog::color_mode::never : spdlog::color_mode::automatic;
+}
+
 struct State
 {
     std::shared_ptr<spdlog::logger> Logger;
@@ -22,8 +32,8 @@ struct State
 
     State()
     {
-        Logger = std::make_shared<spdlog::logger>("engine",
-                                                  std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+        Logger = std::make_shared<spdlog::logger>(
+            "engine", std::make_shared<spdlog::sinks::stderr_color_sink_mt>(ColorMode()));
         Logger->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
         Logger->set_level(spdlog::level::trace);
     }
@@ -66,6 +76,25 @@ void Write(Level level, std::string_view message)
     state.InListener = true;
     state.Listeners.Emit(level, message);
     state.InListener = false;
+}
+
+void WriteCurrentException(Level level, std::string_view context, std::string_view unknown)
+{
+    std::string line(context);
+    try
+    {
+        throw;
+    }
+    catch (const std::exception& e)
+    {
+        line.append(": ").append(e.what());
+    }
+    catch (...)
+    {
+        if (!unknown.empty())
+            line.append(": ").append(unknown);
+    }
+    Write(level, line);
 }
 
 void SetLevel(Level level)

@@ -1,36 +1,14 @@
 #pragma once
-// Engine console log: one line per message to stderr (spdlog), plus optional
-// listeners (an in-game console, tests that check what was reported).
-#include <cstdint>
-#include <functional>
-#include <string>
-#include <string_view>
+// Engine console log: one line per message to stderr (spdlog), formatted
+// here; levels and listeners are in LogSink.h.
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "engine/core/LogSink.h"
+
 namespace Engine::Log
 {
-
-enum class Level
-{
-    Debug,
-    Info,
-    Warning,
-    Error,
-};
-
-using ListenerId = std::uint64_t;
-
-void Write(Level level, std::string_view message);
-
-// Messages below `level` are dropped (default Info).
-void SetLevel(Level level);
-Level CurrentLevel();
-
-// Listeners see every message that passes the level, after it went to stderr.
-ListenerId AddListener(std::function<void(Level, std::string_view)> listener);
-void RemoveListener(ListenerId id);
 
 template <class... Args> void Debug(fmt::format_string<Args...> format, Args&&... args)
 {

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
 
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 
 namespace Engine
 {
@@ -30,13 +31,10 @@ void Guarded(const std::string& module, const char* step, const std::function<vo
     {
         run();
     }
-    catch (const std::exception& e)
-    {
-        Log::Error("Module {} failed in {}: {}", module, step, e.what());
-    }
     catch (...)
     {
-        Log::Error("Module {} failed in {}: unknown exception", module, step);
+        Log::WriteCurrentException(Log::Level::Error, "Module " + module + " failed in " + step,
+                                   "unknown exception");
     }
 }
 

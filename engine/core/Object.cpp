@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
 namespace Engine

@@ -1,9 +1,10 @@
 #include "engine/core/StartupHooks.h"
 
 #include <exception>
+#include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 
 namespace Engine
 {
@@ -43,13 +44,11 @@ void StartupHooks::Run(RuntimeInitializeLoadType when)
         {
             hook();
         }
-        catch (const std::exception& e)
-        {
-            Log::Error("Exception in {} start-up hook: {}", name, e.what());
-        }
         catch (...)
         {
-            Log::Error("Exception in {} start-up hook: unknown exception", name);
+            Log::WriteCurrentException(Log::Level::Error,
+                                       std::string("Exception in ") + name + " start-up hook",
+                                       "unknown exception");
         }
     }
 }

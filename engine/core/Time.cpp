@@ -21,6 +21,7 @@ struct Clock
     double Unscaled = 0.0;
     float Scale = 1.f;
     std::int64_t Frames = 0;
+    std::int64_t FixedSteps = 0; // begun so far
     bool InFixed = false;
     int TargetFps = -1;
 };
@@ -101,6 +102,18 @@ float Time::RealtimeSinceStartup()
     return std::chrono::duration<float>(std::chrono::steady_clock::now() - processStart).count();
 }
 
+double Time::Now()
+{
+    return GetClock().Scaled;
+}
+
+double Time::FixedTime()
+{
+    const Clock& c = GetClock();
+    const std::int64_t step = c.InFixed ? c.FixedSteps - 1 : c.FixedSteps;
+    return static_cast<double>(step) * static_cast<double>(fixedDelta);
+}
+
 namespace Detail::TimeControl
 {
 
@@ -116,7 +129,10 @@ void BeginFrame(float unscaledDelta)
 
 void SetInFixedStep(bool inFixedStep)
 {
-    GetClock().InFixed = inFixedStep;
+    Clock& c = GetClock();
+    if (inFixedStep && !c.InFixed)
+        ++c.FixedSteps;
+    c.InFixed = inFixedStep;
 }
 
 void Reset()

@@ -21,6 +21,13 @@ struct Time
     static int TargetFrameRate();            // <= 0: no cap
     static void SetTargetFrameRate(int fps); // used by the windowed loop
     static float RealtimeSinceStartup();     // wall clock since process start
+    // TimeSinceStart in full precision: the clock touches are timed on.
+    static double Now();
+    // Inside a fixed step the time its step starts at (steps so far × the
+    // fixed step); outside, where the next step will start. Physics changes
+    // timed by the clock above (a shot at its release) are applied at the
+    // first step starting at or after their time, whatever the frame rate.
+    static double FixedTime();
 };
 
 } // namespace Engine

@@ -66,6 +66,19 @@ void Transform::Changed()
         child->Changed();
 }
 
+std::uint64_t Transform::SubtreeChangesFromHereUp() const
+{
+    std::uint64_t sum = 0;
+    for (const Transform* t = this; t; t = t->parent)
+        sum += t->subtreeChanges;
+    return sum;
+}
+
+std::uint64_t Transform::Version() const
+{
+    return version + SubtreeChangesFromHereUp();
+}
+
 void Transform::Reparented()
 {
     ++parentVersion;
@@ -215,11 +228,15 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
     glm::vec3 worldPosition = Position();
     glm::quat worldRotation = Rotation();
     glm::vec3 worldScale = LossyScale();
+    // The subtree's versions carry on from where they were under the old
+    // chain (unsigned wrap-around keeps the sum exact), so none repeats.
+    const std::uint64_t chainBefore = parent ? parent->SubtreeChangesFromHereUp() : 0;
     if (parent)
-        std::erase(parent->children, this);
+        parent->children.Remove(this);
     parent = newParent;
     if (parent)
         parent->children.push_back(this);
+    subtreeChanges += chainBefore - (parent ? parent->SubtreeChangesFromHereUp() : 0);
     if (worldPositionStays)
     {
         if (parent)

@@ -10,6 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/detail/ChildList.h"
 
 namespace Engine
 {
@@ -69,7 +70,7 @@ public:
     void Translate(glm::vec3 delta); // in world space
 
     // Bumps on any change of this transform or of an ancestor.
-    std::uint64_t Version() const { return version; }
+    std::uint64_t Version() const;
     // Bumps only when this transform or an ancestor gets a new parent.
     std::uint64_t ParentVersion() const { return parentVersion; }
 
@@ -80,6 +81,10 @@ private:
     friend struct Detail::Lifecycle;
 
     void Changed();
+    // Counts as a change of this transform and its whole subtree, poses
+    // untouched, in constant time (a child leaving its parent).
+    void SubtreeChanged() { ++subtreeChanges; }
+    std::uint64_t SubtreeChangesFromHereUp() const;
     void Reparented();
     const glm::mat4& World() const;
 
@@ -87,8 +92,10 @@ private:
     glm::quat localRotation{1.f, 0.f, 0.f, 0.f};
     glm::vec3 localScale{1.f};
     Transform* parent = nullptr;
-    std::vector<Transform*> children;
+    Detail::ChildList children;
+    // Version() is the own count plus the subtree counts of the chain up.
     std::uint64_t version = 1;
+    std::uint64_t subtreeChanges = 0;
     std::uint64_t parentVersion = 1;
     mutable glm::mat4 world{1.f};
     mutable bool worldDirty = true;

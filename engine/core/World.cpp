@@ -207,7 +207,7 @@ void Lifecycle::RefreshTreeNow(GameObject* go)
         Refresh(components[i], false);
     if (go->IsDestroyed() || !go->transform)
         return;
-    std::vector<Transform*> children = go->transform->children;
+    const std::vector<Transform*> children(go->transform->children.begin(), go->transform->children.end());
     for (Transform* child : children)
         if (!child->IsDestroyed() && child->gameObject)
             RefreshTreeNow(child->gameObject);
@@ -469,13 +469,15 @@ void Lifecycle::FinishDestroy(GameObject* go)
                 FinishDestroy(child->gameObject);
             }
             if (!t->children.empty() && t->children.front() == child)
-                t->children.erase(t->children.begin());
+                t->children.PopFront();
         }
         if (Transform* parent = t->parent)
         {
-            std::erase(parent->children, t);
+            parent->children.Remove(t);
             t->parent = nullptr;
-            parent->Changed();
+            // The parent and the remaining siblings count as changed (the
+            // physics re-poses their colliders), without a walk over them.
+            parent->SubtreeChanged();
         }
         DestroyComponentNow(t);
     }

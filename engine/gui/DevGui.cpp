@@ -295,8 +295,11 @@ void DevGui::RunFrame()
         LoadJapaneseGlyphs();
         return;
     }
-    if (s.Drawing)
+    if (s.Drawing && drawn != nullptr && drawn->TotalVtxCount > 0)
+    {
+        Graphics::Device().Flush(); // the scene's draws go first
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    }
 }
 
 void DevGui::Register()

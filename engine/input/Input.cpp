@@ -73,12 +73,13 @@ State& Get()
 // move, fingers no longer listed are lifted.
 void Apply(State& s, const TimelineFrame& entry)
 {
+    const double at = entry.Time.value_or(InputDetail::TouchTracker::AtFrame);
     for (const TimelineTouch& down : s.TimelineDown)
     {
         const bool listed = std::any_of(entry.Touches.begin(), entry.Touches.end(),
                                         [&](const TimelineTouch& t) { return t.FingerId == down.FingerId; });
         if (!listed)
-            s.Tracker.FingerUp(down.FingerId, down.Position);
+            s.Tracker.FingerUp(down.FingerId, down.Position, at);
     }
     std::vector<TimelineTouch> stillDown;
     for (const TimelineTouch& t : entry.Touches)
@@ -88,20 +89,20 @@ void Apply(State& s, const TimelineFrame& entry)
         if (t.Canceled)
         {
             if (wasDown)
-                s.Tracker.FingerCancel(t.FingerId);
+                s.Tracker.FingerCancel(t.FingerId, at);
             continue;
         }
         if (t.Ended)
         {
             if (!wasDown) // a tap: down now, ended in the next frame
-                s.Tracker.FingerDown(t.FingerId, t.Position);
-            s.Tracker.FingerUp(t.FingerId, t.Position);
+                s.Tracker.FingerDown(t.FingerId, t.Position, at);
+            s.Tracker.FingerUp(t.FingerId, t.Position, at);
             continue;
         }
         if (wasDown)
-            s.Tracker.FingerMove(t.FingerId, t.Position);
+            s.Tracker.FingerMove(t.FingerId, t.Position, at);
         else
-            s.Tracker.FingerDown(t.FingerId, t.Position);
+            s.Tracker.FingerDown(t.FingerId, t.Position, at);
         stillDown.push_back(t);
     }
     s.TimelineDown = std::move(stillDown);
@@ -136,6 +137,11 @@ const std::vector<Touch>& Input::Touches()
 const std::vector<Touch>& Input::AllTouches()
 {
     return Get().Tracker.Touches();
+}
+
+std::optional<glm::vec2> Input::TouchPositionAt(int fingerId, double time)
+{
+    return Get().Tracker.PositionAt(fingerId, time);
 }
 
 void Input::SetOverlayClaim(OverlayClaim claim)
@@ -253,10 +259,14 @@ glm::ivec2 Input::ScreenSize()
 void Input::BeginFrame(std::int64_t frame)
 {
     State& s = Get();
+    const double now = Time::Now();
+    // A tiny tolerance: an entry timed at a frame's time belongs to that frame.
+    const auto due = [&](const TimelineFrame& entry)
+    { return entry.Time ? *entry.Time <= now + 1e-9 : entry.Frame <= frame; };
     if (s.Timeline)
-        while (s.NextEntry < s.Timeline->Frames.size() && s.Timeline->Frames[s.NextEntry].Frame <= frame)
+        while (s.NextEntry < s.Timeline->Frames.size() && due(s.Timeline->Frames[s.NextEntry]))
             Apply(s, s.Timeline->Frames[s.NextEntry++]);
-    s.Tracker.NextFrame();
+    s.Tracker.NextFrame(now);
     SortOutClaimed(s);
     if (s.Recorder)
         s.Recorder->Capture(frame, s.Tracker.Touches());

@@ -12,6 +12,7 @@
 // on its way is reported there as Canceled once first. AllTouches() keeps
 // every touch (the overlays' own input).
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ struct Input
     static const std::vector<Touch>& Touches();
     // Every touch, also those an overlay took.
     static const std::vector<Touch>& AllTouches();
+    // Where a touch (down, or ended this frame) was at `time` (Time::Now's
+    // clock): its latest event at or before then; none for an unknown touch.
+    static std::optional<glm::vec2> TouchPositionAt(int fingerId, double time);
 
     // Whether a touch beginning at a point (pixels, origin bottom left) lies
     // over a developer overlay; nullptr: none. Set by the developer GUI.

@@ -1,6 +1,7 @@
 #include "engine/input/InputRecorder.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Engine
 {
@@ -11,7 +12,14 @@ void InputRecorder::Capture(std::int64_t frame, const std::vector<Touch>& touche
                                      [](const Touch& t) { return t.Phase != TouchPhase::Stationary; });
     if (!changed || (!timeline.Frames.empty() && frame <= timeline.Frames.back().Frame))
         return;
-    TimelineFrame entry{frame, {}};
+    TimelineFrame entry{frame, {}, std::nullopt};
+    // Timed by the touches' own times, so a replay at another frame rate
+    // plays the same gesture.
+    for (const Touch& t : touches)
+        if (t.Phase != TouchPhase::Stationary)
+            entry.Time = std::max(entry.Time.value_or(0.0), t.Time);
+    if (!timeline.Frames.empty() && entry.Time && *entry.Time <= *timeline.Frames.back().Time)
+        entry.Time = std::nextafter(*timeline.Frames.back().Time, 1e300);
     std::vector<TimelineTouch> stillDown;
     for (const Touch& t : touches)
     {

@@ -1,6 +1,7 @@
 #include "engine/input/InputTimeline.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -194,12 +195,26 @@ std::optional<Failure> ReadTimeline(const Json& root, const LineRecorder& lines,
         const int line = i < lines.EntryLines.size() ? lines.EntryLines[i] : 1;
         if (!entry.is_object())
             return Failure{line, "each entry of \"frames\" must be an object with \"frame\" and \"touches\""};
-        const auto frame = entry.find("frame");
-        if (frame == entry.end() || !frame->is_number_integer() || frame->get<std::int64_t>() < 0)
-            return Failure{line, "\"frame\" must be a whole number, 0 or more"};
         TimelineFrame f;
-        f.Frame = frame->get<std::int64_t>();
-        if (!out.Frames.empty() && f.Frame <= out.Frames.back().Frame)
+        if (const auto time = entry.find("time"); time != entry.end())
+        {
+            if (!time->is_number() || !std::isfinite(time->get<double>()) || time->get<double>() < 0)
+                return Failure{line, "\"time\" must be a number of seconds, 0 or more"};
+            f.Time = time->get<double>();
+        }
+        if (!out.Frames.empty() && f.Time.has_value() != out.Frames.front().Time.has_value())
+            return Failure{line, "either every entry has a \"time\" or none has"};
+        const auto frame = entry.find("frame");
+        if (frame == entry.end() && !f.Time)
+            return Failure{line, "each entry needs a \"frame\" (or, in a timed timeline, a \"time\")"};
+        if (frame != entry.end() && (!frame->is_number_integer() || frame->get<std::int64_t>() < 0))
+            return Failure{line, "\"frame\" must be a whole number, 0 or more"};
+        if (frame != entry.end())
+            f.Frame = frame->get<std::int64_t>();
+        if (f.Time && !out.Frames.empty() && *f.Time <= *out.Frames.back().Time)
+            return Failure{line, fmt::format("time {} comes after time {}; times must be increasing", *f.Time,
+                                             *out.Frames.back().Time)};
+        if (!f.Time && !out.Frames.empty() && f.Frame <= out.Frames.back().Frame)
             return Failure{line, fmt::format("frame {} comes after frame {}; frames must be increasing",
                                              f.Frame, out.Frames.back().Frame)};
         const auto touches = entry.find("touches");
@@ -298,6 +313,8 @@ std::string FormatInputTimeline(const InputTimeline& timeline)
             touches.push_back(std::move(touch));
         }
         Json entry = {{"frame", f.Frame}, {"touches", std::move(touches)}};
+        if (f.Time)
+            entry["time"] = *f.Time;
         text += i == 0 ? "\n  " : ",\n  ";
         text += entry.dump();
     }

@@ -15,6 +15,12 @@
 // was. A touch with "phase": "Ended" is lifted in that frame at the position
 // given; one with "phase": "Canceled" ends as cancelled. Positions are pixels,
 // origin bottom left, y up. Frames must be increasing.
+//
+// An entry may carry "time" (seconds on Time::Now's clock) instead of, or
+// beside, its frame: a timed timeline (every entry timed, times increasing)
+// applies each entry in the first frame at or after its time, and its
+// touches carry that time, so the same gesture plays alike at any frame
+// rate. Recordings are timed.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,12 +45,14 @@ struct TimelineFrame
 {
     std::int64_t Frame = 0;
     std::vector<TimelineTouch> Touches;
+    std::optional<double> Time; // seconds; set on every entry of a timed timeline
     bool operator==(const TimelineFrame&) const = default;
 };
 
 struct InputTimeline
 {
-    std::vector<TimelineFrame> Frames; // strictly increasing frames
+    std::vector<TimelineFrame> Frames; // strictly increasing frames (or times)
+    bool Timed() const { return !Frames.empty() && Frames.front().Time.has_value(); }
     bool operator==(const InputTimeline&) const = default;
 };
 

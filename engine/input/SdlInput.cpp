@@ -3,9 +3,12 @@
 #include <limits>
 
 #include <SDL2/SDL_mouse.h>
+#include <SDL2/SDL_timer.h>
 #include <SDL2/SDL_touch.h>
 #include <SDL2/SDL_video.h>
 
+#include "engine/core/FrameHooks.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/TouchTracker.h"
 
@@ -45,6 +48,40 @@ glm::vec2 FromWindow(const Surface& s, float x, float y)
     return {x * scale.x, (s.Points.y - y) * scale.y};
 }
 
+// SDL's clock (milliseconds) against the frame clock at the start of the
+// last frame, so that each event gets the moment it happened on the frame
+// clock (Time::Now), not the frame that reads it.
+struct EventClock
+{
+    double FrameTime = 0.0;
+    std::uint32_t FrameTicks = 0;
+};
+
+EventClock& Clock()
+{
+    static EventClock clock;
+    static const bool hooked = (FrameHooks::Add(
+                                    FramePhase::BeforeUpdate,
+                                    []
+                                    {
+                                        Clock().FrameTime = Time::Now();
+                                        Clock().FrameTicks = SDL_GetTicks();
+                                    },
+                                    -200),
+                                true);
+    (void)hooked;
+    return clock;
+}
+
+double TimeOf(std::uint32_t timestamp)
+{
+    const EventClock& c = Clock();
+    // Signed: an event stamped before the frame's start maps before it (the
+    // tracker keeps it no earlier than the touch's previous event).
+    const auto since = static_cast<std::int32_t>(timestamp - c.FrameTicks);
+    return c.FrameTime + static_cast<double>(since) / 1000.0;
+}
+
 int ButtonIndex(std::uint8_t button)
 {
     switch (button)
@@ -76,12 +113,13 @@ void HandleSdlEvent(const SDL_Event& e)
             return;
         const Surface s = SurfaceOf(e.tfinger.windowID);
         const glm::vec2 p{e.tfinger.x * s.Pixels.x, (1.f - e.tfinger.y) * s.Pixels.y};
+        const double time = TimeOf(e.tfinger.timestamp);
         if (e.type == SDL_FINGERDOWN)
-            tracker.FingerDown(e.tfinger.fingerId, p);
+            tracker.FingerDown(e.tfinger.fingerId, p, time);
         else if (e.type == SDL_FINGERMOTION)
-            tracker.FingerMove(e.tfinger.fingerId, p);
+            tracker.FingerMove(e.tfinger.fingerId, p, time);
         else
-            tracker.FingerUp(e.tfinger.fingerId, p);
+            tracker.FingerUp(e.tfinger.fingerId, p, time);
         return;
     }
     case SDL_MOUSEMOTION:
@@ -92,7 +130,7 @@ void HandleSdlEvent(const SDL_Event& e)
                                        static_cast<float>(e.motion.y));
         tracker.MouseMove(p);
         if (!scripted && (e.motion.state & SDL_BUTTON_LMASK))
-            tracker.FingerMove(MouseFinger, p);
+            tracker.FingerMove(MouseFinger, p, TimeOf(e.motion.timestamp));
         return;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -108,9 +146,9 @@ void HandleSdlEvent(const SDL_Event& e)
         if (!scripted && button == 0)
         {
             if (down)
-                tracker.FingerDown(MouseFinger, p);
+                tracker.FingerDown(MouseFinger, p, TimeOf(e.button.timestamp));
             else
-                tracker.FingerUp(MouseFinger, p);
+                tracker.FingerUp(MouseFinger, p, TimeOf(e.button.timestamp));
         }
         return;
     }

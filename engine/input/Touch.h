@@ -21,6 +21,16 @@ struct Touch
     glm::vec2 Position{0.f};
     glm::vec2 DeltaPosition{0.f}; // since the last frame; zero in the frame it began
     TouchPhase Phase = TouchPhase::Began;
+    // When its latest event happened, on Time::Now's clock: within the frame
+    // for a timed event (a device's or a timed timeline's), else the frame's time.
+    double Time = 0.0;
+};
+
+// Where a finger was at one moment.
+struct TouchSample
+{
+    double Time = 0.0;
+    glm::vec2 Position{0.f};
 };
 
 const char* ToString(TouchPhase phase);

@@ -1,6 +1,7 @@
 #include "engine/input/TouchTracker.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Engine
 {
@@ -28,31 +29,34 @@ const char* ToString(TouchPhase phase)
 namespace Engine::InputDetail
 {
 
-void TouchTracker::FingerDown(std::int64_t finger, glm::vec2 position)
+void TouchTracker::FingerDown(std::int64_t finger, glm::vec2 position, double time)
 {
-    pending.push_back({EventKind::Down, finger, position});
+    pending.push_back({EventKind::Down, finger, position, time});
 }
-void TouchTracker::FingerMove(std::int64_t finger, glm::vec2 position)
+void TouchTracker::FingerMove(std::int64_t finger, glm::vec2 position, double time)
 {
-    pending.push_back({EventKind::Move, finger, position});
+    pending.push_back({EventKind::Move, finger, position, time});
 }
-void TouchTracker::FingerUp(std::int64_t finger, glm::vec2 position)
+void TouchTracker::FingerUp(std::int64_t finger, glm::vec2 position, double time)
 {
-    pending.push_back({EventKind::Up, finger, position});
+    pending.push_back({EventKind::Up, finger, position, time});
 }
-void TouchTracker::FingerCancel(std::int64_t finger)
+void TouchTracker::FingerCancel(std::int64_t finger, double time)
 {
-    pending.push_back({EventKind::Cancel, finger, {}});
+    pending.push_back({EventKind::Cancel, finger, {}, time});
 }
 
 void TouchTracker::CancelAll()
 {
     for (const Slot& s : slots)
-        pending.push_back({EventKind::Cancel, s.Finger, {}});
-    for (const Event& e : pending)
+        pending.push_back({EventKind::Cancel, s.Finger, {}, AtFrame});
+    for (std::size_t i = 0, n = pending.size(); i < n; ++i)
+    {
+        const Event e = pending[i];
         if (e.Kind == EventKind::Down &&
             std::none_of(slots.begin(), slots.end(), [&](const Slot& s) { return s.Finger == e.Finger; }))
-            pending.push_back({EventKind::Cancel, e.Finger, {}});
+            pending.push_back({EventKind::Cancel, e.Finger, {}, AtFrame});
+    }
     for (std::size_t b = 0; b < mouse.Held.size(); ++b)
         if (mouse.Held[b])
             MouseButton(static_cast<int>(b), false, mouse.Position);
@@ -111,9 +115,43 @@ Touch* TouchTracker::Find(int id)
     return nullptr;
 }
 
-void TouchTracker::NextFrame()
+std::optional<glm::vec2> TouchTracker::PositionAt(int id, double time) const
+{
+    const auto path = std::find_if(paths.begin(), paths.end(), [id](const Path& p) { return p.Id == id; });
+    if (path == paths.end() || path->Samples.empty())
+        return std::nullopt;
+    glm::vec2 at = path->Samples.front().Position;
+    for (const TouchSample& sample : path->Samples)
+    {
+        if (sample.Time > time)
+            break;
+        at = sample.Position;
+    }
+    return at;
+}
+
+// Adds the touch's latest event to its path. A long touch keeps its first
+// sample and the recent ones.
+void TouchTracker::Note(const Touch& t)
+{
+    auto path = std::find_if(paths.begin(), paths.end(), [&](const Path& p) { return p.Id == t.FingerId; });
+    if (path == paths.end())
+        path = paths.insert(paths.end(), Path{t.FingerId, {}});
+    constexpr std::size_t kept = 512;
+    if (path->Samples.size() >= kept)
+        path->Samples.erase(path->Samples.begin() + 1);
+    path->Samples.push_back({t.Time, t.Position});
+}
+
+void TouchTracker::NextFrame(double now)
 {
     // Touches that ended last frame are gone; the others start stationary.
+    std::erase_if(paths,
+                  [this](const Path& p)
+                  {
+                      const Touch* t = Find(p.Id);
+                      return !t || t->Phase == TouchPhase::Ended || t->Phase == TouchPhase::Canceled;
+                  });
     std::erase_if(touches, [](const Touch& t)
                   { return t.Phase == TouchPhase::Ended || t.Phase == TouchPhase::Canceled; });
     for (Touch& t : touches)
@@ -137,12 +175,22 @@ void TouchTracker::NextFrame()
         }
         const int id = IdOf(e.Finger);
         Touch* t = id >= 0 ? Find(id) : nullptr;
+        // Timed events keep their time (never later than the frame, never
+        // before the touch's previous event).
+        double time = std::isnan(e.Time) ? now : std::clamp(e.Time, std::min(lastNow, now), now);
+        if (t)
+            time = std::max(time, t->Time);
         switch (e.Kind)
         {
         case EventKind::Down:
             if (!t)
             {
-                touches.push_back({NewId(e.Finger), e.Position, {0.f, 0.f}, TouchPhase::Began});
+                Touch& added = touches.emplace_back();
+                added.FingerId = NewId(e.Finger);
+                added.Position = e.Position;
+                added.Phase = TouchPhase::Began;
+                added.Time = time;
+                Note(touches.back());
                 break;
             }
             [[fallthrough]]; // a repeated down is a move
@@ -153,8 +201,10 @@ void TouchTracker::NextFrame()
                 if (t->Phase != TouchPhase::Began)
                     t->DeltaPosition += e.Position - t->Position;
                 t->Position = e.Position;
+                t->Time = time;
                 if (t->Phase == TouchPhase::Stationary)
                     t->Phase = TouchPhase::Moved;
+                Note(*t);
             }
             break;
         case EventKind::Up:
@@ -174,6 +224,8 @@ void TouchTracker::NextFrame()
                 t->DeltaPosition += e.Position - t->Position;
                 t->Position = e.Position;
             }
+            t->Time = time;
+            Note(*t);
             t->Phase = e.Kind == EventKind::Up ? TouchPhase::Ended : TouchPhase::Canceled;
             endedFingers.push_back(e.Finger);
             std::erase_if(slots, [&](const Slot& s) { return s.Finger == e.Finger; });
@@ -181,6 +233,7 @@ void TouchTracker::NextFrame()
         }
     }
 
+    lastNow = now;
     mouse.Pressed = pressedPending;
     mouse.Released = releasedPending;
     mouse.ScrollDelta = scrollPending;

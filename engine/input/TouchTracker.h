@@ -6,6 +6,8 @@
 // so no tap is lost.
 #include <array>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -29,11 +31,13 @@ class TouchTracker
 public:
     // Finger events; `finger` is any id that stays the same while the finger
     // is down. A touch takes the finger's own number as its id when that is
-    // small and free, else the lowest free id.
-    void FingerDown(std::int64_t finger, glm::vec2 position);
-    void FingerMove(std::int64_t finger, glm::vec2 position);
-    void FingerUp(std::int64_t finger, glm::vec2 position);
-    void FingerCancel(std::int64_t finger);
+    // small and free, else the lowest free id. `time` is when the event
+    // happened (Time::Now's clock); NaN: at the frame that takes it in.
+    static constexpr double AtFrame = std::numeric_limits<double>::quiet_NaN();
+    void FingerDown(std::int64_t finger, glm::vec2 position, double time = AtFrame);
+    void FingerMove(std::int64_t finger, glm::vec2 position, double time = AtFrame);
+    void FingerUp(std::int64_t finger, glm::vec2 position, double time = AtFrame);
+    void FingerCancel(std::int64_t finger, double time = AtFrame);
     void CancelAll();
 
     // Mouse events (button 0 left, 1 right, 2 middle).
@@ -41,11 +45,15 @@ public:
     void MouseButton(int button, bool down, glm::vec2 position);
     void MouseScroll(glm::vec2 delta);
 
-    // Starts the next frame with the events received since the last one.
-    void NextFrame();
+    // Starts the next frame, at `now`, with the events received since the last one.
+    void NextFrame(double now = 0.0);
     void Clear();
 
     const std::vector<Touch>& Touches() const { return touches; }
+    // Where the touch `id` (down, or ended this frame) was at `time`: its
+    // latest event at or before then, its first position for an earlier
+    // time; none for an unknown touch.
+    std::optional<glm::vec2> PositionAt(int id, double time) const;
     const MouseState& Mouse() const { return mouse; }
 
 private:
@@ -61,7 +69,14 @@ private:
         EventKind Kind;
         std::int64_t Finger;
         glm::vec2 Position;
+        double Time;
     };
+    struct Path
+    {
+        int Id;
+        std::vector<TouchSample> Samples;
+    };
+    void Note(const Touch& t);
     struct Slot
     {
         std::int64_t Finger;
@@ -76,6 +91,8 @@ private:
     std::vector<Event> deferred; // events for the next frame (a finger ending after beginning)
     std::vector<Touch> touches;
     std::vector<Slot> slots; // finger → touch id, while down
+    std::vector<Path> paths; // each touch's events, while it lasts
+    double lastNow = 0.0;    // the previous frame's time: timed events are no earlier
     MouseState mouse;
     std::array<bool, 3> pressedPending{};
     std::array<bool, 3> releasedPending{};

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <stdexcept>
@@ -79,6 +80,13 @@ std::optional<std::pair<std::string, Origin>> Resolve(const std::string& base,
     }
     curl_url_cleanup(url);
     return result;
+}
+
+std::string FormatSeconds(float seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", static_cast<double>(seconds));
+    return text;
 }
 
 bool IsFollowedRedirect(long status)
@@ -232,6 +240,12 @@ struct WebRequest::Transfer
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &request);
+        if (request.minimumRate > 0)
+        {
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(request.minimumRate));
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
+                             std::max(1L, static_cast<long>(std::lround(request.minimumRateSeconds))));
+        }
         if (request.timeoutSeconds > 0.f)
             curl_easy_setopt(
                 easy, CURLOPT_TIMEOUT_MS,
@@ -403,11 +417,7 @@ void WebRequest::Finish(int curlCode)
         error = "Response body of " + url + " is larger than the limit of " + std::to_string(maxBodySize) +
                 " bytes";
     else if (code != CURLE_OK)
-    {
-        const std::string detail =
-            transfer && transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(code);
-        error = detail + " (" + url + ")";
-    }
+        error = TransportError(code);
     if (error.empty())
         expectedBytes = std::max<std::uint64_t>(expectedBytes, downloadedBytes);
     transfer.reset();
@@ -415,6 +425,36 @@ void WebRequest::Finish(int curlCode)
     requestBody.shrink_to_fit();
     state = State::Done;
     RunCompleted();
+}
+
+std::string WebRequest::TransportError(int curlCode) const
+{
+    const auto code = static_cast<CURLcode>(curlCode);
+    const std::string received = expectedBytes > 0 ? std::to_string(downloadedBytes) + " of " +
+                                                         std::to_string(expectedBytes) + " bytes"
+                                                   : std::to_string(downloadedBytes) + " bytes";
+    const std::string detail =
+        transfer && transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(code);
+    switch (code)
+    {
+    case CURLE_COULDNT_CONNECT:
+        return "Connection refused by " + url + " (" + detail + ")";
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return "Host not found for " + url + " (" + detail + ")";
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+        return "Connection closed by the server after " + received + " from " + url + " (" + detail + ")";
+    case CURLE_OPERATION_TIMEDOUT:
+        if (minimumRate > 0 &&
+            (timeoutSeconds <= 0.f || std::string_view(detail).find("too slow") != std::string_view::npos))
+            return "Too slow: under " + std::to_string(minimumRate) + " bytes/s for " +
+                   std::to_string(std::lround(minimumRateSeconds)) + " s, after " + received + " from " + url;
+        return "Transfer timed out after " + FormatSeconds(timeoutSeconds) + " s with " + received +
+               " from " + url;
+    default:
+        return detail + " (" + url + ")";
+    }
 }
 
 void WebRequest::PollAll()

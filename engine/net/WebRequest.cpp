@@ -93,6 +93,12 @@ void WebRequest::SetTimeout(float seconds)
     timeoutSeconds = seconds > 0.f ? seconds : 0.f;
 }
 
+void WebRequest::SetMinimumRate(std::size_t bytesPerSecond, float seconds)
+{
+    minimumRate = bytesPerSecond;
+    minimumRateSeconds = seconds > 0.f ? seconds : 10.f;
+}
+
 void WebRequest::OnCompleted(std::function<void(WebRequest&)> callback)
 {
     completed = std::move(callback);

@@ -8,7 +8,9 @@
 // fills the same result fields.
 //
 // Outcome: IsDone() once finished; Error() is the transport failure text (empty
-// when the transfer itself worked, whatever the HTTP status); ResponseCode() is
+// when the transfer itself worked, whatever the HTTP status), saying what
+// happened with the address: refused, closed after N of M bytes, larger than
+// the limit, timed out, too slow; ResponseCode() is
 // the HTTP status (0 for file:// and when no answer came); ResponseHeaders()
 // keeps header names as the server sent them; Body() holds the body bytes.
 //
@@ -81,6 +83,11 @@ public:
     void SetTimeout(float seconds);
     std::size_t MaxBodySize() const { return maxBodySize; }
     void SetMaxBodySize(std::size_t bytes) { maxBodySize = bytes; }
+    // Minimum rate for large transfers: the transfer fails when fewer than
+    // `bytesPerSecond` arrive on average over `seconds` in a row, so a slow
+    // but moving download goes on while a drip or a silent peer ends. 0: none.
+    void SetMinimumRate(std::size_t bytesPerSecond, float seconds = 10.f);
+    std::size_t MinimumRate() const { return minimumRate; }
 
     // Called once when the transfer ends (also after Abort), on the thread that
     // finished it. Set after completion, it runs at once.
@@ -126,6 +133,7 @@ public:
 private:
     WebRequest(std::string url, Method method, Bytes body, std::string contentType);
     void Finish(int curlCode);
+    std::string TransportError(int curlCode) const;
     void RunCompleted();
 
     friend struct Transfer;
@@ -139,6 +147,8 @@ private:
     bool carriesCredential = false;
     float timeoutSeconds = 0.f;
     std::size_t maxBodySize = DefaultMaxBodySize;
+    std::size_t minimumRate = 0;
+    float minimumRateSeconds = 10.f;
     std::function<void(WebRequest&)> completed;
 
     State state = State::Created;

@@ -93,6 +93,7 @@ void Animator::Visit(FieldVisitor& v)
     current = nullptr; // the state list may be replaced
     v.Field("states", States);
     v.Field("defaultState", DefaultState);
+    v.Field("fixedStep", FixedStep);
 }
 
 void Animator::Start()
@@ -103,9 +104,21 @@ void Animator::Start()
 
 void Animator::Update()
 {
+    if (!FixedStep)
+        Advance(Time::DeltaTime());
+}
+
+void Animator::FixedUpdate()
+{
+    if (FixedStep)
+        Advance(Time::FixedDeltaTime());
+}
+
+void Animator::Advance(float seconds)
+{
     if (!current)
         return;
-    time += Time::DeltaTime() * current->Speed;
+    time += seconds * current->Speed;
     float length = current->Length();
     if (time >= length)
     {

@@ -38,6 +38,10 @@ class Animator : public Component
 public:
     std::vector<AnimatorState> States;
     std::string DefaultState; // played on start when set
+    // Advance on the fixed step instead of every frame: for an animated
+    // scale that carries a collider, so that physics sees the same sizes at
+    // any frame rate.
+    bool FixedStep = false;
 
     // Restarts the named state from its first frame; false (logged) when unknown.
     bool Play(const std::string& stateName);
@@ -52,9 +56,11 @@ public:
 protected:
     void Start() override;
     void Update() override;
+    void FixedUpdate() override;
 
 private:
     void Apply(float t);
+    void Advance(float seconds);
     const AnimatorState* current = nullptr;
     float time = 0.f;
     glm::vec3 baseScale{1.f};

@@ -8,6 +8,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/render/FrameTape.h"
 #include "engine/render/Gl.h"
 #include "engine/render/GraphicsDevice.h"
 
@@ -273,6 +274,7 @@ public:
 
     MeshHandle CreateMesh(const MeshData& data) override
     {
+        ResourcesChange();
         GlMesh mesh;
         glGenVertexArrays(1, &mesh.Vao);
         glGenBuffers(1, &mesh.Vbo);
@@ -303,6 +305,7 @@ public:
 
     void DestroyMesh(MeshHandle id) override
     {
+        ResourcesChange();
         auto it = meshes.find(id);
         if (it == meshes.end())
             return;
@@ -313,6 +316,7 @@ public:
     TextureHandle CreateTexture(int width, int height, const std::uint8_t* pixels, bool smooth,
                                 bool repeat) override
     {
+        ResourcesChange();
         GLuint tex = 0;
         glGenTextures(1, &tex);
         glBindTexture(GL_TEXTURE_2D, tex);
@@ -332,6 +336,7 @@ public:
     void UpdateTexture(TextureHandle id, int x, int y, int width, int height,
                        const std::uint8_t* pixels) override
     {
+        ResourcesChange();
         glBindTexture(GL_TEXTURE_2D, Texture(id));
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
@@ -339,6 +344,7 @@ public:
 
     void DestroyTexture(TextureHandle id) override
     {
+        ResourcesChange();
         auto it = textures.find(id);
         if (it == textures.end() || id == whiteTexture)
             return;
@@ -348,6 +354,12 @@ public:
 
     void BeginFrame(int width, int height) override
     {
+        if (holding)
+        {
+            // A frame that was never ended (drawn, not presented): its draws go first.
+            Play();
+            std::swap(tape, last);
+        }
         stats = {};
         frameWidth = width;
         frameHeight = height;
@@ -355,12 +367,39 @@ public:
         drawingOffscreen = offscreenSamples > 0 && width > 0 && height > 0 && BindOffscreen(width, height);
         glDisable(GL_SCISSOR_TEST);
         glViewport(0, 0, width, height);
+        // Into our own target the draws are held until the frame ends: a frame
+        // that draws exactly what the target holds is then only presented.
+        recording = holding = drawingOffscreen;
+        if (recording)
+            tape.Start(width, height, resourceRevision);
     }
+
+    void Flush() override
+    {
+        if (!recording)
+            return;
+        Play();
+        tape.MarkImpure();
+    }
+
+    std::uint64_t ReusedFrames() const override { return reusedFrames; }
 
     void EndFrame() override
     {
         if (!drawingOffscreen)
             return;
+        if (holding)
+        {
+            if (tape.SameFrameAs(last))
+            {
+                holding = false;
+                ++reusedFrames;
+            }
+            else
+                Play();
+        }
+        std::swap(tape, last);
+        recording = false;
         drawingOffscreen = false;
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen.Fbo);
@@ -374,11 +413,85 @@ public:
 
     void SetViewport(int x, int y, int width, int height) override
     {
+        if (recording)
+            tape.AddViewport(x, y, width, height);
+        if (!holding)
+            ExecuteViewport(x, y, width, height);
+    }
+
+    void Clear(const glm::vec4* color, bool depth) override
+    {
+        if (recording)
+            tape.AddClear(color, depth);
+        if (!holding)
+            ExecuteClear(color, depth);
+    }
+
+    void Draw(const MeshDraw& d) override
+    {
+        auto it = meshes.find(d.Mesh);
+        if (it == meshes.end())
+            return;
+        ++stats.DrawCalls;
+        stats.Triangles += it->second.IndexCount / 3;
+        if (recording)
+            tape.AddMesh(d);
+        if (!holding)
+            ExecuteMesh(d);
+    }
+
+    void Draw(const SpriteDraw& d) override
+    {
+        if (d.Vertices.empty())
+            return;
+        ++stats.DrawCalls;
+        stats.Triangles += static_cast<int>(d.Vertices.size() / 3);
+        if (recording)
+            tape.AddSprite(d);
+        if (!holding)
+            ExecuteSprite(d);
+    }
+
+private:
+    // Carries out the held draws, in order; later ones go out at once.
+    void Play()
+    {
+        if (!holding)
+            return;
+        holding = false;
+        for (const FrameTape::Command& c : tape.Commands())
+            switch (c.What)
+            {
+            case FrameTape::Command::Kind::Viewport:
+                ExecuteViewport(c.Rect.x, c.Rect.y, c.Rect.z, c.Rect.w);
+                break;
+            case FrameTape::Command::Kind::Clear:
+                ExecuteClear(c.HasColor ? &c.Color : nullptr, c.Depth);
+                break;
+            case FrameTape::Command::Kind::Mesh:
+                ExecuteMesh(c.Mesh);
+                break;
+            case FrameTape::Command::Kind::Sprite:
+                ExecuteSprite(tape.SpriteOf(c));
+                break;
+            }
+    }
+
+    // Meshes and textures change between or inside frames: what was held
+    // goes out first, and no frame drawn before matches one drawn after.
+    void ResourcesChange()
+    {
+        Play();
+        ++resourceRevision;
+    }
+
+    void ExecuteViewport(int x, int y, int width, int height)
+    {
         glViewport(x, y, width, height);
         glScissor(x, y, width, height);
     }
 
-    void Clear(const glm::vec4* color, bool depth) override
+    void ExecuteClear(const glm::vec4* color, bool depth)
     {
         GLbitfield bits = 0;
         if (color)
@@ -399,7 +512,7 @@ public:
         }
     }
 
-    void Draw(const MeshDraw& d) override
+    void ExecuteMesh(const MeshDraw& d)
     {
         auto it = meshes.find(d.Mesh);
         if (it == meshes.end())
@@ -447,14 +560,10 @@ public:
         glBindVertexArray(it->second.Vao);
         glDrawElements(GL_TRIANGLES, it->second.IndexCount, GL_UNSIGNED_INT, nullptr);
         glBindVertexArray(0);
-        ++stats.DrawCalls;
-        stats.Triangles += it->second.IndexCount / 3;
     }
 
-    void Draw(const SpriteDraw& d) override
+    void ExecuteSprite(const SpriteDraw& d)
     {
-        if (d.Vertices.empty())
-            return;
         glUseProgram(sprite.Id);
         glDisable(GL_CULL_FACE);
         if (d.DepthTest)
@@ -507,10 +616,9 @@ public:
         if (d.Scissor)
             glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
-        ++stats.DrawCalls;
-        stats.Triangles += static_cast<int>(d.Vertices.size() / 3);
     }
 
+public:
     bool ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) override
     {
         width = frameWidth;
@@ -612,6 +720,12 @@ private:
     int offscreenSamples = 0; // of our own target, when the window has none
     Offscreen offscreen;
     bool drawingOffscreen = false;
+    // This frame's draws into our own target and the last frame's.
+    FrameTape tape, last;
+    bool recording = false; // draws go on the tape
+    bool holding = false;   // and wait for the frame's end
+    std::uint64_t resourceRevision = 0;
+    std::uint64_t reusedFrames = 0;
 };
 
 } // namespace

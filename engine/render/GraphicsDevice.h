@@ -38,6 +38,7 @@ struct LightingState
     glm::vec3 Direction{0.3f, -1.f, 0.4f}; // direction the light travels, world space
     glm::vec3 Color{1.f};
     glm::vec3 Ambient{0.35f};
+    friend bool operator==(const LightingState&, const LightingState&) = default;
 };
 
 // Everything one lit mesh draw needs.
@@ -58,6 +59,7 @@ struct MeshDraw
     bool Unlit = false;
     bool Transparent = false;
     LightingState Light;
+    friend bool operator==(const MeshDraw&, const MeshDraw&) = default;
 };
 
 // A batch of sprite triangles (three vertices each) with one texture.
@@ -120,6 +122,11 @@ public:
     virtual void EndFrame() {}
     // Multisample anti-aliasing samples the frame is drawn with (0: none).
     virtual int Samples() const { return 0; }
+    // Carries out the draws the device may still hold back: call before
+    // drawing into the frame by other means (the developer GUI).
+    virtual void Flush() {}
+    // Frames presented again without drawing, as the last one drew exactly the same.
+    virtual std::uint64_t ReusedFrames() const { return 0; }
 
     const FrameStats& Stats() const { return stats; }
 

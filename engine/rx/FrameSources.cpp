@@ -2,8 +2,9 @@
 
 #include <exception>
 #include <memory>
+#include <string>
 
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 
@@ -123,37 +124,34 @@ Disposable EveryPhase(FramePhase phase, const char* source, std::function<bool()
     state->tick = std::move(tick);
     state->source = source;
     state->firstFrame = OncePerFrame(phase) ? Time::FrameCount() + 1 : 0;
-    state->id = FrameHooks::Add(
-        phase,
-        [hold = std::make_shared<HookHold>(state)]
-        {
-            // Keep the state: disposing from inside the tick removes this hook.
-            std::shared_ptr<PhaseState> s = hold->state;
-            if (!s->active || Time::FrameCount() < s->firstFrame)
-            {
-                return;
-            }
-            bool keep = false;
-            s->ticking = true;
-            try
-            {
-                keep = s->tick();
-            }
-            catch (const std::exception& e)
-            {
-                Log::Error("Exception in a {} subscriber (subscription ended): {}", s->source, e.what());
-            }
-            catch (...)
-            {
-                Log::Error("Exception in a {} subscriber (subscription ended)", s->source);
-            }
-            s->ticking = false;
-            if (!keep || !s->active)
-            {
-                Stop(*s);
-                s->tick = nullptr;
-            }
-        });
+    state->id = FrameHooks::Add(phase,
+                                [hold = std::make_shared<HookHold>(state)]
+                                {
+                                    // Keep the state: disposing from inside the tick removes this hook.
+                                    std::shared_ptr<PhaseState> s = hold->state;
+                                    if (!s->active || Time::FrameCount() < s->firstFrame)
+                                    {
+                                        return;
+                                    }
+                                    bool keep = false;
+                                    s->ticking = true;
+                                    try
+                                    {
+                                        keep = s->tick();
+                                    }
+                                    catch (...)
+                                    {
+                                        Log::WriteCurrentException(
+                                            Log::Level::Error, std::string("Exception in a ") + s->source +
+                                                                   " subscriber (subscription ended)");
+                                    }
+                                    s->ticking = false;
+                                    if (!keep || !s->active)
+                                    {
+                                        Stop(*s);
+                                        s->tick = nullptr;
+                                    }
+                                });
     return Disposable::Create(
         [state]
         {

@@ -27,8 +27,9 @@ std::filesystem::path PreferenceStore::FileInFolder(const std::filesystem::path&
     return dataFolder / FileName;
 }
 
-PreferenceStore::PreferenceStore(std::filesystem::path file_)
+PreferenceStore::PreferenceStore(std::filesystem::path file_, Access access_)
     : file(std::move(file_))
+    , access(access_)
 {
     std::error_code typeError;
     if (const auto status = std::filesystem::status(file, typeError);
@@ -39,6 +40,17 @@ PreferenceStore::PreferenceStore(std::filesystem::path file_)
             true);
     try
     {
+        if (access == Access::ReadOnly)
+        {
+            std::error_code ec;
+            if (!std::filesystem::exists(file, ec))
+                return;
+            db = std::make_unique<Storage::SqliteDatabase>(file, Storage::SqliteDatabase::Access::ReadOnly);
+            auto table = db->Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
+            if (table.Step())
+                Load();
+            return;
+        }
         if (file.has_parent_path())
         {
             std::error_code ec;
@@ -183,6 +195,9 @@ void PreferenceStore::Save()
 {
     if (!HasUnsavedChanges())
         return;
+    if (access == Access::ReadOnly)
+        throw PreferenceStoreError("cannot save the preference store: " + file.string() +
+                                   " is open read-only; changes are kept only until the program ends");
     try
     {
         db->Execute("BEGIN IMMEDIATE");

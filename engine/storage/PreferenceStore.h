@@ -12,8 +12,11 @@
 // flight, never a mix. Changes not saved are lost when the process ends; the
 // application saves at quit.
 //
-// One process uses a store at a time (the game, or a tool while the game is
-// not running): values are read from the file when the store opens.
+// One process writes a store at a time (the game holds its data folder's
+// lock; see DataFolderLock): values are read from the file when the store
+// opens. A store opened read-only (a second copy of the game, a tool, a
+// read-only folder) reads the file and never writes it: changes stay in
+// memory and Save() throws, saying so.
 //
 // A row of a type this build does not know (written by another build) is
 // kept as it is: HasKey sees it, reads give the fallback, and setting its key
@@ -75,12 +78,19 @@ public:
     // Opens the store file, creating it and its folder when absent. Throws
     // PreferenceStoreError naming the file when it cannot be opened or is not
     // a store (see OpenPreferenceStore for setting a damaged one aside).
-    explicit PreferenceStore(std::filesystem::path file);
+    enum class Access
+    {
+        ReadWrite,
+        // Never writes the file; a missing file reads as an empty store.
+        ReadOnly,
+    };
+    explicit PreferenceStore(std::filesystem::path file, Access access = Access::ReadWrite);
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
     const std::filesystem::path& File() const { return file; }
+    bool IsReadOnly() const { return access == Access::ReadOnly; }
 
     void SetString(std::string_view key, std::string value);
     void SetInt(std::string_view key, int value);
@@ -113,6 +123,7 @@ private:
     const Value* Find(std::string_view key) const;
 
     std::filesystem::path file;
+    Access access;
     std::unique_ptr<Storage::SqliteDatabase> db;
     std::unique_ptr<Storage::SqliteStatement> upsert;
     std::unique_ptr<Storage::SqliteStatement> remove;

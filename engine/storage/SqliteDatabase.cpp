@@ -6,6 +6,11 @@
 
 #include <utility>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "engine/storage/PrivateFiles.h"
+
 namespace Engine::Storage
 {
 namespace
@@ -16,6 +21,25 @@ std::string Describe(const std::filesystem::path& file, std::string_view what, s
     message += db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     return message;
 }
+// A path as the path part of a file: URI.
+std::string Escape(const std::string& path)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : path)
+    {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f)
+        {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        }
+        else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
+
 } // namespace
 
 SqliteStatement::SqliteStatement(sqlite3* db_, std::string_view sql, const std::filesystem::path& file_)
@@ -117,6 +141,13 @@ std::string SqliteStatement::ColumnText(int column) const
     return text != nullptr ? std::string(text, static_cast<std::size_t>(size)) : std::string();
 }
 
+std::string_view SqliteStatement::ColumnView(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    int size = sqlite3_column_bytes(stmt, column);
+    return text != nullptr ? std::string_view(text, static_cast<std::size_t>(size)) : std::string_view();
+}
+
 bool SqliteError::IsDamagedFile() const
 {
     return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
@@ -130,11 +161,39 @@ void SqliteStatement::Fail(int rc, std::string_view what) const
     throw SqliteError(message, rc & 0xff);
 }
 
-SqliteDatabase::SqliteDatabase(const std::filesystem::path& file_)
+SqliteDatabase::SqliteDatabase(const std::filesystem::path& file_, Access access)
     : file(file_)
 {
-    int rc = sqlite3_open_v2(file.c_str(), &db,
+    int rc = SQLITE_OK;
+    if (access == Access::ReadWrite)
+    {
+        // SQLite gives its journal and WAL files the database file's mode, so
+        // creating that file owner-only keeps all of them private.
+        if (const int fd =
+                ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, PrivateFileMode);
+            fd >= 0)
+            ::close(fd);
+        rc = sqlite3_open_v2(file.c_str(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    }
+    else
+    {
+        rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        // In a folder that cannot be written the WAL index cannot be made, so
+        // the first read fails; nobody can change the file there, and it is
+        // read as unchanging instead.
+        if (rc == SQLITE_OK)
+            sqlite3_busy_timeout(db, 2000);
+        if (rc == SQLITE_OK &&
+            sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+        {
+            sqlite3_close_v2(db);
+            db = nullptr;
+            const std::string uri = "file:" + Escape(file.string()) + "?immutable=1";
+            rc = sqlite3_open_v2(uri.c_str(), &db,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+        }
+    }
     if (rc != SQLITE_OK)
     {
         std::string message = Describe(file, "cannot open the database", db, rc);

@@ -59,6 +59,8 @@ public:
     std::int64_t ColumnInt(int column) const;
     double ColumnDouble(int column) const;
     std::string ColumnText(int column) const;
+    // The text without a copy, valid until the next Step, Reset or column read.
+    std::string_view ColumnView(int column) const;
 
 private:
     [[noreturn]] void Fail(int rc, std::string_view what) const;
@@ -71,8 +73,13 @@ private:
 class SqliteDatabase
 {
 public:
-    // Opens (creating when absent) the database file.
-    explicit SqliteDatabase(const std::filesystem::path& file);
+    enum class Access
+    {
+        ReadWrite, // created owner-only (0600) when absent; its side files follow that mode
+        ReadOnly,  // never writes; a file in a read-only folder is read as it is
+    };
+    // Opens the database file.
+    explicit SqliteDatabase(const std::filesystem::path& file, Access access = Access::ReadWrite);
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
     ~SqliteDatabase();

@@ -92,6 +92,8 @@ void WindowBackend::Shutdown()
     if (listener)
         Window::RemoveEventListener(listener);
     listener = 0;
+    if (const std::uint64_t reused = Graphics::Device().ReusedFrames(); reused > 0)
+        Log::Info("{} frames drew exactly what the one before drew and were only presented again", reused);
     // The GL device goes while its context is still alive.
     Graphics::SetDevice(nullptr);
     window.reset();

@@ -25,7 +25,7 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/bundle/BundleCache.h"
 #include "engine/core/FieldVisitor.h"
-#include "engine/core/testing/FrameRunner.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/net/WebRequest.h"
 #include "engine/rx/Errors.h"
 #include "engine/storage/PreferenceStore.h"
@@ -86,14 +86,17 @@ std::string RequireEnvironment(const char* name)
     return value;
 }
 
+// This program runs the engine's frames from its own loop.
+constexpr float FrameSeconds = 0.01f;
+
 // Frames until `done`, pumping the transfers; false after about 20 seconds.
-bool Pump(Engine::Testing::FrameRunner& runner, const std::function<bool()>& done)
+bool Pump(const std::function<bool()>& done)
 {
     for (int i = 0; i < 2000 && !done(); ++i)
     {
         Engine::WebRequest::Wait(10);
         Engine::WebRequest::PollAll();
-        runner.Step(1);
+        Engine::FrameLoop::RunFrame(FrameSeconds);
     }
     return done();
 }
@@ -136,7 +139,7 @@ bool SaveRecord()
     return ok;
 }
 
-bool Handshake(Engine::Testing::FrameRunner& runner, const std::string& server)
+bool Handshake(const std::string& server)
 {
     Net::ApiHandshake::UseServer(server);
     Net::NetworkManager::CreateInstance();
@@ -146,13 +149,13 @@ bool Handshake(Engine::Testing::FrameRunner& runner, const std::string& server)
             std::cout << "network " << api << ": " << (failure.empty() ? "ok" : "failed: " + failure) << "\n";
         },
         [&](bool worked) { ok = worked; });
-    if (!Pump(runner, [&] { return ok.has_value(); }))
+    if (!Pump([&] { return ok.has_value(); }))
         std::cout << "network handshake: failed: no answer\n";
     Net::NetworkManager::DestroyInstance();
     return ok.value_or(false);
 }
 
-bool Bundle(Engine::Testing::FrameRunner& runner, const Options& o)
+bool Bundle(const Options& o)
 {
     std::string base = o.bundles;
     while (base.ends_with('/'))
@@ -179,13 +182,13 @@ bool Bundle(Engine::Testing::FrameRunner& runner, const Options& o)
                                     failure = "manifest: " + std::string(AB::ToString(e.ErrorType()));
                                     initialized = true;
                                 });
-    Pump(runner, [&] { return initialized; });
+    Pump([&] { return initialized; });
     if (initialized && !failure)
     {
         AB::AssetLoader::LoadAsObservable<Engine::TextAsset>(o.bundle, o.asset)
             .Subscribe([&](const std::shared_ptr<Engine::TextAsset>& asset) { text = asset; },
                        [&](std::exception_ptr e) { failure = Engine::Rx::ErrorMessage(e); });
-        if (!Pump(runner, [&] { return text || failure; }))
+        if (!Pump([&] { return text || failure; }))
             failure = "no answer";
     }
     else if (!initialized)
@@ -195,7 +198,7 @@ bool Bundle(Engine::Testing::FrameRunner& runner, const Options& o)
                        : "failed: " + *failure)
               << "\n";
     AB::AssetLoader::Release();
-    runner.Step(1);
+    Engine::FrameLoop::RunFrame(FrameSeconds);
     return text != nullptr;
 }
 
@@ -215,14 +218,14 @@ int main(int argc, char** argv)
         Engine::PreferenceStore store((o.dataDir / "prefs.sqlite").string());
         QN::SaveDataContext::SetStore(&store);
 
-        Engine::Testing::FrameRunner runner(0.01f);
         bool ok = Cipher();
         ok = SaveRecord() && ok;
-        ok = Handshake(runner, o.server) && ok;
-        ok = Bundle(runner, o) && ok;
+        ok = Handshake(o.server) && ok;
+        ok = Bundle(o) && ok;
 
         QN::SaveDataContext::SetStore(nullptr);
         store.Save();
+        Engine::FrameLoop::ResetWorld(); // the objects the steps made are destroyed
         std::cout << (ok ? "all steps ok" : "a step failed") << "\n";
         return ok ? 0 : 1;
     }

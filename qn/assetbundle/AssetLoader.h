@@ -34,7 +34,6 @@ public:
 
     static const std::optional<std::vector<std::string>>& Variants() { return variants; }
     static void SetVariants(std::optional<std::vector<std::string>> value) { variants = std::move(value); }
-    static void SetVariant(const std::string&) {}
 
     // The global retry decision, used when a request brings none of its own.
     static RetryHandlingId AddRetryHandlingEvent(RetryHandlingDelegate handler);

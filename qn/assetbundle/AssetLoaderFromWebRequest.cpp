@@ -1,6 +1,7 @@
 #include "qn/assetbundle/AssetLoaderFromWebRequest.h"
 
 #include "engine/net/Reachability.h"
+#include "qn/assetbundle/AssetBundleLog.h"
 
 namespace QN::AssetBundle
 {
@@ -31,8 +32,12 @@ void AssetLoaderFromWebRequest::LoadManifest(const std::string& url, BundleCompl
              {
                  if (!done.IsNetworkError())
                      DeliverManifestBundle(done, completedEvent, errorEvent);
-                 else if (errorEvent)
-                     errorEvent(AssetBundleException(ErrorType::NotFound));
+                 else
+                 {
+                     AssetBundleLog::Error(FailureCause(done, false), "manifest", nullptr);
+                     if (errorEvent)
+                         errorEvent(AssetBundleException(ErrorType::NotFound));
+                 }
              });
 }
 

@@ -137,6 +137,10 @@ void BundleTransferLoader::LoadBundle(const CachedAssetBundleData::Ptr& record,
             }
             const std::optional<ErrorType> failure = Classify(*request, !request->IsDone());
             const BundlePtr bundle = request->Bundle();
+            if (failure)
+                // What really happened, with the address, before the kind the callers get.
+                AssetBundleLog::Error(FailureCause(*request, !request->IsDone()), record->AssetBundleName(),
+                                      nullptr);
             request->Dispose();
             if (failure)
             {
@@ -149,6 +153,18 @@ void BundleTransferLoader::LoadBundle(const CachedAssetBundleData::Ptr& record,
             }
             return false;
         });
+}
+
+std::string BundleTransferLoader::FailureCause(const Engine::BundleRequest& request, bool stalled)
+{
+    if (stalled)
+        return fmt::format("no progress for {} seconds from {}", AssetBundleConfig::TimeOutSeconds(),
+                           request.Url());
+    if (!request.Error().empty())
+        return request.Error();
+    if (request.IsHttpError())
+        return fmt::format("HTTP {} from {}", request.ResponseCode(), request.Url());
+    return "no bundle in the answer from " + request.Url();
 }
 
 void BundleTransferLoader::LoadCustomManifest(const std::string& url, ManifestCompletedEvent completedEvent,

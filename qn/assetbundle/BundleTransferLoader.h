@@ -68,6 +68,9 @@ protected:
     static void DeliverManifestBundle(const Engine::BundleRequest& done,
                                       const BundleCompletedEvent& completedEvent,
                                       const ErrorEvent& errorEvent);
+    // What ended a request without a bundle, with its address: the
+    // transport's own error, the HTTP status, a stall, or data that is no bundle.
+    static std::string FailureCause(const Engine::BundleRequest& request, bool stalled);
     // The address with the local time appended (?t=YYYYMMDDhhmmss), so no cache answers for it.
     static std::string TimeStampedUrl(const std::string& url);
 

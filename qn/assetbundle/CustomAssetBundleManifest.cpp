@@ -7,11 +7,11 @@
 
 #include <fmt/format.h>
 
-#include "qn/log/QNDebug.h"
 #include "qn/assetbundle/AssetBundleLog.h"
 #include "qn/assetbundle/ManifestCodec.h"
 #include "qn/assetbundle/NameUtil.h"
 #include "qn/config/BasicConfig.h"
+#include "qn/log/QNDebug.h"
 
 namespace QN::AssetBundle
 {
@@ -218,11 +218,13 @@ void CustomAssetBundleManifest::Load(std::span<const std::uint8_t> data)
         ManifestCodec::Reader reader(source, source.ClaimedSize());
         try
         {
-            InfoMap loaded = Parse(reader);
+            auto built = std::make_shared<Graph>();
+            InfoMap loaded = Parse(reader, *built);
             source.Drain();
             if (source.ClaimWasExact())
             {
                 infoDic = std::move(loaded);
+                graph = std::move(built);
                 return;
             }
         }
@@ -236,10 +238,13 @@ void CustomAssetBundleManifest::Load(std::span<const std::uint8_t> data)
     // The trailer did not tell the content's size, which the bounds need: read it whole.
     const ManifestCodec::Content content = ManifestCodec::Gunzip(data);
     ManifestCodec::Reader reader(content.Bytes());
-    infoDic = Parse(reader);
+    auto built = std::make_shared<Graph>();
+    infoDic = Parse(reader, *built);
+    graph = std::move(built);
 }
 
-CustomAssetBundleManifest::InfoMap CustomAssetBundleManifest::Parse(ManifestCodec::Reader& reader)
+CustomAssetBundleManifest::InfoMap CustomAssetBundleManifest::Parse(ManifestCodec::Reader& reader,
+                                                                    Graph& graph)
 {
     const std::int32_t count = reader.Int32("the entry count");
     if (count < 0)
@@ -314,6 +319,19 @@ CustomAssetBundleManifest::InfoMap CustomAssetBundleManifest::Parse(ManifestCode
     // Every dependency list in one array: no allocation per entry.
     std::string_view* const dependencyNames =
         totalDependencies > 0 ? loaded.ReserveList(totalDependencies) : nullptr;
+    // The walks' graph: the stored indices are positions already, as a
+    // lookup of the named entry gives them for names kept in lower case.
+    graph.first.resize(n + 1);
+    graph.to.resize(totalDependencies);
+    {
+        std::uint32_t at = 0;
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            graph.first[i] = at;
+            at += dependencyCounts[i];
+        }
+        graph.first[n] = at;
+    }
     // The indices are read and checked first, each kept in its slot for now;
     // then each slot becomes its name, with the starts of names a few slots
     // ahead already fetched (the indices point anywhere in the name list).
@@ -327,6 +345,7 @@ CustomAssetBundleManifest::InfoMap CustomAssetBundleManifest::Parse(ManifestCode
                     throw ManifestFormatError(fmt::format(
                         "manifest: dependency index {} of \"{}\" is outside the {} names", at, nameAt(i), n));
                 dependencyNames[used] = std::string_view(base, static_cast<std::size_t>(at));
+                graph.to[used] = static_cast<std::uint32_t>(at);
             }
     }
     constexpr std::size_t ResolveAhead = 16;
@@ -374,6 +393,31 @@ CustomAssetBundleManifest::InfoMap CustomAssetBundleManifest::Parse(ManifestCode
     if (duplicate)
         throw ManifestFormatError(
             fmt::format("manifest: the bundle name \"{}\" appears twice", nameAt(*duplicate)));
+    // A lookup lower-cases the name: a dependency on a name with capitals
+    // leads where its lower-case form is, or nowhere.
+    std::vector<std::uint32_t> leadsTo;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const std::string_view name = nameAt(i);
+        if (std::none_of(name.begin(), name.end(),
+                         [](char c)
+                         { return (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80; }))
+            continue;
+        const std::string lower = ToLower(name);
+        if (lower == name)
+            continue;
+        if (leadsTo.empty())
+        {
+            leadsTo.resize(n);
+            for (std::size_t k = 0; k < n; ++k)
+                leadsTo[k] = static_cast<std::uint32_t>(k);
+        }
+        const auto position = loaded.Position(lower);
+        leadsTo[i] = position ? static_cast<std::uint32_t>(*position) : Graph::NoEntry;
+    }
+    if (!leadsTo.empty())
+        for (std::uint32_t& to : graph.to)
+            to = leadsTo[to];
     return loaded;
 }
 

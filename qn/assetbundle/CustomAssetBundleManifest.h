@@ -216,11 +216,12 @@ private:
         std::vector<std::uint32_t> first; // edges of entry i: to[first[i]] ... to[first[i + 1] - 1]
         std::vector<std::uint32_t> to;
     };
-    // Built on the first walk and dropped by Add; a manifest is only read
-    // from one thread at a time (the loader's main thread).
+    // Built while a manifest is read (the file stores dependencies as
+    // positions already), otherwise on the first walk; dropped by Add. A
+    // manifest is only read from one thread at a time (the loader's main thread).
     const Graph& DependencyGraph() const;
     void Load(std::span<const std::uint8_t> data);
-    static InfoMap Parse(ManifestCodec::Reader& reader);
+    static InfoMap Parse(ManifestCodec::Reader& reader, Graph& graph);
     const Info* GetInfo(std::string_view bundleName) const;
     InfoMap infoDic;
     mutable std::shared_ptr<const Graph> graph;

@@ -4,7 +4,6 @@
 #include <set>
 
 #include "engine/assets/Resources.h"
-#include "engine/core/Log.h"
 #include "engine/json/JsonUtility.h"
 
 namespace QN
@@ -25,7 +24,7 @@ std::set<std::string>& LoggedFailures()
 void BasicConfig::ReportLoadFailure(const std::string& error)
 {
     if (LoggedFailures().insert(error).second)
-        Engine::Log::Error("Resources: {}", error);
+        Engine::Resources::LogError(error);
 }
 
 void BasicConfig::ForgetLoadFailures()

@@ -8,9 +8,9 @@
 // logged once so processes without the asset are not flooded.
 // The environment variable QN_ENCRYPT_HASH_KEY, when set, replaces
 // `encryptHashKey` of the loaded resource, so a deployment can keep its own
-// key out of the content. In release builds (CMake's Release and MinSizeRel)
-// `isDebugMode` is off whatever the asset says; development builds take it
-// from the asset.
+// key out of the content. In release builds (QUORL_DEVELOPER_FEATURES off:
+// CMake's Release and MinSizeRel, the Debian packages) `isDebugMode` is off
+// whatever the asset says; development builds take it from the asset.
 #include <memory>
 #include <stdexcept>
 #include <string>

@@ -12,12 +12,11 @@
 // When creating T fails (its constructor throws), the engine log gets T's
 // full type name immediately followed by "is nothing", Instance() returns
 // null and the next call tries again.
-#include <exception>
 #include <memory>
 #include <string>
 
+#include "engine/core/LogSink.h"
 #include "qn/core/TypeName.h"
-#include "engine/core/Log.h"
 
 namespace QN
 {
@@ -35,17 +34,12 @@ public:
             {
                 instance.reset(new T());
             }
-            catch (const std::exception& e)
-            {
-                Engine::Log::Warning("{}: creating the instance failed: {}", FullTypeName<T>(), e.what());
-            }
             catch (...)
             {
-                Engine::Log::Warning("{}: creating the instance failed", FullTypeName<T>());
-            }
-            if (!instance)
-            {
-                Engine::Log::Error("{}is nothing", FullTypeName<T>());
+                const std::string& type = FullTypeName<T>();
+                Engine::Log::WriteCurrentException(Engine::Log::Level::Warning,
+                                                   type + ": creating the instance failed");
+                Engine::Log::Write(Engine::Log::Level::Error, type + "is nothing");
             }
         }
         return instance.get();

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "qn/log/QNDebug.h"
 #include "engine/input/Input.h"
+#include "qn/log/QNDebug.h"
 
 namespace QN
 {
@@ -68,8 +68,19 @@ void LogViewer::Update()
     if (width <= 0.f)
         return; // no screen (headless): no swipe to follow
     const bool wasShown = isShowLog;
-    StepSwipe(Engine::Input::GetMouseButtonUp(0), Engine::Input::GetMouseButton(0),
-              Engine::Input::MousePosition().x, width);
+    // A finger (also a scripted --input one, and the mouse acting as one)
+    // when there is one; else the mouse itself.
+    const auto& touches = Engine::Input::AllTouches();
+    if (!touches.empty())
+    {
+        const Engine::Touch& touch = touches.front();
+        const bool lifted =
+            touch.Phase == Engine::TouchPhase::Ended || touch.Phase == Engine::TouchPhase::Canceled;
+        StepSwipe(lifted, !lifted, touch.Position.x, width);
+    }
+    else
+        StepSwipe(Engine::Input::GetMouseButtonUp(0), Engine::Input::GetMouseButton(0),
+                  Engine::Input::MousePosition().x, width);
     // The swipe that opened the viewer is its own: the game does not get it
     // as a pull.
     if (isShowLog && !wasShown)

@@ -126,8 +126,21 @@ void QNDebug::SetKey(std::string key, std::string value)
     keyLogs.emplace_back(std::move(key), std::move(value));
 }
 
+std::uint64_t QNDebug::NextEpoch()
+{
+    static std::uint64_t last = 0; // main thread only, as the log
+    return ++last;
+}
+
+void QNDebug::SetLogs(std::deque<std::string> value)
+{
+    logs = std::move(value);
+    entriesEpoch = NextEpoch();
+}
+
 void QNDebug::Clear()
 {
+    entriesEpoch = NextEpoch();
     logs.clear();
     keyLogs.clear();
     keyIndex.clear();

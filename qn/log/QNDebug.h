@@ -10,6 +10,7 @@
 // anew on every adding call. Entries keep the colour tags of the text
 // renderer so the log viewer can show them in colour. Main thread only.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <span>
@@ -78,7 +79,11 @@ public:
     const std::string& LogName() const { return logName; }
     void SetLogName(std::string value) { logName = std::move(value); }
     const std::deque<std::string>& Logs() const { return logs; }
-    void SetLogs(std::deque<std::string> value) { logs = std::move(value); }
+    void SetLogs(std::deque<std::string> value);
+    // Changes whenever the entries change other than by appending (a new log,
+    // Clear, SetLogs); never the same for two logs. Views that lay out the
+    // entries keep their work while it stays the same.
+    std::uint64_t EntriesEpoch() const { return entriesEpoch; }
     // Keyed values in the order each key was first set.
     const std::vector<std::pair<std::string, std::string>>& KeyLogs() const { return keyLogs; }
 
@@ -146,6 +151,8 @@ private:
     std::vector<std::pair<std::string, std::string>> keyLogs;
     std::unordered_map<std::string, std::size_t> keyIndex;
     bool registered = false;
+    std::uint64_t entriesEpoch = NextEpoch();
+    static std::uint64_t NextEpoch();
 
     template <class T> void AddEntry(Level level, const T& log)
     {

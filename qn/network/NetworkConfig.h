@@ -65,6 +65,9 @@ public:
     // Ceiling of a decompressed response body in bytes; a larger one fails
     // with FailedDecompress instead of exhausting memory.
     int maxDecompressedSize = 16 * 1024 * 1024;
+    // Commands that may wait in the queue, the running one included; one
+    // more is refused through its error event instead of piling up.
+    int maxQueuedCommands = 64;
 
     void Visit(Engine::FieldVisitor& v)
     {
@@ -74,6 +77,7 @@ public:
         v.Field("timeoutSeconds", timeoutSeconds);
         v.Field("retryCount", retryCount);
         v.Field("maxDecompressedSize", maxDecompressedSize);
+        v.Field("maxQueuedCommands", maxQueuedCommands);
     }
 
     bool IsConnectServer() const { return isConnectServer; }
@@ -89,6 +93,10 @@ public:
     std::size_t MaxDecompressedSize() const
     {
         return maxDecompressedSize > 0 ? static_cast<std::size_t>(maxDecompressedSize) : 0;
+    }
+    std::size_t MaxQueuedCommands() const
+    {
+        return maxQueuedCommands > 0 ? static_cast<std::size_t>(maxQueuedCommands) : 1;
     }
     // "{Protocol}://{host}/", the scheme's name keeping its capital letter.
     std::optional<std::string> InitialApiUrl() const;

@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/StartupHooks.h"
 #include "engine/net/WebRequest.h"
 #include "qn/log/QNDebug.h"
@@ -59,6 +60,10 @@ public:
             Engine::WebRequest::Post(url, body, headers.Find("Content-Type").value_or("application/json"));
         for (const auto& [name, value] : headers)
             request->SetRequestHeader(name, value);
+        // A reply is refused while it arrives once it could not decode within
+        // the decoded limit, instead of being held whole first.
+        request->SetMaxBodySize(
+            NetworkManager::MaxReplyBytes(NetworkManager::Config().MaxDecompressedSize()));
         request->Send();
     }
     ~WebRequestPostOperation() override
@@ -91,6 +96,16 @@ private:
     std::shared_ptr<Engine::WebRequest> request;
 };
 } // namespace
+
+std::size_t NetworkManager::MaxReplyBytes(std::size_t maxDecompressedSize)
+{
+    if (maxDecompressedSize == 0)
+        return Engine::WebRequest::DefaultMaxBodySize;
+    // Base64 of the encrypted gzip stream: 4 characters per 3 bytes, gzip's
+    // own framing and the cipher's padding on top of the decoded bytes.
+    const std::size_t limit = maxDecompressedSize / 3 * 4 + 64 * 1024;
+    return std::min(limit, Engine::WebRequest::DefaultMaxBodySize);
+}
 
 void NetworkManager::RegisterStartup()
 {
@@ -238,7 +253,20 @@ void NetworkManager::Request(std::shared_ptr<CommandBase> command)
         return;
     if (Config().IsConnectServer())
     {
-        ManagerState().commandList.push_back(std::move(command));
+        auto& queue = ManagerState().commandList;
+        if (queue.size() >= Config().MaxQueuedCommands())
+        {
+            const NetworkException refused = NetworkException::WithDetail(
+                ClientErrorType::Unknown,
+                "the command queue is full (" + std::to_string(queue.size()) + " commands wait, at most " +
+                    std::to_string(Config().MaxQueuedCommands()) + "): " + command->ApiName() +
+                    " is refused; try again once the queue has drained");
+            Engine::Log::Error("NetworkManager: {}", refused.what());
+            if (command->ErrorEvent)
+                command->ErrorEvent(refused);
+            return;
+        }
+        queue.push_back(std::move(command));
         return;
     }
     if (command->SucceededEvent)

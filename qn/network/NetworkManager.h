@@ -96,6 +96,10 @@ public:
     BuildDecoder(std::shared_ptr<NetworkActivity> activity,
                  std::size_t maxDecompressedSize = Wire::DefaultMaxDecompressedSize);
 
+    // The largest reply body the transport accepts for a decoded limit of
+    // `maxDecompressedSize` bytes (0: no decoded limit).
+    static std::size_t MaxReplyBytes(std::size_t maxDecompressedSize);
+
     // The transport used for posts: by default the engine's web requests.
     static void SetPostFunction(PostFunction post);
     static PostFunction WebRequestPost();

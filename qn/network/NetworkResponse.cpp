@@ -35,13 +35,23 @@ NetworkResponse::NetworkResponse(std::shared_ptr<CommandBase> command, const Res
                                  const std::function<void()>& onBreakSharedKey)
 {
     const bool hasHeaders = response.Headers.has_value();
-    HttpDataPtr data = HttpData::Share(HttpData::FromWWW(std::move(response)));
     if (!hasHeaders)
     {
         exception = NetworkException::WithDetail(
             ClientErrorType::WWW, errorText.empty() ? "no response" : "no response: " + errorText);
         return;
     }
+    // The transport failed part way (closed mid-body, over the size limit, a
+    // refused redirect, timed out): what arrived is not the answer, so that
+    // failure is reported as it is, not as a header or signature fault of the
+    // partial body.
+    if (!errorText.empty())
+    {
+        NetworkLog::Error(errorText);
+        exception = NetworkException::WithDetail(ClientErrorType::WWW, errorText);
+        return;
+    }
+    HttpDataPtr data = HttpData::Share(HttpData::FromWWW(std::move(response)));
 
     const auto headers = data->GetHeaders();
     const auto result = headers->Find(ResultKey);
@@ -54,11 +64,6 @@ NetworkResponse::NetworkResponse(std::shared_ptr<CommandBase> command, const Res
                    : "response has no " + std::string(ResultKey) + " header");
     else if (*number != 0)
         exception = NetworkException(*number);
-    else if (!errorText.empty())
-    {
-        NetworkLog::Error(errorText);
-        exception = NetworkException::WithDetail(ClientErrorType::WWW, errorText);
-    }
 
     if (exception && exception->ErrorLevel() == ErrorLevel::BreakSharedKey && onBreakSharedKey)
         onBreakSharedKey();

@@ -4,6 +4,8 @@
 // engine's console log (Engine::Log, level Error).
 #include <string>
 
+#include "engine/core/Signal.h"
+
 namespace Engine
 {
 class PreferenceStore;
@@ -18,5 +20,16 @@ void SetStore(Engine::PreferenceStore* store);
 void SetUnavailable(std::string reason);
 // Throws std::logic_error when no store is bound, with the reason if known.
 Engine::PreferenceStore& Store();
+
+// Writing the records to disk failed (a full disk, a vanished folder): the
+// changes stay in memory, pending. Emitted on the first failure of a run of
+// failures, with the reason; SaveRecovered when a later write succeeded.
+Engine::Signal<const std::string&>& SaveFailed();
+Engine::Signal<>& SaveRecovered();
+// Whether the last write failed and changes are still pending.
+bool HasFailedSave();
+// Writes the pending changes of the bound store (a read-only store is left
+// alone). True when nothing is pending any more; a failure is reported as above.
+bool FlushStore();
 
 } // namespace QN::SaveDataContext

@@ -189,7 +189,7 @@ void Save(std::string_view fullTypeName, const std::function<std::string()>& jso
     }
     try
     {
-        SaveDataContext::Store().Save();
+        SaveDataContext::FlushStore();
     }
     catch (const std::exception& e)
     {
@@ -203,7 +203,7 @@ void Delete(std::string_view fullTypeName)
     {
         Engine::PreferenceStore& store = SaveDataContext::Store();
         store.DeleteKey(StoreKey(fullTypeName));
-        store.Save();
+        SaveDataContext::FlushStore();
     }
     catch (const std::exception& e)
     {

@@ -36,7 +36,12 @@ void ParticleDestructor::Update()
 
 void ParticleTimeUnscaler::Update()
 {
-    const float delta = Engine::Time::UnscaledDeltaTime();
+    // The systems already advance by the scaled frame time on their own: only
+    // the part the time scale held back is added, so at scale 1 nothing is,
+    // and at scale 0 the whole unscaled frame time.
+    const float delta = Engine::Time::UnscaledDeltaTime() - Engine::Time::DeltaTime();
+    if (delta <= 0.f)
+        return;
     for (auto* system : GetGameObject()->GetComponentsInChildren<Engine::ParticleSystem>())
         system->Simulate(delta);
 }

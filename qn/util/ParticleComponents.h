@@ -37,8 +37,10 @@ private:
     bool destroyed = false;
 };
 
-// While enabled, advances the particle system on its object and those below
-// it by the unscaled frame time every frame (without restarting them).
+// While enabled, the particle systems on its object and below it move by the
+// unscaled frame time every frame (without restarting them): they already
+// advance by the scaled time themselves, and this adds what the time scale
+// held back. A time scale above 1 is left as it is.
 class ParticleTimeUnscaler : public Engine::Component
 {
 public:

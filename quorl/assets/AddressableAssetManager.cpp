@@ -1,5 +1,7 @@
 #include "quorl/assets/AddressableAssetManager.h"
 
+#include "engine/core/Log.h"
+
 namespace Quorl::Common::Asset
 {
 

@@ -13,10 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "quorl/assets/AddressableLoadError.h"
 #include "engine/addressables/Addressables.h"
-#include "engine/core/Log.h"
 #include "engine/rx/Observable.h"
+#include "quorl/assets/AddressableLoadError.h"
 
 namespace Quorl::Common::Asset
 {

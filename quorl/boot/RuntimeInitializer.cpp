@@ -62,7 +62,10 @@ void RuntimeInitializer::OnLoaded(const std::shared_ptr<InitializeObjectData>& d
     }
     if (!data->IsLoad)
     {
-        Engine::Log::Info("RuntimeInitializer: '{}' has IsLoad off; no service is created", Asset_Path);
+        // Nothing is created, the scene loader neither: the boot cannot go on.
+        StartupProblem::Report("The start-up data '" + Asset_Path +
+                               "' has IsLoad off: no service and no scene loader is created, so no scene "
+                               "can start.");
         return;
     }
     CreateInstance(data->InitializeObjectList());

@@ -14,8 +14,8 @@
 #include "engine/net/NetModule.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/platform/Platform.h"
+#include "engine/storage/DataFolder.h"
 #include "engine/storage/PreferenceStore.h"
-#include "engine/storage/StoreRecovery.h"
 #include "qn/devtools/setup/DevTools.h"
 #include "qn/network/NetworkManager.h"
 #include "qn/persistence/SaveDataContext.h"
@@ -23,7 +23,7 @@
 #include "quorl/boot/AppShell.h"
 #include "quorl/boot/StoreNotice.h"
 #include "quorl/debugconsole/DebugConsoleSupporter.h"
-#include "quorl/layout/SafeAreaRevision.h"
+#include "quorl/main/GameTypes.h"
 #include "quorl/play/flow/PlayableEnd.h"
 #include "quorl/services/wiring/ServicesModule.h"
 
@@ -36,17 +36,18 @@ int main(int argc, char** argv)
     Engine::PrefabSceneSource::Install();
     Engine::Platform::Register();
     Engine::Physics::Register();
+    Quorl::RegisterGameTypes();
     Quorl::RegisterAppShell();
     Quorl::RegisterServices();
-    Quorl::SafeAreaRevision::RegisterComponents();
     Quorl::Game::PlayableEnd::RegisterFlag();
     // The game's debug console (debug mode only), then the framework's tools.
     Quorl::DebugConsoleSupporter::RegisterStartup();
     QN::DevTools::Register();
     QN::Network::NetworkManager::RegisterStartup();
 
-    // Static: in the browser main returns before the loop ends, and the shutdown step still reaches it.
+    // Static: in the browser main returns before the loop ends, and the shutdown step still reaches them.
     static std::unique_ptr<Engine::PreferenceStore> store;
+    static std::unique_ptr<Engine::Storage::DataFolderLock> folderLock;
     Engine::App::Options options;
     options.ProductName = "quorl";
     options.Version = QUORL_VERSION;
@@ -58,12 +59,22 @@ int main(int argc, char** argv)
     {
         // Templates, configuration assets and scene files come from --content.
         Engine::Resources::SetContentDirectory(Engine::Application::ContentDir());
-        const auto file = Engine::PreferenceStore::FileInFolder(Engine::Application::PersistentDataPath());
         try
         {
-            Engine::OpenedPreferenceStore opened = Engine::OpenPreferenceStore(file);
+            Engine::OpenedDataFolder folder =
+                Engine::OpenDataFolder(Engine::Application::PersistentDataPath());
+            folderLock = std::move(folder.Lock);
+            Engine::OpenedPreferenceStore& opened = folder.Store;
             store = std::move(opened.Store);
             QN::SaveDataContext::SetStore(store.get());
+            if (!folder.PrivacyProblem.empty())
+                Engine::Log::Warning("The data folder could not be made private: {}", folder.PrivacyProblem);
+            if (!folder.ReadOnlyReason.empty())
+            {
+                Engine::Log::Warning("The saves are open read-only, progress will not be kept: {}",
+                                     folder.ReadOnlyReason);
+                Quorl::StoreNotice::ReadOnly(folder.ReadOnlyReason);
+            }
             if (!opened.KeptAs.empty())
             {
                 Engine::Log::Error("The preference store could not be read ({}); it was kept as {} and a "
@@ -71,6 +82,7 @@ int main(int argc, char** argv)
                                    opened.Cause, opened.KeptAs.string());
                 Quorl::StoreNotice::KeptAside(opened.KeptAs.string());
             }
+            Quorl::StoreNotice::WatchSaves();
         }
         catch (const Engine::PreferenceStoreError& e)
         {
@@ -82,9 +94,19 @@ int main(int argc, char** argv)
     options.OnShutdown = []
     {
         QN::SaveDataContext::SetStore(nullptr);
-        if (store)
-            store->Save();
+        if (store && !store->IsReadOnly())
+        {
+            try
+            {
+                store->Save();
+            }
+            catch (const Engine::PreferenceStoreError& e)
+            {
+                Engine::Log::Error("Progress could not be saved at quit: {}", e.what());
+            }
+        }
         store.reset();
+        folderLock.reset();
     };
     return Engine::App::Run(argc, argv, options);
 }

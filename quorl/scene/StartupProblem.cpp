@@ -1,7 +1,9 @@
 #include "quorl/scene/StartupProblem.h"
 
+#include "engine/app/Application.h"
+
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -71,13 +73,16 @@ void Build(Screen& screen)
 
 void StartupProblem::Report(const std::string& message)
 {
-    Engine::Log::Error("{}", message);
+    Engine::Log::Write(Engine::Log::Level::Error, message);
     Screen& screen = TheScreen();
     screen.message = message;
     if (!screen.root)
         Build(screen);
     screen.text->SetText("The game cannot start.\n\n" + message +
                          "\n\nReinstall the game or report this message.");
+    // A run without a window has no one to read the screen: it fails.
+    if (Engine::Application::IsHeadless())
+        Engine::Application::Quit(1);
 }
 
 std::optional<std::string> StartupProblem::Current()

@@ -3,6 +3,8 @@
 // scene that is not in the build, a scene without its scene component): one
 // error line in the log and a full-screen message saying what is wrong,
 // instead of a black window. The message stays until the game is restarted.
+// A run without a window (headless) ends with exit code 1 instead, as no one
+// is there to read it.
 #include <optional>
 #include <string>
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/engine/core/TempFolder.h"
 #include "tests/layers/LayerScan.h"
 
 namespace Quorl::Layers
@@ -36,14 +37,11 @@ TEST(LayerScan, TheSourceTreeKeepsItsFloors)
 class ScratchTree : public ::testing::Test
 {
 protected:
-    std::filesystem::path root =
-        std::filesystem::temp_directory_path() /
-        ("quorl-layers-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Engine::Testing::TempFolder temp{"quorl-layers"};
+    std::filesystem::path root = temp.Path();
 
     void SetUp() override
     {
-        std::filesystem::remove_all(root);
         Write("floors.txt",
               "floor engine\nfloor framework\nfloor game\nfloor checks\n"
               "folder engine engine\nfolder framework framework\nfolder game game\n"
@@ -55,8 +53,6 @@ protected:
         Write("game/Game.cpp", "#include \"framework/net/Client.h\"\n#include \"game/Other.h\"\n");
         Write("tests/game/GameTest.cpp", "#include \"game/Game.h\"\n#include \"Local.h\"\n");
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
-
     void Write(const std::string& file, const std::string& text)
     {
         std::filesystem::create_directories((root / file).parent_path());
@@ -128,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FloorTableTest, AMalformedTableNamesTheFileAndLine)
 {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "quorl-layers-bad-floors.txt";
-    std::ofstream(file) << "floor engine\nfolder engine\n";
+    const Engine::Testing::TempFolder folder("quorl-layers");
+    const auto file = folder.Write("bad-floors.txt", "floor engine\nfolder engine\n");
     try
     {
         FloorTable::Read(file);
@@ -139,7 +135,6 @@ TEST(FloorTableTest, AMalformedTableNamesTheFileAndLine)
     {
         EXPECT_NE(std::string(e.what()).find("bad-floors.txt:2"), std::string::npos) << e.what();
     }
-    std::filesystem::remove(file);
 }
 
 } // namespace

@@ -6,9 +6,11 @@ include(${CMAKE_CURRENT_LIST_DIR}/PackagingSteps.cmake)
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 quorl_step(NAME "install" COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
-if(NOT EXISTS ${prefix}/lib/cmake/QN/QNConfig.cmake)
-  message(FATAL_ERROR "no QNConfig.cmake under ${prefix}/lib/cmake/QN")
+file(GLOB config ${prefix}/lib/cmake/QN/QNConfig.cmake ${prefix}/lib/*/cmake/QN/QNConfig.cmake)
+if(NOT config)
+  message(FATAL_ERROR "no QNConfig.cmake under ${prefix}/lib")
 endif()
+get_filename_component(config_dir ${config} DIRECTORY)
 
 # The package stands alone: real header files, no path into this tree.
 file(GLOB_RECURSE installed LIST_DIRECTORIES false ${prefix}/include/*)
@@ -33,10 +35,13 @@ foreach(file ${installed})
     message(FATAL_ERROR "installed header ${file} holds game code: ${first}")
   endif()
 endforeach()
-file(GLOB package_files ${prefix}/lib/cmake/QN/*.cmake)
+# Nor into this machine's folders: outside libraries are found by the
+# consumer (find_dependency, pkg-config), not named by path; no helper target
+# of the build is exported.
+file(GLOB package_files ${config_dir}/*.cmake ${prefix}/lib/*/pkgconfig/qn.pc ${prefix}/lib/pkgconfig/qn.pc)
 foreach(file ${package_files})
   file(READ ${file} text)
-  foreach(tree ${BUILD_DIR} ${SOURCE_DIR})
+  foreach(tree ${BUILD_DIR} ${SOURCE_DIR} "\"/usr/" " /usr/" "QN::quorl_")
     string(FIND "${text}" "${tree}" at)
     if(NOT at EQUAL -1)
       message(FATAL_ERROR "${file} refers to ${tree}")
@@ -54,7 +59,7 @@ quorl_step(NAME "configure the consumer"
     -DCMAKE_CXX_COMPILER=${CXX_COMPILER} ${link_flags})
 quorl_step(NAME "build the consumer" COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 quorl_step(NAME "run the consumer against the installed servers"
-  COMMAND bash ${RUN_CONSUMER} ${WORK_DIR}/build/qn_consumer ${prefix}/bin/gameserver
-    ${prefix}/bin/quorl_assetserver ${prefix}/bin/qn ${BUNDLE_SOURCES} ${WORK_DIR}/run
+  COMMAND bash ${RUN_CONSUMER} ${WORK_DIR}/build/qn_consumer ${prefix}/bin/quorl-gameserver
+    ${prefix}/bin/quorl-assetserver ${prefix}/bin/qn ${BUNDLE_SOURCES} ${WORK_DIR}/run
   OUTPUT out)
 quorl_expect_in("${out}" "all steps ok" "the consumer")

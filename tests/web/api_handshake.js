@@ -9,7 +9,7 @@ const t = require('./support');
 
 t.requireBuild();
 const binaryDir = process.env.QUORL_BINARY_DIR || path.join(t.root, 'build');
-const gameserver = path.join(binaryDir, 'tools', 'gameserver', 'gameserver');
+const gameserver = path.join(binaryDir, 'tools', 'gameserver', 'quorl-gameserver');
 if (!fs.existsSync(gameserver)) t.skip(`${gameserver} is missing: build the native tree first`);
 
 t.run(async ({ browser, cleanups }) => {

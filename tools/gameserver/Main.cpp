@@ -7,13 +7,20 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include <pthread.h>
 
 #include <CLI/CLI.hpp>
 
+#include "engine/app/CommandLine.h"
 #include "tools/gameserver/GameServer.h"
+
+namespace
+{
+constexpr const char* Name = "quorl-gameserver";
+}
 
 int main(int argc, char** argv)
 {
@@ -32,7 +39,9 @@ int main(int argc, char** argv)
     app.add_option("--fault", faults,
                    "fault for the next request, repeatable: result:N, delay:MS, missing-hash, wrong-hash, "
                    "upper-hash, missing-result, not-gzip, gzip-not-base64, oversize, drop");
-    CLI11_PARSE(app, argc, argv);
+    Engine::App::AddVersionFlag(app, Name, QUORL_VERSION);
+    if (const std::optional<int> done = Engine::App::ParseCommandLine(app, argc, argv, Name))
+        return *done;
 
     std::string key;
     if (!keyFile.empty())
@@ -40,7 +49,7 @@ int main(int argc, char** argv)
         std::ifstream in(keyFile);
         if (!in || !std::getline(in, key))
         {
-            std::cerr << "gameserver: cannot read the initial shared key from " << keyFile << "\n";
+            std::cerr << Name << ": cannot read the initial shared key from " << keyFile << "\n";
             return 2;
         }
     }
@@ -50,7 +59,8 @@ int main(int argc, char** argv)
     }
     if (key.empty())
     {
-        std::cerr << "gameserver: no initial shared key; set QN_NETWORK_INITIAL_SHARED_KEY or pass "
+        std::cerr << Name
+                  << ": no initial shared key; set QN_NETWORK_INITIAL_SHARED_KEY or pass "
                      "--initial-key-file (at least 32 characters)\n";
         return 2;
     }
@@ -69,21 +79,21 @@ int main(int argc, char** argv)
             auto fault = QN::Tools::ParseFault(text);
             if (!fault)
             {
-                std::cerr << "gameserver: unknown fault \"" << text << "\"\n";
+                std::cerr << Name << ": unknown fault \"" << text << "\"\n";
                 return 2;
             }
             server.PushFault(*fault);
         }
         const int bound = server.Start(host, port);
-        std::cout << "gameserver: listening on http://" << host << ":" << bound << "/" << std::endl;
+        std::cout << Name << ": listening on http://" << host << ":" << bound << "/" << std::endl;
         int received = 0;
         sigwait(&stopSignals, &received);
         server.Stop();
-        std::cout << "gameserver: stopped" << std::endl;
+        std::cout << Name << ": stopped" << std::endl;
     }
     catch (const std::exception& e)
     {
-        std::cerr << "gameserver: " << e.what() << "\n";
+        std::cerr << Name << ": " << e.what() << "\n";
         return 1;
     }
     return 0;

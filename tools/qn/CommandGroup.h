@@ -7,7 +7,8 @@
 //
 // `qn_command_group()` in tools/qn/CMakeLists.txt links the group's objects
 // straight into `qn`, so the registration is never dropped by the linker.
-// Callbacks report failures by throwing; main prints the message and exits 1.
+// Callbacks report failures by throwing; main prints the message and exits 1,
+// or 2 for a UsageError.
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -26,6 +27,14 @@ class ToolError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The options given do not make a valid command (missing, conflicting or out of
+// range); the message names the option.
+class UsageError : public ToolError
+{
+public:
+    using ToolError::ToolError;
 };
 
 class CommandGroup

@@ -2,9 +2,11 @@
 // (see CommandGroup.h); this file only assembles and runs them.
 #include <exception>
 #include <iostream>
+#include <optional>
 
 #include <CLI/CLI.hpp>
 
+#include "engine/app/CommandLine.h"
 #include "tools/qn/CommandGroup.h"
 #include "qn/startup/ConfigHooks.h"
 
@@ -14,6 +16,7 @@ int main(int argc, char** argv)
     CLI::App app{
         "qn: encrypt and decrypt, inspect and edit save records, and the framework's other data formats"};
     app.require_subcommand(1);
+    Engine::App::AddVersionFlag(app, "qn", QUORL_VERSION);
     for (const auto& group : QN::Tool::CommandGroup::All())
     {
         CLI::App* sub = app.add_subcommand(group.Name, group.Description);
@@ -22,11 +25,13 @@ int main(int argc, char** argv)
     }
     try
     {
-        app.parse(argc, argv);
+        if (const std::optional<int> done = Engine::App::ParseCommandLine(app, argc, argv, "qn"))
+            return *done;
     }
-    catch (const CLI::ParseError& e)
+    catch (const QN::Tool::UsageError& e)
     {
-        return app.exit(e);
+        std::cerr << "qn: " << e.what() << "\nRun 'qn --help' for the usage.\n";
+        return Engine::App::UsageExitCode;
     }
     catch (const std::exception& e)
     {

@@ -6,9 +6,10 @@
 #include <map>
 #include <unistd.h>
 
-#include "quorl/debugconsole/DebugManager.h"
-#include "quorl/maingame/MainGameScene.h"
+#include <fmt/format.h>
+
 #include "engine/assets/Prefab.h"
+#include "engine/core/FrameHooks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -23,13 +24,18 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIPass.h"
+#include "qn/persistence/SaveDataContext.h"
+#include "quorl/main/GameTypes.h"
+#include "quorl/maingame/MainGameScene.h"
 #include "quorl/play/GameComponents.h"
 #include "quorl/play/flow/InGameManager.h"
+#include "quorl/play/flow/RestRule.h"
 #include "quorl/play/player/PlayerBall.h"
 #include "quorl/play/player/PlayerBallController.h"
+#include "quorl/play/player/PlayerInput.h"
 #include "quorl/play/shell/GameShell.h"
+#include "quorl/play/stage/StageBall.h"
 #include "quorl/play/stage/StageManager.h"
-#include "qn/persistence/SaveDataContext.h"
 #include "quorl/save/SaveDataManager.h"
 #include "quorl/services/ads/BannerAreaCanvas.h"
 
@@ -49,16 +55,33 @@ std::map<std::string, std::shared_ptr<Engine::Prefab>>& ScenePrefabs()
     return prefabs;
 }
 
+// Why each scene failed to build the last time it was built (empty: it built).
+std::map<std::string, std::string>& SceneErrors()
+{
+    static std::map<std::string, std::string> errors;
+    return errors;
+}
+
 void RegisterScene(const std::string& name)
 {
     Engine::SceneManager::RegisterSceneBuilder(name,
                                                [name](Engine::Scene& scene)
                                                {
-                                                   auto& prefab = ScenePrefabs()[name];
-                                                   if (!prefab)
-                                                       prefab = Engine::Prefab::FromFile(
-                                                           SceneDirectory() / (name + ".scene.json"));
-                                                   prefab->InstantiateAll(&scene);
+                                                   std::string& error = SceneErrors()[name];
+                                                   error.clear();
+                                                   try
+                                                   {
+                                                       auto& prefab = ScenePrefabs()[name];
+                                                       if (!prefab)
+                                                           prefab = Engine::Prefab::FromFile(
+                                                               SceneDirectory() / (name + ".scene.json"));
+                                                       prefab->InstantiateAll(&scene);
+                                                   }
+                                                   catch (const std::exception& e)
+                                                   {
+                                                       error = e.what();
+                                                       throw;
+                                                   }
                                                });
 }
 
@@ -78,11 +101,10 @@ void RegisterComponents()
     Engine::RenderPipeline::Register();
     Engine::UI::UIPass::Register();
     Engine::Physics::Register();
-    Quorl::Game::RegisterComponents();
-    Quorl::DebugManager::Register();
-    // The scene's own component; with no scene loader around it stays idle
-    // and this harness does its loading steps itself.
-    Engine::ComponentRegistry::Register<Quorl::MainGameScene>("MainGameScene");
+    // What the game registers; the scene's own component (MainGameScene)
+    // among them stays idle with no scene loader around, and this harness does
+    // its loading steps itself.
+    Quorl::RegisterGameTypes();
 }
 
 TemporarySaveStore::TemporarySaveStore()
@@ -121,15 +143,25 @@ void UseSceneDirectory(const std::filesystem::path& sceneDir)
     RegisterScene("MainGameUi");
 }
 
-float BannerStripTop(glm::ivec2 screen)
+std::optional<float> BannerStripTop(glm::ivec2 screen, std::string& error)
 {
     Engine::Graphics::SetTargetSize(screen.x, screen.y);
     Engine::Testing::FrameRunner runner;
+    SceneErrors()["MainGameUi"].clear();
     Engine::SceneManager::LoadScene("MainGameUi");
     runner.Step(1);
+    const std::string file = (SceneDirectory() / "MainGameUi.scene.json").string();
+    if (const std::string& failed = SceneErrors()["MainGameUi"]; !failed.empty())
+    {
+        error = "cannot build the in-game UI scene " + file + ": " + failed;
+        return std::nullopt;
+    }
     auto* banner = Engine::FindObjectOfType<BannerAreaCanvas>();
     if (!banner || !banner->BannerAreaImageTr())
-        return 0.f;
+    {
+        error = "the in-game UI scene " + file + " keeps no banner strip (a BannerAreaCanvas with its image)";
+        return std::nullopt;
+    }
     if (auto* canvas = banner->GetComponent<Engine::UI::Canvas>())
         canvas->UpdateLayout();
     float top = 0.f;
@@ -149,6 +181,38 @@ bool InView(const Engine::Camera& camera, glm::vec3 world, const ShotOptions& op
 }
 } // namespace
 
+glm::vec2 PullPixels(glm::vec2 referencePull, glm::ivec2 screen)
+{
+    const float scale = std::min(static_cast<float>(screen.x) / Game::Player::PlayerInput::ReferenceCanvas.x,
+                                 static_cast<float>(screen.y) / Game::Player::PlayerInput::ReferenceCanvas.y);
+    return referencePull * scale;
+}
+
+namespace
+{
+std::string Describe(const char* name, int number, glm::vec3 p)
+{
+    return fmt::format("{} {} ({:.6f}, {:.6f}, {:.6f})\n", name, number, p.x, p.y, p.z);
+}
+
+// The balls of the stage: the player's first, then the stage's by name.
+std::string BallsNow(const Game::Player::PlayerBall& ball)
+{
+    std::string out = Describe("player", Game::Player::BallNumberValue(ball.GetBallNumber()),
+                               ball.GetTransform()->Position());
+    std::vector<std::string> stage;
+    for (const Game::Stage::StageBall* s : Engine::FindObjectsOfType<Game::Stage::StageBall>())
+        if (!s->IsDestroyDue() && !s->GetGameObject()->IsDestroyDue())
+            stage.push_back(Describe(s->GetGameObject()->Name().c_str(),
+                                     Game::Player::BallNumberValue(s->Number()),
+                                     s->GetTransform()->Position()));
+    std::sort(stage.begin(), stage.end());
+    for (const auto& line : stage)
+        out += line;
+    return out;
+}
+} // namespace
+
 Engine::InputTimeline PullTimeline(glm::vec2 start, glm::vec2 pull, std::int64_t startFrame)
 {
     Engine::InputTimeline timeline;
@@ -156,6 +220,7 @@ Engine::InputTimeline PullTimeline(glm::vec2 start, glm::vec2 pull, std::int64_t
     {
         Engine::TimelineFrame f;
         f.Frame = frame;
+        f.Time = static_cast<double>(frame) / 30.0;
         if (position)
             f.Touches.push_back({0, *position, false});
         timeline.Frames.push_back(f);
@@ -218,11 +283,40 @@ ShotOutcome PlayStage(const Engine::InputTimeline& timeline, const ShotOptions& 
     auto* body = ball->BallRigidBody();
     const Engine::Camera* camera = Engine::Camera::Main();
 
-    const int maxFrames = static_cast<int>(std::ceil(options.MaxSeconds / options.FrameTime));
+    // The end of the try, seen from the fixed step that decided it.
+    std::optional<double> endTime;
+    const auto hook = Engine::FrameHooks::Add(
+        Engine::FramePhase::AfterFixedStep,
+        [&]
+        {
+            if (endTime)
+                return;
+            const GameState state = Game::Shell::State();
+            if (state == GameState::GameClear || state == GameState::EndInterstitial)
+                outcome.Cleared = true;
+            else if (state == GameState::GameOver)
+                outcome.Rested = true;
+            else if (reloadRequested)
+                outcome.Fell = true;
+            else
+                return;
+            endTime = Engine::Time::FixedTime() + (outcome.Rested ? Game::RestRule::BeatSeconds : 0.0);
+            outcome.FinalState = BallsNow(*ball);
+        },
+        1000);
+
+    const double maxSeconds = options.MaxSeconds;
+    const double lastInputTime = timeline.Frames.empty() ? 0.0 : timeline.Frames.back().Time.value_or(0.0);
     const std::int64_t lastInputFrame = timeline.Frames.empty() ? 0 : timeline.Frames.back().Frame;
-    int restFrames = 0;
-    for (int frame = 0; frame < maxFrames; ++frame)
+    std::uint64_t jitter = 0x9E3779B97F4A7C15ull;
+    while (Engine::Time::Now() < maxSeconds)
     {
+        if (options.JitteryClock)
+        {
+            jitter = jitter * 6364136223846793005ull + 1442695040888963407ull;
+            const float u = static_cast<float>(jitter >> 40) / static_cast<float>(1 << 24);
+            runner.SetFrameTime(options.FrameTime * (0.5f + u));
+        }
         runner.Step(1);
         ++outcome.Frames;
         const int number = Game::Player::BallNumberValue(ball->GetBallNumber());
@@ -235,34 +329,26 @@ ShotOutcome PlayStage(const Engine::InputTimeline& timeline, const ShotOptions& 
         // A ball that has dropped below the course is on its way to the fall
         // restart: nothing is left to frame.
         const glm::vec3 velocity = body->Velocity();
-        if (camera && controller->IsShooting() && position.y > -1.f &&
+        if (camera && controller->IsShotApplied() && !endTime && position.y > -1.f &&
             glm::dot(velocity, velocity) >= 0.0004f)
         {
             ++outcome.MovingFrames;
             if (!InView(*camera, position, options))
                 ++outcome.OffScreenFrames;
         }
-        if (Game::Shell::State() == GameState::GameClear ||
-            Game::Shell::State() == GameState::EndInterstitial)
-        {
-            outcome.Cleared = true;
+        if (endTime && (outcome.Cleared || reloadRequested))
             break;
-        }
-        if (reloadRequested)
-        {
-            outcome.Fell = true;
-            break;
-        }
-        if (Engine::Time::FrameCount() <= lastInputFrame + 1)
-            continue;
-        if (!controller->IsShooting())
+        const bool inputDone = timeline.Frames.empty() || timeline.Frames.front().Time
+                                   ? Engine::Time::Now() > lastInputTime + 0.1
+                                   : Engine::Time::FrameCount() > lastInputFrame + 1;
+        if (inputDone && !controller->IsShooting())
             break; // released without a shot: nothing more happens
-        restFrames = glm::dot(velocity, velocity) < 0.0004f ? restFrames + 1 : 0;
-        if (restFrames >= 20)
-            break;
     }
+    Engine::FrameHooks::Remove(hook);
     outcome.Fired = controller->IsShooting();
-    outcome.SimulatedSeconds = outcome.Frames * static_cast<double>(options.FrameTime);
+    if (outcome.Fired && controller->ReleaseTime())
+        outcome.TrySeconds = endTime.value_or(maxSeconds) - *controller->ReleaseTime();
+    outcome.SimulatedSeconds = Engine::Time::Now();
     Game::Shell::SetReloadHandler(nullptr);
     Engine::Input::Reset();
     return outcome;

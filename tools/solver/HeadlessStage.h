@@ -3,7 +3,8 @@
 // scene built from its file, the stage for the stored stage number, the
 // in-game manager initialised, and one pull fired through the real touch
 // tracker and PlayerBallController (a scripted input timeline), until the
-// ball is in the hole, has fallen off, has come to rest or time is up.
+// try ends the way the game ends it (the ball in the hole, fallen off, or
+// every ball at rest) or time is up.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -55,7 +56,15 @@ struct ShotOutcome
 {
     bool Cleared = false;
     bool Fell = false;
-    bool Fired = false;    // the pull passed the 20 % threshold
+    bool Rested = false; // the try ended at rest short of the hole
+    bool Fired = false;  // the pull passed the 20 % threshold
+    // From the release to the end of the try (the clearing or falling step,
+    // or the step the rest ended it on plus the "TRY AGAIN" beat): fixed-step
+    // times, the same at any frame rate. Up to the time limit when nothing ended it.
+    double TrySeconds = 0;
+    // Every ball where the try ended (name, number, position), as the
+    // deciding step left them: the same at any frame rate.
+    std::string FinalState;
     int HighestNumber = 2; // 2 … 2048
     int Frames = 0;        // frames simulated after the scene load
     int Merges = 0;        // steps the player's number grew
@@ -70,6 +79,9 @@ struct ShotOutcome
 struct ShotOptions
 {
     float FrameTime = 1.f / 30.f;
+    // Frame times drawn at random (a fixed seed) between half and one and a
+    // half FrameTime: a machine under changing load.
+    bool JitteryClock = false;
     float MaxSeconds = 25.f;
     // Where the finger goes down, pixels from the bottom left.
     glm::vec2 TouchStart{270.f, 640.f};
@@ -81,13 +93,18 @@ struct ShotOptions
     std::function<void(int frame, glm::vec3 position, int number)> OnFrame;
 };
 
-// The timeline of one pull: down at `startFrame`, moved in steps to start − pull, held, lifted.
+// The timeline of one pull (pixels): down at `startFrame` thirtieths of a
+// second, moved in six steps to start − pull, held, lifted; timed, so it
+// plays the same at any frame rate.
 Engine::InputTimeline PullTimeline(glm::vec2 start, glm::vec2 pull, std::int64_t startFrame = 4);
+// A pull given on the 750 × 1334 reference canvas, in pixels of `screen`.
+glm::vec2 PullPixels(glm::vec2 referencePull, glm::ivec2 screen);
 
 // The top edge, in pixels from the bottom, of the banner strip the in-game UI
 // keeps free (the MainGameUi scene's BannerAreaCanvas laid out on `screen`);
-// 0 when the scene has none.
-float BannerStripTop(glm::ivec2 screen);
+// none, with `error` saying why, when the scene cannot be built or has no
+// banner strip: framing cannot be measured then.
+std::optional<float> BannerStripTop(glm::ivec2 screen, std::string& error);
 
 // Builds the scenes of `sceneDir` (MainGame.scene.json, MainGameUi.scene.json) on demand.
 void UseSceneDirectory(const std::filesystem::path& sceneDir);

@@ -44,6 +44,9 @@ struct ShotRecord
 {
     bool Cleared = false;
     bool Fell = false;
+    bool Rested = false;
+    bool Fired = false;
+    double TrySeconds = 0;
     int HighestNumber = 2;
     int Frames = 0;
     int Merges = 0;
@@ -57,6 +60,9 @@ ShotRecord Record(const ShotOutcome& o)
     ShotRecord r;
     r.Cleared = o.Cleared;
     r.Fell = o.Fell;
+    r.Rested = o.Rested;
+    r.Fired = o.Fired;
+    r.TrySeconds = o.TrySeconds;
     r.HighestNumber = o.HighestNumber;
     r.Frames = o.Frames;
     r.Merges = o.Merges;
@@ -66,6 +72,16 @@ ShotRecord Record(const ShotOutcome& o)
     return r;
 }
 
+// The nearest-rank percentile (0 for none).
+double Percentile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const auto rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(values.size())));
+    return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
+}
+
 // The stage's report from its shots in grid order; the first shot that could
 // not build the stage ends it, as a run over one stage would.
 StageReport Aggregate(int stage, const GridOptions& grid, const std::vector<GridShot>& shots,
@@ -73,6 +89,7 @@ StageReport Aggregate(int stage, const GridOptions& grid, const std::vector<Grid
 {
     StageReport report;
     report.Stage = stage;
+    std::vector<double> tries;
     for (std::size_t i = 0; i < shots.size(); ++i)
     {
         const ShotRecord& r = records[i];
@@ -89,6 +106,10 @@ StageReport Aggregate(int stage, const GridOptions& grid, const std::vector<Grid
         report.HighestNumber = std::max(report.HighestNumber, r.HighestNumber);
         report.MovingFrames += r.MovingFrames;
         report.OffScreenFrames += r.OffScreenFrames;
+        report.Falls += r.Fell ? 1 : 0;
+        report.Rests += r.Rested ? 1 : 0;
+        if (r.Fired)
+            tries.push_back(r.TrySeconds);
         if (r.Cleared)
         {
             if (report.Clears == 0 || std::abs(shot.Angle) < std::abs(report.BestAngle))
@@ -102,6 +123,7 @@ StageReport Aggregate(int stage, const GridOptions& grid, const std::vector<Grid
         }
     }
     report.Reaches2048 = report.HighestNumber >= 2048;
+    report.P95TrySeconds = Percentile(tries, 0.95);
     return report;
 }
 } // namespace
@@ -127,7 +149,7 @@ std::vector<StageReport> SolveStages(const std::vector<int>& stages, const GridO
                 *current = stage;
             }
             const GridShot& shot = shots[static_cast<std::size_t>(item % perStage)];
-            const glm::vec2 pull = PullFor(shot.Angle, shot.Pull);
+            const glm::vec2 pull = PullPixels(PullFor(shot.Angle, shot.Pull), grid.Shot.Screen);
             // The finger moves from the start by −pull: down for a forward shot.
             return Record(PlayStage(PullTimeline(grid.Shot.TouchStart, pull), grid.Shot));
         };
@@ -143,15 +165,16 @@ std::vector<StageReport> SolveStages(const std::vector<int>& stages, const GridO
 void WriteCsv(std::ostream& out, const std::vector<StageReport>& reports)
 {
     out << "stage,shots,clears,clear_rate,firm_clear_rate,highest_number,reaches_2048,merges_per_clear,"
-           "offscreen_fraction,best_angle,best_pull,simulated_seconds,error\n";
+           "offscreen_fraction,best_angle,best_pull,simulated_seconds,falls,rests,p95_try_seconds,error\n";
     for (const auto& r : reports)
     {
         std::string error = r.Error;
         std::replace(error.begin(), error.end(), '"', '\'');
-        out << fmt::format("{},{},{},{:.4f},{:.4f},{},{},{:.2f},{:.4f},{:.1f},{:.0f},{:.1f},\"{}\"\n",
-                           r.Stage, r.Shots, r.Clears, r.ClearRate(), r.FirmClearRate(), r.HighestNumber,
-                           r.Reaches2048 ? "yes" : "no", r.MergesPerClear(), r.OffScreenFraction(),
-                           r.BestAngle, r.BestPull, r.SimulatedSeconds, error);
+        out << fmt::format(
+            "{},{},{},{:.4f},{:.4f},{},{},{:.2f},{:.4f},{:.1f},{:.0f},{:.1f},{},{},{:.2f},\"{}\"\n", r.Stage,
+            r.Shots, r.Clears, r.ClearRate(), r.FirmClearRate(), r.HighestNumber,
+            r.Reaches2048 ? "yes" : "no", r.MergesPerClear(), r.OffScreenFraction(), r.BestAngle, r.BestPull,
+            r.SimulatedSeconds, r.Falls, r.Rests, r.P95TrySeconds, error);
     }
 }
 

@@ -21,10 +21,11 @@ struct GridOptions
     int Directions = 41;   // pull angles, evenly from −MaxAngle to +MaxAngle
     int Powers = 11;       // pull lengths, evenly from MinPull to MaxPull
     float MaxAngle = 50.f; // degrees from straight down
-    float MinPull = 100.f; // pixels (the 20 % threshold)
-    float MaxPull = 500.f; // pixels (full power)
+    // Pull lengths on the 750 × 1334 reference canvas (played in pixels of Shot.Screen).
+    float MinPull = 100.f; // the 20 % threshold
+    float MaxPull = 500.f; // full power
     // A firm pull: at least this long and at most this far from straight down.
-    float FirmPull = 200.f;
+    float FirmPull = 280.f; // reference units: 200 px on the 540 × 960 default window
     float FirmAngle = 20.f;
     ShotOptions Shot;
 };
@@ -32,7 +33,7 @@ struct GridOptions
 struct GridShot
 {
     float Angle = 0; // degrees from straight down
-    float Pull = 0;  // pixels
+    float Pull = 0;  // reference units
 };
 
 // The grid's pulls, angle by angle, each angle from the shortest pull up.
@@ -51,8 +52,13 @@ struct StageReport
     long MovingFrames = 0;
     long OffScreenFrames = 0;
     double SimulatedSeconds = 0;
+    int Falls = 0;
+    int Rests = 0;
+    // 95th percentile of the fired shots' try lengths (release to clear,
+    // fall, or rest and beat), seconds.
+    double P95TrySeconds = 0;
     std::string Error;
-    // One successful pull (angle in degrees, length in pixels), when any.
+    // One successful pull (angle in degrees, length in reference units), when any.
     float BestAngle = 0, BestPull = 0;
 
     double ClearRate() const { return Shots ? static_cast<double>(Clears) / Shots : 0.0; }
@@ -71,7 +77,7 @@ struct SolveOptions
     std::function<void(int done, int total)> Progress; // shots played so far
 };
 
-// The pull vector (pixels, x sideways, y downwards) for an angle and a length.
+// The pull vector (x sideways, y downwards, in the length's units) for an angle and a length.
 glm::vec2 PullFor(float angleDegrees, float length);
 
 // Plays each stage number over the grid, in a fresh save store per worker

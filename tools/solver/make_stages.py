@@ -10,16 +10,19 @@ generator builds a pool of candidates, plays every candidate over the
 solver's full grid of shots (quorl_solver, every core), and fills the stage
 list in order with candidates whose clear rate lands on the target curve:
 
-  * stages 1-3 clear on at least 90 % of firm pulls (>= 200 px, within 20
-    degrees of straight down) and stage 1 also clears with a 190-250 px
-    straight pull (the tutorial's gesture);
+  * stages 1-3 clear on at least 90 % of firm pulls (>= 280 units of the
+    750x1334 reference canvas, 200 px on the default 540x960 window, within
+    20 degrees of straight down) and stage 1 also clears with a straight pull
+    of 250-300 units (the tutorial's hint drags 260);
   * after that a gentle ramp: no stage more than twice as hard as the one
     before (clear rate at least half the previous one), none under 5 %
     before stage 40;
   * 2048 reachable on at least ten stages; every stage with merges on the
     way (at least one merge per clear on average from stage 4 on);
   * the camera keeps the moving ball on screen above the banner in at least
-    99 % of its frames over the whole grid.
+    99 % of its frames over the whole grid;
+  * 95 % of the shots end their try (clear, fall, or rest and restart)
+    within 6 s of the release.
 
 The camera of each stage is fitted to the course: at the start the whole
 course sits between the stage label and the lower third (room to pull below
@@ -50,7 +53,11 @@ import sys
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "Stages")
 
 # Shot and hole tuning (the player ball's mass and drag are in the MainGame scene).
-TUNING = {"AddPower": 9.0, "VelocityMax": 2.6, "GravityRadius": 1.8, "GravityForce": 9.0}
+TUNING = {"AddPower": 14.0, "VelocityMax": 2.6, "GravityRadius": 1.8, "GravityForce": 9.0}
+# Rolling resistance of the green's turf (a length: resisting torque per unit
+# of contact force), tuned with the solver so that a ball that will reach
+# nothing comes to rest within moments while the clear rates stay on the curve.
+GREEN_ROLLING = 0.025
 
 # --- looks ---------------------------------------------------------------
 
@@ -136,7 +143,7 @@ def renderer(primitive, mat=None):
     return c
 
 
-def box_collider(trigger=False, size=None, center=None, bounce=None, friction=None):
+def box_collider(trigger=False, size=None, center=None, bounce=None, friction=None, rolling=None):
     f = {}
     if trigger:
         f["isTrigger"] = True
@@ -151,6 +158,8 @@ def box_collider(trigger=False, size=None, center=None, bounce=None, friction=No
         if friction is not None:
             m["dynamicFriction"] = friction
             m["staticFriction"] = friction
+        if rolling:
+            m["rollingFriction"] = rolling
         f["material"] = m
     return {"type": "BoxCollider", "fields": f}
 
@@ -184,7 +193,7 @@ class Stage:
     # A floor box with its top at y = 0, listed as striped grass.
     def floor_box(self, parent_path, name, cx, cz, sx, sz, mirror=None):
         kids = []
-        comps = [box_collider(friction=0.4)]
+        comps = [box_collider(friction=0.4, rolling=GREEN_ROLLING)]
         if mirror:
             kids.append(obj("Mesh", scale=mirror, components=[renderer(PRIMITIVES["Cube"])]))
             self.stripe.append(parent_path + "/" + name + "/Mesh")
@@ -285,7 +294,7 @@ class Stage:
         self.stripe.append(dp + "/Pit")
         # Dent.SetDepth: pit scale y = depth, position y = -0.5 - depth (the Dent object sits 0.5 up).
         pit = obj("Pit", (0, -0.5 - depth, 0), (2 * DENT_GAP, depth, 2 * DENT_GAP),
-                  components=[renderer(PRIMITIVES["Cube"]), box_collider(friction=0.4)])
+                  components=[renderer(PRIMITIVES["Cube"]), box_collider(friction=0.4, rolling=GREEN_ROLLING)])
         return obj("Dent", (0, 0.5, 0), components=[{"type": "Dent", "fields": {"dent": dp + "/Pit"}}], children=[pit])
 
     def cone(self, x, z, size=1.0):
@@ -664,6 +673,7 @@ MIN_2048_STAGES = 10
 MAX_OFFSCREEN = 0.01
 FIRM_RATE = 0.90             # stages 1-3, firm pulls
 MIN_MERGES = 0.7             # merges per clear, from stage 4 on
+MAX_P95_TRY = 6.0            # seconds from release to clear, fall or restart, for 95 % of the shots
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 SELECTION = os.path.join(os.path.dirname(__file__), "stage_selection.json")
 REPORT_DIR = os.path.join(ROOT, "tests", "data", "game", "solver")
@@ -734,6 +744,8 @@ def fit_for_slot(row, k, prev, r3):
     rate = float(row["clear_rate"])
     if float(row["offscreen_fraction"]) > MAX_OFFSCREEN or float(row["merges_per_clear"]) < MIN_MERGES:
         return None
+    if float(row["p95_try_seconds"]) > MAX_P95_TRY:
+        return None
     if rate < prev / MAX_STEP * 1.02 or (k < FIRST_SLOW_END and rate < MIN_RATE * 1.2):
         return None
     target = target_rate(k, r3)
@@ -747,7 +759,7 @@ def select(args):
     try:
         first = [("first", i) for i in range(3)]
         firm = evaluate(args, tmp, first, "first-firm",
-                        extra=("--max-angle", "20", "--min-pull", "200", "--directions", "9", "--powers", "7"))
+                        extra=("--max-angle", "20", "--min-pull", "280", "--directions", "9", "--powers", "7"))
         for row in firm:
             if float(row["clear_rate"]) < FIRM_RATE:
                 sys.exit(f"stage {row['stage']} clears {row['clear_rate']} of firm pulls, under {FIRM_RATE}")
@@ -820,6 +832,8 @@ def check_report(rows):
             failures.append(f"stage {k}: {rate:.3f} under {MIN_RATE}")
         if float(row["offscreen_fraction"]) > MAX_OFFSCREEN:
             failures.append(f"stage {k}: ball off-screen in {row['offscreen_fraction']} of its frames")
+        if float(row["p95_try_seconds"]) > MAX_P95_TRY:
+            failures.append(f"stage {k}: 95 % of the tries take up to {row['p95_try_seconds']} s")
         prev = rate
     if sum(r["reaches_2048"] == "yes" for r in rows) < MIN_2048_STAGES:
         failures.append("fewer than 10 stages reach 2048")
@@ -827,9 +841,9 @@ def check_report(rows):
 
 
 def tutorial_pulls_clear(args, content):
-    """Stage 1 with straight pulls of the tutorial's length."""
+    """Stage 1 with straight pulls of the tutorial's length (reference units)."""
     failed = []
-    for pull in (190, 220, 250):
+    for pull in (250, 260, 300):
         rc = subprocess.run([args.solver, "--content", content, "--first", "1", "--trace", "0", str(pull)],
                             stdout=subprocess.DEVNULL).returncode
         if rc != 0:
@@ -866,7 +880,7 @@ def main():
     failures = check_report(rows)
     failed_pulls = tutorial_pulls_clear(args, os.path.join(ROOT, "content"))
     if failed_pulls:
-        failures.append(f"stage 1 is not cleared by a straight pull of {failed_pulls} px")
+        failures.append(f"stage 1 is not cleared by a straight pull of {failed_pulls} reference units")
     if failures:
         sys.exit("the stages miss the curve:\n  " + "\n  ".join(failures))
     print(f"report written to {os.path.relpath(REPORT_DIR, ROOT)}/solver.csv and .svg")

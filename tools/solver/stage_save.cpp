@@ -5,9 +5,11 @@
 //     quorl --data-dir DIR ...
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include <CLI/CLI.hpp>
 
+#include "engine/app/CommandLine.h"
 #include "engine/storage/PreferenceStore.h"
 #include "qn/persistence/SaveDataContext.h"
 #include "qn/startup/ConfigHooks.h"
@@ -21,7 +23,9 @@ int main(int argc, char** argv)
     int stage = 1;
     cli.add_option("--data-dir", dataDir, "The game's data folder (as quorl --data-dir)")->required();
     cli.add_option("--stage", stage, "Stage number, 1 to 999")->check(CLI::Range(1, 999));
-    CLI11_PARSE(cli, argc, argv);
+    Engine::App::AddVersionFlag(cli, "quorl_stage_save", QUORL_VERSION);
+    if (const std::optional<int> done = Engine::App::ParseCommandLine(cli, argc, argv, "quorl_stage_save"))
+        return *done;
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec)

@@ -16,8 +16,8 @@ namespace
 
 struct Cached
 {
-    NetTest::TempFolder served;
-    NetTest::TempFolder persistent;
+    Engine::Testing::TempFolder served;
+    Engine::Testing::TempFolder persistent;
     Tools::AssetServer server{served.Path()};
     Engine::BundleCache cache{persistent.Path()};
     Engine::Hash128 version = Engine::Hash128::Compute(std::string_view("bench"));

@@ -1,6 +1,7 @@
 // Frame cost of idle components against a plain loop of virtual calls,
 // Instantiate of a 100-object template against building the same tree by hand,
-// and DestroyImmediate of N objects (its cost per object must stay flat).
+// and DestroyImmediate of N objects, roots or the children of one parent
+// (its cost per object must stay flat).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -202,6 +203,51 @@ void BM_DestroyImmediate_Objects(benchmark::State& state)
 BENCHMARK(BM_DestroyImmediate_Objects)
     ->ArgsProduct({{2000, 4000, 8000, 16000}, {0, 1}})
     ->ArgNames({"objects", "started"})
+    ->UseManualTime()
+    ->MinTime(0.05)
+    ->Unit(benchmark::kMillisecond);
+
+// N children of one parent with one component each, after a frame ran:
+// arg 1 = 0 destroys them one by one in creation order, 1 destroys the
+// parent with all of them. Only the destruction is timed.
+void BM_DestroyImmediate_Children(benchmark::State& state)
+{
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const bool viaParent = state.range(1) != 0;
+    Engine::Testing::FrameRunner runner;
+    std::vector<Engine::GameObject*> children;
+    children.reserve(count);
+    for (auto _ : state)
+    {
+        auto* parent = Engine::GameObject::Create("parent");
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            auto* go = Engine::GameObject::Create("child");
+            go->AddComponent<IdleData>();
+            go->GetTransform()->SetParent(parent->GetTransform());
+            children.push_back(go);
+        }
+        runner.Step();
+        const auto begin = std::chrono::steady_clock::now();
+        if (viaParent)
+            Engine::DestroyImmediate(parent);
+        else
+            for (auto* go : children)
+                Engine::DestroyImmediate(go);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        if (!viaParent)
+            Engine::DestroyImmediate(parent);
+        children.clear();
+        runner.Step(); // frees the destroyed objects
+    }
+    state.counters["per_object"] =
+        benchmark::Counter(static_cast<double>(count),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DestroyImmediate_Children)
+    ->ArgsProduct({{2000, 4000, 8000, 16000}, {0, 1}})
+    ->ArgNames({"children", "via_parent"})
     ->UseManualTime()
     ->MinTime(0.05)
     ->Unit(benchmark::kMillisecond);

@@ -1,5 +1,8 @@
 // WebRequest beside a bare libcurl easy transfer of the same file, and the
-// per-frame cost of polling while transfers wait on the server.
+// per-frame cost of polling while transfers wait on the server. Each side
+// makes one untimed transfer before timing, so neither meets a cold server or
+// page cache; the stalled answers end when their requests are aborted, so the
+// benchmarks may run in any order (--benchmark_enable_random_interleaving).
 #include <benchmark/benchmark.h>
 
 #include <curl/curl.h>
@@ -14,7 +17,7 @@ constexpr std::size_t FileSize = 10 * 1024 * 1024;
 
 struct Served
 {
-    NetTest::TempFolder folder;
+    Engine::Testing::TempFolder folder;
     Tools::AssetServer server{folder.Path()};
     Served()
     {
@@ -52,22 +55,40 @@ size_t Append(char* data, size_t size, size_t count, void* user)
     return size * count;
 }
 
+bool BareGet(const std::string& url)
+{
+    BareBody body;
+    CURL* easy = curl_easy_init();
+    body.Easy = easy;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    const bool ok = curl_easy_perform(easy) == CURLE_OK && body.Bytes.size() == FileSize;
+    curl_easy_cleanup(easy);
+    benchmark::DoNotOptimize(body.Bytes.data());
+    return ok;
+}
+
+bool PolledGet(const std::string& url)
+{
+    auto request = Engine::WebRequest::Get(url);
+    request->Send();
+    while (!request->IsDone())
+    {
+        Engine::WebRequest::PollAll(); // one frame
+        Engine::WebRequest::Wait(1);
+    }
+    benchmark::DoNotOptimize(request->Body().data());
+    return request->Error().empty() && request->Body().size() == FileSize;
+}
+
 void BM_BareCurlEasyGet10MB(benchmark::State& state)
 {
     const std::string url = Served::Instance().server.BaseUrl() + "/big.bin";
+    BareGet(url); // warm
     for (auto _ : state)
-    {
-        BareBody body;
-        CURL* easy = curl_easy_init();
-        body.Easy = easy;
-        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-        if (curl_easy_perform(easy) != CURLE_OK || body.Bytes.size() != FileSize)
+        if (!BareGet(url))
             state.SkipWithError("bare transfer failed");
-        curl_easy_cleanup(easy);
-        benchmark::DoNotOptimize(body.Bytes.data());
-    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FileSize));
 }
 BENCHMARK(BM_BareCurlEasyGet10MB)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -75,19 +96,10 @@ BENCHMARK(BM_BareCurlEasyGet10MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_WebRequestGet10MB(benchmark::State& state)
 {
     const std::string url = Served::Instance().server.BaseUrl() + "/big.bin";
+    PolledGet(url); // warm
     for (auto _ : state)
-    {
-        auto request = Engine::WebRequest::Get(url);
-        request->Send();
-        while (!request->IsDone())
-        {
-            Engine::WebRequest::PollAll(); // one frame
-            Engine::WebRequest::Wait(1);
-        }
-        if (!request->Error().empty() || request->Body().size() != FileSize)
+        if (!PolledGet(url))
             state.SkipWithError("WebRequest transfer failed");
-        benchmark::DoNotOptimize(request->Body().data());
-    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FileSize));
 }
 BENCHMARK(BM_WebRequestGet10MB)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -95,6 +107,7 @@ BENCHMARK(BM_WebRequestGet10MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_WebRequestBlockingGet10MB(benchmark::State& state)
 {
     const std::string url = Served::Instance().server.BaseUrl() + "/big.bin";
+    Engine::WebRequest::Get(url)->SendBlocking(); // warm
     for (auto _ : state)
     {
         auto request = Engine::WebRequest::Get(url);

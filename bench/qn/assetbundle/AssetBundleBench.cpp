@@ -140,7 +140,30 @@ template <Shape S> void BM_ZlibInflateOnly(benchmark::State& state)
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The first dependency walk over a freshly read manifest: a cycle search over
+// every entry, as `qn bundle inspect` and the loader's first request make.
+template <Shape S> void BM_FirstWalkAfterRead(benchmark::State& state)
+{
+    QuietLog();
+    const int entries = static_cast<int>(state.range(0));
+    const auto& bytes = ManifestFile(entries, S);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto m = std::make_unique<AB::CustomAssetBundleManifest>(bytes);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(m->FindCycle().size());
+        state.PauseTiming();
+        m.reset();
+        state.ResumeTiming();
+    }
+    state.counters["ns/entry"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * entries),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 #define MANIFEST_SIZES ->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)
+BENCHMARK_TEMPLATE(BM_FirstWalkAfterRead, Shape::Random) MANIFEST_SIZES;
 BENCHMARK_TEMPLATE(BM_ReadManifest, Shape::Random) MANIFEST_SIZES;
 BENCHMARK_TEMPLATE(BM_ZlibInflateOnly, Shape::Random) MANIFEST_SIZES;
 BENCHMARK_TEMPLATE(BM_ReadManifest, Shape::Neighbours) MANIFEST_SIZES;

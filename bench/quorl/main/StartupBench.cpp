@@ -10,13 +10,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "quorl/boot/AppShell.h"
-#include "quorl/boot/RuntimeInitializer.h"
 #include "engine/addressables/Addressables.h"
 #include "engine/assets/PrefabSceneSource.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/FrameHooks.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/testing/FrameRunner.h"
@@ -26,6 +24,8 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/UIPass.h"
 #include "qn/persistence/SaveDataContext.h"
+#include "quorl/boot/AppShell.h"
+#include "quorl/boot/RuntimeInitializer.h"
 
 namespace
 {

@@ -2,7 +2,9 @@
 // components (scene, stage, touch tracker, controller, hole, stage balls),
 // beside bare Bullet doing the same physics work: the same bodies, shapes and
 // trigger volumes, overlaps refined from the triggers' pair lists as the
-// engine does, and the merges, wake-ups and the player ball's growth of the
+// engine does (with the engine's rule: a pair whose contacts were computed
+// and whose two objects kept their poses bit for bit since is not computed
+// again), and the merges, wake-ups and the player ball's growth of the
 // component run replayed at the same steps. Both run with the stage's own balls and with more of them
 // (copies of its first ball in lanes beside the player's line). And the
 // solver's per-shot routine, reported as shots per second.
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -145,6 +148,13 @@ struct LoadedRun
     }
 };
 
+// The timed parts, out of line so that an instruction count (callgrind
+// --toggle-collect='*TimedSteps*') sees exactly what the clock sees.
+[[gnu::noinline]] void ComponentTimedSteps(Engine::Testing::FrameRunner& runner)
+{
+    runner.Step(Steps); // one fixed step per frame
+}
+
 void BM_WholeStageComponents(benchmark::State& state)
 {
     Harness& h = Shared();
@@ -164,7 +174,7 @@ void BM_WholeStageComponents(benchmark::State& state)
         stageBalls = Engine::FindObjectsOfType<StageBall>().size();
         const std::int64_t before = Engine::Physics::StepCount();
         state.ResumeTiming();
-        run->Runner->Step(Steps); // one fixed step per frame
+        ComponentTimedSteps(*run->Runner);
         state.PauseTiming();
         if (Engine::Physics::StepCount() - before != Steps)
             state.SkipWithError("the frames did not step the physics once each");
@@ -262,6 +272,38 @@ struct BareStage
     float playerMass = 1.f;
     std::vector<std::pair<const void*, const void*>> overlaps;
     std::size_t events = 0;
+    // Per object (its user index): the pose last seen, the step it was seen
+    // at and the step it last changed, as the engine keeps them.
+    struct SeenPose
+    {
+        alignas(16) unsigned char Pose[sizeof(btTransform)] = {};
+        int SeenAt = -1;
+        int ChangedAt = -1;
+    };
+    std::vector<SeenPose> seen;
+    int stepCount = 0;
+
+    void Track(btCollisionObject& o)
+    {
+        o.setUserIndex(static_cast<int>(seen.size()));
+        seen.emplace_back();
+    }
+
+    bool MovedThisStep(const btCollisionObject& o)
+    {
+        SeenPose& s = seen[static_cast<std::size_t>(o.getUserIndex())];
+        if (s.SeenAt != stepCount)
+        {
+            s.SeenAt = stepCount;
+            const btTransform& pose = o.getWorldTransform();
+            if (s.ChangedAt < 0 || std::memcmp(s.Pose, &pose, sizeof pose) != 0)
+            {
+                std::memcpy(s.Pose, &pose, sizeof pose);
+                s.ChangedAt = stepCount;
+            }
+        }
+        return s.ChangedAt == stepCount;
+    }
 
     static std::unique_ptr<btCollisionShape> ShapeOf(const Engine::Collider& c, glm::vec3 scale)
     {
@@ -315,6 +357,7 @@ struct BareStage
         info.m_linearDamping = std::min(1.f, rb.Drag() * Engine::Time::FixedDeltaTime());
         info.m_angularDamping = std::min(1.f, rb.AngularDrag() * Engine::Time::FixedDeltaTime());
         auto body = std::make_unique<btRigidBody>(info);
+        Track(*body);
         if (kinematic)
             body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         return body;
@@ -324,6 +367,7 @@ struct BareStage
     {
         auto& v = volumes.emplace_back(std::make_unique<Volume>());
         v->Ghost = std::make_unique<btPairCachingGhostObject>();
+        Track(*v->Ghost);
         v->Ghost->setCollisionShape(Shape(c));
         v->Ghost->setCollisionFlags(v->Ghost->getCollisionFlags() |
                                     btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -385,6 +429,7 @@ struct BareStage
             else
             {
                 auto o = std::make_unique<btCollisionObject>();
+                Track(*o);
                 o->setCollisionShape(Shape(*c));
                 o->setWorldTransform(PlaceOf(*c));
                 o->setFriction(std::sqrt(c->Material().DynamicFriction));
@@ -460,14 +505,23 @@ struct BareStage
             }
         std::vector<std::pair<const void*, const void*>> now;
         btManifoldArray manifolds;
+        const btDispatcherInfo& info = world.getDispatchInfo();
+        const btNearCallback nearCallback = triggerDispatcher.getNearCallback();
         for (auto& v : volumes)
         {
             btPairCachingGhostObject& ghost = *v->Ghost;
             if (!ghost.getBroadphaseHandle())
                 continue;
-            btHashedOverlappingPairCache* cache = ghost.getOverlappingPairCache();
-            triggerDispatcher.dispatchAllCollisionPairs(cache, world.getDispatchInfo(), &triggerDispatcher);
-            btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+            btBroadphasePairArray& pairs = ghost.getOverlappingPairCache()->getOverlappingPairArray();
+            const bool ghostMoved = MovedThisStep(ghost);
+            for (int i = 0; i < pairs.size(); ++i)
+            {
+                btBroadphasePair& pair = pairs[i];
+                const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+                const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+                if (!pair.m_algorithm || ghostMoved || MovedThisStep(a == &ghost ? *b : *a))
+                    nearCallback(pair, triggerDispatcher, info);
+            }
             for (int i = 0; i < pairs.size(); ++i)
             {
                 const btBroadphasePair& pair = pairs[i];
@@ -497,6 +551,7 @@ struct BareStage
                                       std::back_inserter(changed));
         events += changed.size();
         overlaps = std::move(now);
+        ++stepCount;
     }
 };
 
@@ -540,6 +595,18 @@ std::vector<RunEvent> RecordRunEvents(Engine::Testing::FrameRunner& runner)
     return events;
 }
 
+[[gnu::noinline]] void BareTimedSteps(BareStage& bare, const std::vector<RunEvent>& script)
+{
+    auto next = script.begin();
+    for (int step = 0; step < Steps; ++step)
+    {
+        bare.Step();
+        for (; next != script.end() && next->Step == step; ++next)
+            bare.Apply(*next);
+    }
+    benchmark::DoNotOptimize(bare.events);
+}
+
 void BM_WholeStageBareBullet(benchmark::State& state)
 {
     Harness& h = Shared();
@@ -571,15 +638,8 @@ void BM_WholeStageBareBullet(benchmark::State& state)
         merges = count(RunEvent::Merged);
         wakes = count(RunEvent::Woken);
         resizes = count(RunEvent::PlayerResized);
-        auto next = script.begin();
         state.ResumeTiming();
-        for (int step = 0; step < Steps; ++step)
-        {
-            bare->Step();
-            for (; next != script.end() && next->Step == step; ++next)
-                bare->Apply(*next);
-        }
-        benchmark::DoNotOptimize(bare->events);
+        BareTimedSteps(*bare, script);
         state.PauseTiming();
         events = bare->events;
         bare.reset();

@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/assets/Resources.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "tools/solver/ForkPool.h"
 #include "tools/solver/Solver.h"
 
@@ -30,7 +30,8 @@ void BM_SolverGrid(benchmark::State& state)
     Solver::GridOptions grid;
     grid.Directions = 15;
     grid.Powers = 8;
-    grid.Shot.BannerTop = Solver::BannerStripTop(grid.Shot.Screen);
+    std::string error;
+    grid.Shot.BannerTop = Solver::BannerStripTop(grid.Shot.Screen, error).value_or(0.f);
     const std::vector<int> stages{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     Solver::SolveOptions options;
     options.Jobs = static_cast<int>(state.range(0));

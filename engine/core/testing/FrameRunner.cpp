@@ -18,19 +18,12 @@ FrameRunner::~FrameRunner()
 
 void FrameRunner::Step(int frames)
 {
-    for (int i = 0; i < frames; ++i)
-        FrameLoop::RunFrame(frameTime);
+    FrameLoop::RunFrames(frames, frameTime);
 }
 
 bool FrameRunner::StepUntil(const std::function<bool()>& done, int maxFrames)
 {
-    for (int i = 0; i < maxFrames; ++i)
-    {
-        FrameLoop::RunFrame(frameTime);
-        if (done())
-            return true;
-    }
-    return false;
+    return FrameLoop::RunFramesUntil(done, frameTime, maxFrames);
 }
 
 } // namespace Engine::Testing

@@ -82,6 +82,7 @@ void Body::Rebuild()
     Material = parts.empty() ? PhysicsMaterial{} : parts.front().Material;
     rigid->setFriction(Material.DynamicFriction);
     rigid->setRestitution(Material.Bounciness);
+    rigid->setRollingFriction(Material.RollingFriction);
     ApplyMassAndFlags();
     AddToWorld();
 }

@@ -20,6 +20,9 @@ struct PhysicsMaterial
     float DynamicFriction = 0.6f;
     float StaticFriction = 0.6f;
     float Bounciness = 0.f; // 0 = no bounce, 1 = no energy lost
+    // Rolling resistance (a length: the resisting torque per unit of contact
+    // force); of two touching surfaces the larger counts. 0: rolls freely.
+    float RollingFriction = 0.f;
     PhysicsMaterialCombine FrictionCombine = PhysicsMaterialCombine::Average;
     PhysicsMaterialCombine BounceCombine = PhysicsMaterialCombine::Average;
 
@@ -28,6 +31,7 @@ struct PhysicsMaterial
         v.Field("dynamicFriction", DynamicFriction);
         v.Field("staticFriction", StaticFriction);
         v.Field("bounciness", Bounciness);
+        v.Field("rollingFriction", RollingFriction);
         v.Field("frictionCombine", FrictionCombine);
         v.Field("bounceCombine", BounceCombine);
     }

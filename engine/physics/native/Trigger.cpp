@@ -74,6 +74,7 @@ StaticCollider::StaticCollider(World& w, ColliderRef ref, std::shared_ptr<btColl
     object->setUserPointer(static_cast<Owner*>(this));
     object->setFriction(material.DynamicFriction);
     object->setRestitution(material.Bounciness);
+    object->setRollingFriction(material.RollingFriction);
     // Never simulated: asleep, so resting bodies on it cost nothing.
     object->forceActivationState(ISLAND_SLEEPING);
     world.Native().addCollisionObject(object.get(), Filter::Static, Filter::Dynamic | Filter::BodyTrigger);

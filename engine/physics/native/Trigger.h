@@ -38,11 +38,13 @@ public:
     std::uint64_t BodySerial() const override;
 
     btPairCachingGhostObject& Native() { return *ghost; }
+    TriggerRefinement& Refinement() { return refinement; }
 
 private:
     World& world;
     ColliderRef collider;
     Body* body;
+    TriggerRefinement refinement;
     std::shared_ptr<btCollisionShape> shape;
     std::unique_ptr<btPairCachingGhostObject> ghost;
     glm::vec3 localPosition{0.f};

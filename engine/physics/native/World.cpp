@@ -85,6 +85,15 @@ btScalar CombinedRestitution(const btCollisionObject* a, const btCollisionObject
                                 ob->Material.BounceCombine);
 }
 
+btScalar CombinedRollingFriction(const btCollisionObject* a, const btCollisionObject* b)
+{
+    const Owner* oa = OwnerOf(a);
+    const Owner* ob = OwnerOf(b);
+    if (!oa || !ob)
+        return std::max(a->getRollingFriction(), b->getRollingFriction());
+    return std::max(oa->Material.RollingFriction, ob->Material.RollingFriction);
+}
+
 std::string Vec(const btVector3& v)
 {
     return fmt::format("({:.4f}, {:.4f}, {:.4f})", v.x(), v.y(), v.z());
@@ -116,6 +125,7 @@ World::World(glm::vec3 gravity)
 {
     gCalculateCombinedFrictionCallback = &CombinedFriction;
     gCalculateCombinedRestitutionCallback = &CombinedRestitution;
+    gCalculateCombinedRollingFrictionCallback = &CombinedRollingFriction;
     native->broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&native->ghostPairs);
     native->world.setGravity(ToBt(gravity));
     native->world.setLatencyMotionStateInterpolation(false);
@@ -178,7 +188,9 @@ bool World::MovedThisStep(const btCollisionObject* object) const
 // A pair whose contact points were computed before and whose two objects kept
 // their poses since is not computed again: the narrow phase is a function of
 // the two poses (and shapes: a changed shape comes with a new object, so a
-// new pair), so its manifold already holds what it would compute.
+// new pair), so its manifold already holds what it would compute. A trigger
+// none of whose pairs was computed again, with the same pair list, keeps the
+// overlaps it found last time; when every trigger keeps them, so does the world.
 void World::RefineTriggers()
 {
     // Scratch lists kept across steps, so a step allocates nothing.
@@ -188,13 +200,15 @@ void World::RefineTriggers()
     auto& dispatcher = native->triggerDispatcher;
     const btDispatcherInfo& info = native->world.getDispatchInfo();
     btNearCallback nearCallback = dispatcher.getNearCallback();
+    bool anyChanged = overlapsDirty;
     for (Trigger* trigger : triggers)
     {
         btPairCachingGhostObject& ghost = trigger->Native();
         btHashedOverlappingPairCache* cache = ghost.getOverlappingPairCache();
-        const std::uint64_t triggerBody = trigger->BodySerial();
         btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+        TriggerRefinement& last = trigger->Refinement();
         const bool ghostMoved = MovedThisStep(&ghost);
+        bool same = last.Valid && !ghostMoved && last.Pairs.size() == static_cast<std::size_t>(pairs.size());
         for (int i = 0; i < pairs.size(); ++i)
         {
             btBroadphasePair& pair = pairs[i];
@@ -202,11 +216,29 @@ void World::RefineTriggers()
             auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
             const bool otherMoved = MovedThisStep(a == &ghost ? b : a);
             if (!pair.m_algorithm || ghostMoved || otherMoved)
+            {
                 nearCallback(pair, dispatcher, info);
+                same = false;
+            }
+            else if (same && !(last.Pairs[static_cast<std::size_t>(i)] ==
+                               TriggerRefinement::PairKey{pair.m_pProxy0, pair.m_pProxy1, pair.m_algorithm}))
+                same = false;
         }
+        if (same)
+        {
+            now.insert(now.end(), last.Overlaps.begin(), last.Overlaps.end());
+            continue;
+        }
+        anyChanged = true;
+        last.Valid = true;
+        last.Pairs.clear();
+        last.Overlaps.clear();
+        const std::uint64_t triggerBody = trigger->BodySerial();
+        const ColliderRef self = trigger->Collider();
         for (int i = 0; i < pairs.size(); ++i)
         {
             const btBroadphasePair& pair = pairs[i];
+            last.Pairs.push_back({pair.m_pProxy0, pair.m_pProxy1, pair.m_algorithm});
             if (!pair.m_algorithm)
                 continue;
             auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
@@ -234,16 +266,20 @@ void World::RefineTriggers()
                     const ColliderRef part = owner->PartAt(ghostFirst ? point.m_index1 : point.m_index0);
                     if (part.Serial == 0)
                         continue;
-                    ColliderRef self = trigger->Collider();
-                    now.push_back(self.Serial < part.Serial ? std::pair{self, part} : std::pair{part, self});
+                    last.Overlaps.push_back(self.Serial < part.Serial ? std::pair{self, part}
+                                                                      : std::pair{part, self});
                 }
             }
         }
+        now.insert(now.end(), last.Overlaps.begin(), last.Overlaps.end());
     }
+    events.clear();
+    if (!anyChanged)
+        return; // every trigger found what it found last step: the same overlaps, no events
+    overlapsDirty = false;
     std::sort(now.begin(), now.end(), PairLess);
     now.erase(std::unique(now.begin(), now.end()), now.end());
 
-    events.clear();
     std::vector<std::pair<ColliderRef, ColliderRef>>& changed = scratchChanged;
     changed.clear();
     std::set_difference(overlaps.begin(), overlaps.end(), now.begin(), now.end(), std::back_inserter(changed),
@@ -260,6 +296,7 @@ void World::RefineTriggers()
 
 void World::ForgetCollider(std::uint64_t serial)
 {
+    overlapsDirty = true;
     std::erase_if(overlaps,
                   [serial](const auto& p) { return p.first.Serial == serial || p.second.Serial == serial; });
     std::erase_if(events,
@@ -322,6 +359,7 @@ void World::Unregister(Body* body)
 }
 void World::Register(Trigger* trigger)
 {
+    overlapsDirty = true;
     triggers.push_back(trigger);
 }
 void World::Unregister(Trigger* trigger)

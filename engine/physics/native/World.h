@@ -86,6 +86,23 @@ public:
     mutable SeenPose Seen;
 };
 
+// What the last refinement of one trigger found, and the pairs it read: while
+// the trigger and every object of its pairs keep their poses and its pair list
+// is the same, the same contacts give the same overlaps.
+struct TriggerRefinement
+{
+    struct PairKey
+    {
+        const void* First;
+        const void* Second;
+        const void* Algorithm;
+        bool operator==(const PairKey&) const = default;
+    };
+    std::vector<PairKey> Pairs;
+    std::vector<std::pair<ColliderRef, ColliderRef>> Overlaps;
+    bool Valid = false;
+};
+
 class World
 {
 public:
@@ -142,6 +159,9 @@ private:
     std::vector<StaticCollider*> statics;
     std::vector<std::pair<ColliderRef, ColliderRef>> overlaps; // sorted by serials
     std::vector<std::pair<ColliderRef, ColliderRef>> scratchOverlaps, scratchChanged;
+    // Set when triggers come or go or overlaps are forgotten: the overlaps
+    // are then gathered and sorted anew even if no trigger's own changed.
+    bool overlapsDirty = true;
     std::vector<TriggerEvent> events;
 };
 

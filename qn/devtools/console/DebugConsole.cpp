@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/gui/DevGui.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"

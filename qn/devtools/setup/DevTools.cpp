@@ -5,19 +5,20 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/app/Application.h"
+#include "engine/app/CommandLine.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FrameHooks.h"
+#include "engine/core/StartupHooks.h"
+#include "engine/core/Time.h"
 #include "qn/devtools/console/DebugConsole.h"
 #include "qn/devtools/console/SafeAreaFitter.h"
 #include "qn/devtools/debugmenu/DebugMenuBase.h"
 #include "qn/devtools/device/DevSettings.h"
 #include "qn/devtools/device/PluginManager.h"
+#include "qn/devtools/logviewer/LogViewerOverlay.h"
 #include "qn/log/LogViewer.h"
 #include "qn/log/QNDebug.h"
-#include "qn/devtools/logviewer/LogViewerOverlay.h"
-#include "engine/app/Application.h"
-#include "engine/core/ComponentRegistry.h"
-#include "engine/core/FrameHooks.h"
-#include "engine/core/StartupHooks.h"
-#include "engine/core/Time.h"
 #include "qn/util/ParticleComponents.h"
 #include "qn/util/text/TextHelper.h"
 
@@ -76,11 +77,11 @@ void AddFlags(CLI::App& cli)
     cli.add_option_function<std::int64_t>(
            "--open-log-viewer-at", [](std::int64_t frame) { openLogViewerAt = frame; },
            "Open the log viewer at this frame (debug mode)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(Engine::App::NonNegativeNumber());
     cli.add_option_function<std::int64_t>(
            "--open-debug-console-at", [](std::int64_t frame) { openConsoleAt = frame; },
            "Open the debug console's panel at this frame (debug mode)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(Engine::App::NonNegativeNumber());
 }
 
 } // namespace QN::DevTools

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/EscapedText.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "engine/net/WebRequest.h"
 #include "qn/network/SecretMask.h"
 
@@ -116,6 +116,8 @@ std::string Redmine::Send(const std::string& url, const std::optional<std::strin
                         : Engine::WebRequest::Get(url);
     if (const std::string key = RedmineConfig::HeaderAccessKey(); !key.empty())
         request->SetCredentialHeader(Redmine::AccessKeyHeader, key);
+    request->SetTimeout(Config().TimeoutSeconds());
+    request->SetMaxBodySize(RedmineConfig::MaxAnswerBytes);
     request->SendBlocking();
     if (!request->Error().empty())
         throw std::runtime_error(request->Error());
@@ -123,7 +125,7 @@ std::string Redmine::Send(const std::string& url, const std::optional<std::strin
     if (request->ResponseCode() >= 400)
         throw std::runtime_error(HttpErrorText(request->ResponseCode(), url, text));
     if (!text.empty())
-        Engine::Log::Info("{}", QN::Network::MaskSecrets(text));
+        Engine::Log::Write(Engine::Log::Level::Info, QN::Network::MaskSecrets(text));
     return text;
 }
 

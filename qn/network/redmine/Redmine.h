@@ -1,8 +1,10 @@
 #pragma once
 // A blocking client of the issue tracker's REST interface: the issues and
 // memberships of one project, and updates of one issue at a time. Every call
-// sends one request, waits for the answer and reports through one of its two
-// callbacks before it returns.
+// sends one request, waits for the answer (at most the configured
+// timeoutSeconds) and reports through one of its two callbacks before it
+// returns.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,19 +25,27 @@ public:
     // $XDG_CONFIG_HOME/quorl/redmine-access-key (~/.config/…).
     static constexpr const char* AccessKeyVariable = "QN_REDMINE_ACCESS_KEY";
 
+    // Answers larger than this are refused while they arrive.
+    static constexpr std::size_t MaxAnswerBytes = 16u * 1024u * 1024u;
+
     std::string protocol = "https";
     std::string hostName = "redmine.example.invalid";
     int projectId = 1;
+    // Whole-request limit of every call: the caller waits no longer.
+    float timeoutSeconds = 30.f;
 
     void Visit(Engine::FieldVisitor& v)
     {
         v.Field("protocol", protocol);
         v.Field("hostName", hostName);
         v.Field("projectId", projectId);
+        v.Field("timeoutSeconds", timeoutSeconds);
     }
     const std::string& Protocol() const { return protocol; }
     const std::string& HostName() const { return hostName; }
     int ProjectId() const { return projectId; }
+    // Never 0: a tracker call always ends.
+    float TimeoutSeconds() const { return timeoutSeconds > 0.f ? timeoutSeconds : 30.f; }
 
     // The key in the addresses' "key=" parameter: always empty.
     static std::string AccessKey() { return {}; }

@@ -6,12 +6,13 @@
 #include <iterator>
 #include <system_error>
 
-#include "qn/core/format/Format.h"
-#include "qn/log/QNDebug.h"
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/net/WebRequest.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/storage/PrivateFiles.h"
+#include "qn/core/format/Format.h"
+#include "qn/log/QNDebug.h"
 #include "qn/persistence/SaveDataContext.h"
 
 namespace QN
@@ -21,6 +22,8 @@ namespace
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+
+float timeoutSeconds = TextureLoader::DefaultTimeoutSeconds;
 
 std::vector<std::string>& Loading()
 {
@@ -68,6 +71,8 @@ std::string DownloadFailure(const Engine::WebRequest& request)
 void Download(const std::string& url, std::function<void(Engine::WebRequest&)> done)
 {
     auto request = Engine::WebRequest::Get(url);
+    request->SetTimeout(timeoutSeconds);
+    request->SetMaxBodySize(TextureLoader::MaxImageBytes);
     Loading().push_back(url);
     request->OnCompleted(
         [url, done = std::move(done)](Engine::WebRequest& finished)
@@ -104,9 +109,11 @@ Engine::PreferenceStore* Store(std::string& error)
 
 bool IsValidCache(Engine::PreferenceStore& store, const std::string& fileName, const std::string& hash)
 {
-    const std::string mark = store.GetString(fileName);
+    const std::string mark = store.GetString(TextureLoader::CacheKey(fileName));
     std::error_code ec;
-    return !mark.empty() && mark == hash && fs::is_regular_file(TextureLoader::CacheFilePath(fileName), ec);
+    // A link in the file's place is no cached copy.
+    return !mark.empty() && mark == hash &&
+           fs::symlink_status(TextureLoader::CacheFilePath(fileName), ec).type() == fs::file_type::regular;
 }
 
 // Replaces the cached file, then stores the version mark and flushes the
@@ -115,19 +122,23 @@ std::string WriteCache(Engine::PreferenceStore& store, const std::string& fileNa
                        const Bytes& bytes)
 {
     const fs::path file = TextureLoader::CacheFilePath(fileName);
+    // A store opened read-only (another running copy has the data folder)
+    // keeps nothing: the image is used, not cached.
+    if (store.IsReadOnly())
+        return {};
     try
     {
-        fs::create_directories(file.parent_path());
-        fs::remove(file);
-        {
-            std::ofstream out(file, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<std::streamsize>(bytes.size()));
-            out.close();
-            if (!out)
-                return "cannot write the cache file " + file.string();
-        }
-        store.SetString(fileName, hash);
+        // Links planted in the data folder are never followed, nor removed
+        // through: the write fails instead and says so.
+        const fs::path base = Engine::Application::PersistentDataPath();
+        if (std::string failed = Engine::Storage::CreateRealFolders(base, file.parent_path());
+            !failed.empty())
+            return "cannot store the cached image " + file.string() + ": " + failed;
+        if (std::string link = Engine::Storage::CheckNoLinks(base, file); !link.empty())
+            return "cannot store the cached image " + file.string() + ": " + link;
+        if (std::string failed = Engine::Storage::WriteFileNoFollow(file, bytes); !failed.empty())
+            return "cannot store the cached image " + file.string() + ": " + failed;
+        store.SetString(TextureLoader::CacheKey(fileName), hash);
         store.Save();
     }
     catch (const std::exception& e)
@@ -180,25 +191,51 @@ TextureLoader::TextureEvent ToSpriteEvent(TextureLoader::SpriteEvent completeEve
 
 } // namespace
 
+float TextureLoader::TimeoutSeconds()
+{
+    return timeoutSeconds;
+}
+
+void TextureLoader::SetTimeoutSeconds(float seconds)
+{
+    timeoutSeconds = seconds > 0.f ? seconds : DefaultTimeoutSeconds;
+}
+
 const std::vector<std::string>& TextureLoader::LoadingList()
 {
     return Loading();
 }
 
+std::string TextureLoader::CacheFolder()
+{
+    return Format("{0}/{1}", Engine::Application::PersistentDataPath(), CacheFolderName);
+}
+
 std::string TextureLoader::CacheFilePath(const std::string& fileName)
 {
-    return Format("{0}/{1}", Engine::Application::PersistentDataPath(), fileName);
+    return Format("{0}/{1}", CacheFolder(), fileName);
+}
+
+std::string TextureLoader::CacheKey(const std::string& fileName)
+{
+    return std::string(CacheKeyPrefix) + fileName;
 }
 
 std::string TextureLoader::CheckFileName(const std::string& fileName)
 {
-    const bool refused = fileName.empty() || fileName == "." || fileName == ".." ||
-                         fileName.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos;
-    if (!refused)
+    const bool allowedCharacters = std::all_of(fileName.begin(), fileName.end(),
+                                               [](char c)
+                                               {
+                                                   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                                          (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+                                                          c == '-';
+                                               });
+    if (!fileName.empty() && fileName.size() <= MaxFileNameLength && fileName.front() != '.' &&
+        allowedCharacters)
         return {};
-    return "cache file name \"" + fileName +
-           "\" is refused: it must name a file directly inside the cache folder (no path separators, "
-           "no \".\" or \"..\", not empty)";
+    return Format("cache file name \"{0}\" is refused: use 1 to {1} letters, digits, '.', '_' or '-', "
+                  "not starting with '.'",
+                  fileName, MaxFileNameLength);
 }
 
 std::shared_ptr<Engine::Texture2D> TextureLoader::GetTexture(std::span<const std::uint8_t> bytes,

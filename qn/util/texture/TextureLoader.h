@@ -7,11 +7,15 @@
 //         [](std::shared_ptr<QN::Sprite> s) { image->Sprite = s->texture; },
 //         [](const std::string& error) { QN::QNDebug::LogError(error); });
 //
-// Cache: the file "<persistent data>/<fileName>" and, in the application's
-// preference store (QN::SaveDataContext), a version mark under the key
-// `fileName` holding `hash`. A copy is valid when the mark is not empty,
-// equals `hash` and the file exists. The file is written before the mark, so
-// an interrupted write only costs a new download.
+// Cache: the file "<persistent data>/TextureCache/<fileName>" and, in the
+// application's preference store (QN::SaveDataContext), a version mark under
+// the key "TextureCache/<fileName>" holding `hash`. The folder and the key
+// prefix keep a cache name from ever naming a store file or a save record;
+// names are refused unless made of letters, digits, '.', '_' and '-'. With
+// the store open read-only (another running copy holds the data folder)
+// downloaded images are used but not cached. A copy is valid when the mark is not
+// empty, equals `hash` and the file exists. The file is written before the mark, so an interrupted write only
+// costs a new download.
 //
 // All operations return at once; results come through the callbacks on a
 // later frame (downloads are polled by the frame loop), or before the call
@@ -27,8 +31,8 @@
 #include <string_view>
 #include <vector>
 
-#include "qn/core/SingletonClass.h"
 #include "engine/render/Texture2D.h"
+#include "qn/core/SingletonClass.h"
 #include "qn/util/texture/Sprite.h"
 
 namespace QN
@@ -67,10 +71,25 @@ public:
     static const std::vector<std::string>& LoadingList();
     static bool IsLoading() { return !LoadingList().empty(); }
 
-    // "<persistent data>/<fileName>".
+    static constexpr std::string_view CacheFolderName = "TextureCache";
+    static constexpr std::string_view CacheKeyPrefix = "TextureCache/";
+    static constexpr std::size_t MaxFileNameLength = 128;
+    // Images larger than this are refused while they arrive.
+    static constexpr std::size_t MaxImageBytes = 64u * 1024u * 1024u;
+    static constexpr float DefaultTimeoutSeconds = 30.f;
+
+    // Whole-download limit of every image: a silent or dripping server ends
+    // the download with an error instead of keeping it in the loading list.
+    static float TimeoutSeconds();
+    static void SetTimeoutSeconds(float seconds); // <= 0: the default
+
+    // "<persistent data>/TextureCache".
+    static std::string CacheFolder();
+    // "<persistent data>/TextureCache/<fileName>".
     static std::string CacheFilePath(const std::string& fileName);
-    // Empty when `fileName` names a file directly inside the cache folder;
-    // otherwise why it does not.
+    // The preference key of `fileName`'s version mark.
+    static std::string CacheKey(const std::string& fileName);
+    // Empty when `fileName` is an acceptable cache name; otherwise why not.
     static std::string CheckFileName(const std::string& fileName);
 };
 

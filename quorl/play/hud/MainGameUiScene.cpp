@@ -34,6 +34,8 @@ void MainGameUiScene::Initialize(Engine::Camera* camera)
         errorText->GetGameObject()->SetActive(false);
     if (aimHint)
         aimHint->SetActive(false);
+    if (tryAgainText)
+        tryAgainText->SetActive(false);
     Game::Stage::StageManager::SetErrorListener([this](const std::string& message) { ShowError(message); });
     Engine::Rx::ObserveEveryValueChanged(this, [] { return Game::Shell::State(); })
         .Subscribe([this](GameState state) { OnStateChanged(state); })
@@ -49,6 +51,14 @@ void MainGameUiScene::OnStateChanged(GameState state)
         Engine::Log::Info("Stage {} cleared", Game::Shell::StageID());
         if (gameClearUI)
             gameClearUI->Show();
+        return;
+    }
+    if (state == GameState::GameOver)
+    {
+        if (tryAgainText)
+            tryAgainText->SetActive(true);
+        if (restartButton)
+            restartButton->GetGameObject()->SetActive(false);
         return;
     }
     if (state == GameState::Main && restartButton)
@@ -139,6 +149,7 @@ void MainGameUiScene::Visit(Engine::FieldVisitor& v)
     v.Field("tutorial", tutorial);
     v.Field("aimHint", aimHint);
     v.Field("errorText", errorText);
+    v.Field("tryAgainText", tryAgainText);
 }
 
 } // namespace Quorl

@@ -6,6 +6,7 @@
 // The first-run tutorial tells what each touch does: its overlay asks for a
 // tap (the touch that dismisses it does not aim), then the aim hint shows
 // the pull while aiming is live and no finger is down, until the shot.
+// A try that ends at rest shows "TRY AGAIN" until the stage restarts.
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,7 @@ public:
     Engine::GameObject* Tutorial() const { return tutorial; }
     Engine::GameObject* AimHint() const { return aimHint; }
     Engine::UI::Text* ErrorText() const { return errorText; }
+    Engine::GameObject* TryAgainText() const { return tryAgainText; }
 
     void Visit(Engine::FieldVisitor& v) override;
     const char* TypeName() const override { return "MainGameUiScene"; }
@@ -71,6 +73,8 @@ private:
     Engine::GameObject* tutorial = nullptr;
     Engine::GameObject* aimHint = nullptr;
     Engine::UI::Text* errorText = nullptr;
+    // The "TRY AGAIN" beat after a try that came to rest short of the hole.
+    Engine::GameObject* tryAgainText = nullptr;
     Engine::Camera* mainCamera = nullptr;
     bool restartSubscribed = false;
 };

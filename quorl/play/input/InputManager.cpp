@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "qn/input/QNInputManager.h"
 
 namespace Quorl::Game::Input
@@ -28,6 +30,26 @@ glm::vec2 InputManager::TouchStartPositionDiff() const
     return {touchStartPosition.x - touchPosition.x, std::max(touchStartPosition.y - touchPosition.y, 0.f)};
 }
 
+glm::vec2 InputManager::PullAt(double time) const
+{
+    const glm::vec2 at = fingerId >= 0
+                             ? Engine::Input::TouchPositionAt(fingerId, time).value_or(touchPosition)
+                             : touchPosition;
+    return {touchStartPosition.x - at.x, std::max(touchStartPosition.y - at.y, 0.f)};
+}
+
+std::optional<TouchRelease> InputManager::ReleaseOfThisFrame() const
+{
+    const auto& touches = Engine::Input::Touches();
+    if (!isTouching || fingerId < 0 || touches.size() != 1 || touches.front().FingerId != fingerId)
+        return std::nullopt;
+    const Engine::Touch& touch = touches.front();
+    if (touch.Phase != Engine::TouchPhase::Ended && touch.Phase != Engine::TouchPhase::Canceled)
+        return std::nullopt;
+    return TouchRelease{touch.Time, PullAt(touch.Time - AimLead),
+                        canceled || touch.Phase == Engine::TouchPhase::Canceled};
+}
+
 Engine::Rx::Observable<Engine::Rx::Unit> InputManager::OnTouchStartAsObservable() const
 {
     return touchStart ? touchStart->AsObservable() : Engine::Rx::Observable<Engine::Rx::Unit>();
@@ -48,7 +70,8 @@ void InputManager::Release()
     touchEnd.reset();
 }
 
-void InputManager::Track(bool singleTouch, glm::vec2 singlePosition, bool singleCanceled)
+void InputManager::Track(bool singleTouch, glm::vec2 singlePosition, bool singleCanceled, int finger,
+                         double time)
 {
     if (singleTouch)
     {
@@ -58,10 +81,12 @@ void InputManager::Track(bool singleTouch, glm::vec2 singlePosition, bool single
             canceled = false;
             touchPosition = singlePosition;
             touchStartPosition = singlePosition;
+            fingerId = finger;
             if (touchStart)
                 touchStart->OnNext(Engine::Rx::Unit{});
         }
         touchPosition = singlePosition;
+        touchTime = time;
         canceled = canceled || singleCanceled;
         return;
     }
@@ -75,8 +100,10 @@ void InputManager::Track(bool singleTouch, glm::vec2 singlePosition, bool single
 
 void InputManager::Update()
 {
-    Track(QN::InputManager::IsSingleTap(), QN::InputManager::SinglePosition(),
-          QN::InputManager::IsCanceledSingleTap());
+    const auto& touches = Engine::Input::Touches();
+    const bool single = QN::InputManager::IsSingleTap();
+    Track(single, QN::InputManager::SinglePosition(), QN::InputManager::IsCanceledSingleTap(),
+          single ? touches.front().FingerId : -1, single ? touches.front().Time : Engine::Time::Now());
 }
 
 void InputManager::OnDestroy()

@@ -1,6 +1,7 @@
 #pragma once
-// Tuning of the aim, in pixels: the pull that gives full power and the pull
-// per axis that gives a full direction component.
+// Tuning of the aim, in units of the 750 × 1334 reference canvas: the pull
+// that gives full power and the pull per axis that gives a full direction
+// component.
 #include <string>
 
 #include "engine/core/FieldVisitor.h"

@@ -1,5 +1,7 @@
 #include "quorl/play/input/TouchRecorder.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include "engine/json/OrderedJson.h"
@@ -54,7 +56,13 @@ void Note()
     const auto& last = r.timeline.Frames.empty() ? none : r.timeline.Frames.back().Touches;
     if (Same(down, last))
         return;
-    r.timeline.Frames.push_back({Engine::Time::FrameCount(), std::move(down)});
+    // Timed by the touches' own times, so the session plays back alike at any frame rate.
+    double time = 0.0;
+    for (const Engine::Touch& t : Engine::Input::Touches())
+        time = std::max(time, t.Time);
+    if (!r.timeline.Frames.empty())
+        time = std::max(time, std::nextafter(*r.timeline.Frames.back().Time, 1e300));
+    r.timeline.Frames.push_back({Engine::Time::FrameCount(), std::move(down), time});
 }
 } // namespace
 
@@ -109,7 +117,10 @@ std::string TouchRecorder::ToJson(const Engine::InputTimeline& timeline)
         Engine::OrderedJson touches = Engine::OrderedJson::array();
         for (const auto& t : f.Touches)
             touches.push_back({{"fingerId", t.FingerId}, {"position", {t.Position.x, t.Position.y}}});
-        frames.push_back({{"frame", f.Frame}, {"touches", touches}});
+        Engine::OrderedJson entry{{"frame", f.Frame}, {"touches", touches}};
+        if (f.Time)
+            entry["time"] = *f.Time;
+        frames.push_back(std::move(entry));
     }
     return Engine::OrderedJson{{"frames", frames}}.dump(1) + "\n";
 }

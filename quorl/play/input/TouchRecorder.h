@@ -6,7 +6,8 @@
 //     ...                                      // every frame: the touches are noted
 //     TouchRecorder::Stop();                   // writes the file
 //
-// Only frames where the touches change are written.
+// Only frames where the touches change are written, each with the time its
+// touches changed (a timed timeline).
 #include <string>
 
 #include "engine/input/InputTimeline.h"

@@ -31,9 +31,15 @@ void PlayerBall::Initialize(PlayerBallSettings* settings)
     playerBallSettings = settings;
     playerTransform = GetTransform();
     ballRigidBody = GetGameObject()->GetComponent<Engine::Rigidbody>();
+    // The ball waits at its start, out of the simulation, until the shot: how
+    // many steps ran before the stage was built (which depends on the frame
+    // rate) then changes nothing.
+    if (ballRigidBody)
+        ballRigidBody->SetIsKinematic(true);
     fallen = false;
     fallHeard = false;
-    Engine::Rx::EveryUpdate().Subscribe([this](std::int64_t) { CheckFall(); }).AddTo(this);
+    // On the fixed step, like everything else that decides the outcome.
+    Engine::Rx::EveryFixedUpdate().Subscribe([this](std::int64_t) { CheckFall(); }).AddTo(this);
 }
 
 void PlayerBall::CheckFall()
@@ -63,6 +69,7 @@ void PlayerBall::AddForce(const BallShotData& ballShotData)
     dir.z = ballShotData.Direction().y;
     const glm::vec3 force = ShotMath::ShotImpulse(ballShotData, playerBallSettings->AddPower(), dir.y);
     Engine::Log::Info("({:.2f}, {:.2f}, {:.2f})", force.x, force.y, force.z);
+    ballRigidBody->SetIsKinematic(false);
     ballRigidBody->AddForce(force, Engine::ForceMode::Impulse);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/rx/FrameSources.h"
 #include "engine/rx/operators/Filter.h"
+#include "quorl/play/input/InputManager.h"
 #include "quorl/play/player/Effects.h"
 #include "quorl/play/player/PlayerBall.h"
 #include "quorl/play/player/PlayerBallSettings.h"
@@ -42,6 +43,9 @@ void PlayerBallController::Initialize()
         throw std::runtime_error("PlayerBallController: no PlayerInput next to the controller");
     ballShotData = BallShotData{};
     previousShotData = BallShotData{};
+    pendingShot.reset();
+    releaseTime.reset();
+    releaseTaken = false;
     Setup2048Effect();
 }
 
@@ -79,43 +83,88 @@ void PlayerBallController::Activate()
     playerInput->OnTouchStartAsObservable()
         .Where([this](Engine::Rx::Unit) { return !isShooting; })
         .Subscribe(
-            [](Engine::Rx::Unit)
+            [this](Engine::Rx::Unit)
             {
+                releaseTaken = false;
                 Shell::Vibrate();
                 Shell::PlaySE(Shell::TouchSound);
             })
         .AddTo(this);
+    // The release is taken in the first fixed step of its frame (or in its
+    // update when the frame has none) and the shot applied in its own step.
+    Engine::Rx::EveryFixedUpdate()
+        .Subscribe(
+            [this](std::int64_t)
+            {
+                TakeRelease();
+                ApplyDueShot();
+            })
+        .AddTo(this);
     Engine::Rx::EveryUpdate()
-        .Where([this](std::int64_t) { return playerInput->IsTouching() && !isShooting; })
-        .Subscribe([this](std::int64_t) { Aim(); })
+        .Subscribe(
+            [this](std::int64_t)
+            {
+                TakeRelease();
+                if (playerInput->IsTouching() && !isShooting)
+                    Aim();
+            })
         .AddTo(this);
-    playerInput->OnTouchEndAsObservable()
-        .Where([this](Engine::Rx::Unit) { return !isShooting; })
-        .Subscribe([this](Engine::Rx::Unit) { Release(); })
-        .AddTo(this);
+    playerInput->OnTouchEndAsObservable().Subscribe([this](Engine::Rx::Unit) { Release(); }).AddTo(this);
 }
 
 void PlayerBallController::Aim()
 {
-    previousShotData.SetData(ballShotData.Direction(), ballShotData.Power());
-    ballShotData.SetData(playerInput->PulledDirection(), playerInput->PulledAmount());
+    ballShotData = playerInput->ShotFor(Input::InputManager::Acquire()->TouchStartPositionDiff());
     if (powerGauge)
     {
-        powerGauge->SetShotData(ballShotData);
+        powerGauge->SetShotData(ballShotData, ballShotData.Power() < ShotThreshold);
         powerGauge->SetActive(true);
     }
 }
 
+void PlayerBallController::TakeRelease()
+{
+    if (!activated || isShooting || releaseTaken)
+        return;
+    if (const auto release = Input::InputManager::Acquire()->ReleaseOfThisFrame())
+        Decide(release->Time, release->Pull, release->Canceled);
+}
+
+void PlayerBallController::Decide(double time, glm::vec2 pull, bool canceled)
+{
+    releaseTaken = true;
+    const BallShotData shot = playerInput->ShotFor(pull);
+    // A touch taken away by a developer overlay (the log viewer's swipe) is no shot.
+    if (canceled || !(shot.Power() >= ShotThreshold))
+        return;
+    isShooting = true;
+    previousShotData = shot;
+    releaseTime = time;
+    pendingShot = shot;
+}
+
+void PlayerBallController::ApplyDueShot()
+{
+    // A tiny tolerance: a release at a step's start belongs to that step.
+    if (!pendingShot || Engine::Time::FixedTime() + 1e-9 < *releaseTime)
+        return;
+    const BallShotData shot = *pendingShot;
+    pendingShot.reset();
+    playerBall->AddForce(shot);
+    Shell::SetState(GameState::Main);
+    Shell::Vibrate();
+    Shell::PlaySE(Shell::ShotSound);
+}
+
 void PlayerBallController::Release()
 {
-    // A touch taken away by a developer overlay (the log viewer's swipe) is no shot.
-    if (!playerInput->TouchWasCanceled() && previousShotData.Power() >= ShotThreshold)
+    // A second finger ended the touch: the shot is decided on the pull held
+    // before the touch's latest event.
+    if (!releaseTaken && !isShooting)
     {
-        isShooting = true;
-        playerBall->AddForce(previousShotData);
-        Shell::SetState(GameState::Main);
-        Shell::Vibrate();
-        Shell::PlaySE(Shell::ShotSound);
+        const Input::InputManager* input = Input::InputManager::Acquire();
+        const double time = input->TouchTime();
+        Decide(time, input->PullAt(time - Input::InputManager::AimLead), playerInput->TouchWasCanceled());
     }
     if (powerGauge)
         powerGauge->SetActive(false);

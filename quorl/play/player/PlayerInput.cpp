@@ -1,8 +1,10 @@
 #include "quorl/play/player/PlayerInput.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/FieldVisitor.h"
+#include "engine/ui/Screen.h"
 #include "quorl/play/input/InputManager.h"
 #include "quorl/play/player/ShotMath.h"
 
@@ -37,17 +39,33 @@ Input::InputSettings* PlayerInput::Settings() const
     return settings;
 }
 
-glm::vec2 PlayerInput::PulledDirection() const
+float PlayerInput::PixelsPerReferenceUnit()
+{
+    const float w = static_cast<float>(Engine::UI::Screen::Width());
+    const float h = static_cast<float>(Engine::UI::Screen::Height());
+    if (!(w > 0.f) || !(h > 0.f))
+        return 1.f;
+    return std::min(w / ReferenceCanvas.x, h / ReferenceCanvas.y);
+}
+
+BallShotData PlayerInput::ShotFor(glm::vec2 pullPixels) const
 {
     const Input::InputSettings* s = Settings();
-    return ShotMath::PulledDirection(Input::InputManager::Acquire()->TouchStartPositionDiff(),
-                                     s->MaxDirectionDistance(), s->MaxAmountDistance());
+    const glm::vec2 pull = pullPixels / PixelsPerReferenceUnit();
+    BallShotData shot;
+    shot.SetData(ShotMath::PulledDirection(pull, s->MaxDirectionDistance(), s->MaxAmountDistance()),
+                 ShotMath::PulledAmount(pull, s->MaxAmountDistance()));
+    return shot;
+}
+
+glm::vec2 PlayerInput::PulledDirection() const
+{
+    return ShotFor(Input::InputManager::Acquire()->TouchStartPositionDiff()).Direction();
 }
 
 float PlayerInput::PulledAmount() const
 {
-    return ShotMath::PulledAmount(Input::InputManager::Acquire()->TouchStartPositionDiff(),
-                                  Settings()->MaxAmountDistance());
+    return ShotFor(Input::InputManager::Acquire()->TouchStartPositionDiff()).Power();
 }
 
 void PlayerInput::Visit(Engine::FieldVisitor& v)

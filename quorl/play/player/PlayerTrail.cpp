@@ -3,7 +3,7 @@
 #include "engine/assets/Prefab.h"
 #include "engine/core/ActivationBatch.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "engine/rx/FrameSources.h"
 #include "quorl/play/player/PlayerBall.h"
 #include "quorl/play/player/PlayerBallSettings.h"
@@ -65,7 +65,7 @@ Engine::GameObject* PlayerTrail::MarkTemplate(const Engine::Prefab& prefab)
     Engine::GameObject* built = prefab.Instantiate(GetTransform(), error);
     if (!built)
     {
-        Engine::Log::Error("{}", error);
+        Engine::Log::Write(Engine::Log::Level::Error, error);
         return nullptr;
     }
     built->SetActive(false);

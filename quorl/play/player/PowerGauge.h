@@ -2,6 +2,8 @@
 // The power gauge while aiming: its fill shows the power, the gauge turns to
 // the aim (pointing up at rotation 0). It shows only once the finger has
 // pulled: at zero pull the aim has no direction.
+#include <glm/glm.hpp>
+
 #include "engine/core/Component.h"
 #include "quorl/play/player/BallShotData.h"
 
@@ -20,7 +22,10 @@ namespace Quorl::Game::Player
 class PowerGauge : public Engine::Component
 {
 public:
-    void SetShotData(const BallShotData& shotData);
+    // `tooWeak`: the pull is under the shot threshold; the gauge shows greyed
+    // with no arrow, so the player sees why a release would do nothing.
+    void SetShotData(const BallShotData& shotData, bool tooWeak = false);
+    bool IsTooWeak() const { return tooWeak; }
     void SetActive(bool isActive);
 
     void Visit(Engine::FieldVisitor& v) override;
@@ -28,8 +33,13 @@ public:
 
 private:
     Engine::UI::Image* powerGaugeImage = nullptr;
+    // The arrow's outline, hidden while the pull is too weak (optional).
+    Engine::UI::Image* arrowImage = nullptr;
+    glm::vec4 fillColor{1.f};
+    bool fillColorKept = false;
     Engine::Transform* gaugeTransform = nullptr;
     bool hasPull = false;
+    bool tooWeak = false;
 };
 
 } // namespace Quorl::Game::Player

@@ -42,7 +42,7 @@ void Hole::SetPlayerBall(Player::PlayerBall* ball, StageSettings* settings,
 
 void Hole::Pull()
 {
-    if (!playerBall || playerBall->IsDestroyed())
+    if (!playerBall || playerBall->IsDestroyed() || Shell::State() == GameState::GameOver)
         return;
     const glm::vec3 ballPosition = playerBall->GetTransform()->Position();
     if (!IsPlayerNeared(ballPosition))
@@ -58,7 +58,8 @@ void Hole::Pull()
 
 void Hole::OnTriggerEnter(Engine::Collider& other)
 {
-    if (!connected)
+    // A try that has ended at rest is over: nothing clears it afterwards.
+    if (!connected || Shell::State() == GameState::GameOver)
         return;
     if (Player::PlayerBall* ball = Player::PlayerBall::FromCollider(other))
     {

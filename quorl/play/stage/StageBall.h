@@ -29,6 +29,7 @@ public:
     void SetNumber(Player::BallNumber value) { number = value; }
     // Knocked loose (solid and moving).
     bool IsAwake() const { return awake; }
+    Engine::Rigidbody* Body() const { return ballRigidBody; }
 
     void Visit(Engine::FieldVisitor& v) override;
     const char* TypeName() const override { return "StageBall"; }

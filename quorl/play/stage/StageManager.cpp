@@ -2,7 +2,7 @@
 
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "engine/core/SceneManager.h"
 #include "quorl/play/camera/CameraController.h"
 #include "quorl/play/stage/Hole.h"
@@ -34,7 +34,7 @@ StageSettings* StageManager::Settings() const
 bool StageManager::Fail(std::string error)
 {
     loadError = std::move(error);
-    Engine::Log::Error("{}", loadError);
+    Engine::Log::Write(Engine::Log::Level::Error, loadError);
     if (ErrorListener())
         ErrorListener()(loadError);
     return false;

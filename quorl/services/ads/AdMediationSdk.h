@@ -2,10 +2,11 @@
 // The ad-mediation SDK as the game sees it: one agent object with the calls
 // AdNetworkManager makes and the events it subscribes to. An implementation
 // raises every event on the main thread and ends each show it started with
-// exactly one closed or show-failed event.
+// exactly one closed or show-failed event. The events are Engine::Signal
+// lists: a handler that throws is logged and the later handlers still run.
 #include <string>
 
-#include "quorl/services/SdkEvent.h"
+#include "engine/core/Signal.h"
 
 namespace Quorl::Services
 {
@@ -38,29 +39,30 @@ enum class BannerPosition
 struct AdMediationEvents
 {
     // Rewarded video.
-    SdkEvent<> RewardedVideoAdOpenedEvent;
-    SdkEvent<> RewardedVideoAdClosedEvent;
-    SdkEvent<bool> RewardedVideoAvailabilityChangedEvent;
-    SdkEvent<> RewardedVideoAdStartedEvent;
-    SdkEvent<> RewardedVideoAdEndedEvent;
-    SdkEvent<const AdPlacement&> RewardedVideoAdRewardedEvent;
-    SdkEvent<const AdError&> RewardedVideoAdShowFailedEvent;
-    SdkEvent<const AdPlacement&> RewardedVideoAdClickedEvent;
+    Engine::Signal<> RewardedVideoAdOpenedEvent{"RewardedVideoAdOpenedEvent handler"};
+    Engine::Signal<> RewardedVideoAdClosedEvent{"RewardedVideoAdClosedEvent handler"};
+    Engine::Signal<bool> RewardedVideoAvailabilityChangedEvent{
+        "RewardedVideoAvailabilityChangedEvent handler"};
+    Engine::Signal<> RewardedVideoAdStartedEvent{"RewardedVideoAdStartedEvent handler"};
+    Engine::Signal<> RewardedVideoAdEndedEvent{"RewardedVideoAdEndedEvent handler"};
+    Engine::Signal<const AdPlacement&> RewardedVideoAdRewardedEvent{"RewardedVideoAdRewardedEvent handler"};
+    Engine::Signal<const AdError&> RewardedVideoAdShowFailedEvent{"RewardedVideoAdShowFailedEvent handler"};
+    Engine::Signal<const AdPlacement&> RewardedVideoAdClickedEvent{"RewardedVideoAdClickedEvent handler"};
     // Interstitial.
-    SdkEvent<> InterstitialAdReadyEvent;
-    SdkEvent<const AdError&> InterstitialAdLoadFailedEvent;
-    SdkEvent<> InterstitialAdShowSucceededEvent;
-    SdkEvent<const AdError&> InterstitialAdShowFailedEvent;
-    SdkEvent<> InterstitialAdClickedEvent;
-    SdkEvent<> InterstitialAdOpenedEvent;
-    SdkEvent<> InterstitialAdClosedEvent;
+    Engine::Signal<> InterstitialAdReadyEvent{"InterstitialAdReadyEvent handler"};
+    Engine::Signal<const AdError&> InterstitialAdLoadFailedEvent{"InterstitialAdLoadFailedEvent handler"};
+    Engine::Signal<> InterstitialAdShowSucceededEvent{"InterstitialAdShowSucceededEvent handler"};
+    Engine::Signal<const AdError&> InterstitialAdShowFailedEvent{"InterstitialAdShowFailedEvent handler"};
+    Engine::Signal<> InterstitialAdClickedEvent{"InterstitialAdClickedEvent handler"};
+    Engine::Signal<> InterstitialAdOpenedEvent{"InterstitialAdOpenedEvent handler"};
+    Engine::Signal<> InterstitialAdClosedEvent{"InterstitialAdClosedEvent handler"};
     // Banner.
-    SdkEvent<> BannerAdLoadedEvent;
-    SdkEvent<const AdError&> BannerAdLoadFailedEvent;
-    SdkEvent<> BannerAdClickedEvent;
-    SdkEvent<> BannerAdScreenPresentedEvent;
-    SdkEvent<> BannerAdScreenDismissedEvent;
-    SdkEvent<> BannerAdLeftApplicationEvent;
+    Engine::Signal<> BannerAdLoadedEvent{"BannerAdLoadedEvent handler"};
+    Engine::Signal<const AdError&> BannerAdLoadFailedEvent{"BannerAdLoadFailedEvent handler"};
+    Engine::Signal<> BannerAdClickedEvent{"BannerAdClickedEvent handler"};
+    Engine::Signal<> BannerAdScreenPresentedEvent{"BannerAdScreenPresentedEvent handler"};
+    Engine::Signal<> BannerAdScreenDismissedEvent{"BannerAdScreenDismissedEvent handler"};
+    Engine::Signal<> BannerAdLeftApplicationEvent{"BannerAdLeftApplicationEvent handler"};
 };
 
 class AdMediationSdk

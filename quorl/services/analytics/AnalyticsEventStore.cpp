@@ -1,5 +1,6 @@
 #include "quorl/services/analytics/AnalyticsEventStore.h"
 
+#include <algorithm>
 #include <ctime>
 #include <exception>
 #include <memory>
@@ -34,6 +35,22 @@ constexpr const char* Schema = "CREATE TABLE IF NOT EXISTS events ("
 constexpr const char* InsertSql = "INSERT INTO events (time, service, kind, name, parameter_name, value,"
                                   " progression_status) VALUES (?, ?, ?, ?, ?, ?, ?)";
 
+// Trimming is housekeeping: when it fails the events are still written.
+void TrimLogged(SqliteDatabase& db, const EventRetention& retention, const std::filesystem::path& file)
+{
+    try
+    {
+        // A large backlog dropped at once (a store from before the limits)
+        // gives its space back to the disk, not only to later rows.
+        if (AnalyticsEventStore::Trim(db, retention) > std::max<std::int64_t>(retention.MaxRows, 10000))
+            db.Execute("VACUUM");
+    }
+    catch (const std::exception& e)
+    {
+        LogError("analytics event store " + file.string() + " could not drop its old rows: " + e.what());
+    }
+}
+
 } // namespace
 
 std::filesystem::path AnalyticsEventStore::DefaultFile()
@@ -52,8 +69,9 @@ std::string AnalyticsEventStore::FormatTime(std::chrono::system_clock::time_poin
                        utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis % 1000));
 }
 
-AnalyticsEventStore::AnalyticsEventStore(std::filesystem::path file)
+AnalyticsEventStore::AnalyticsEventStore(std::filesystem::path file, EventRetention retention)
     : file(std::move(file))
+    , retention(retention)
 {
     try
     {
@@ -142,11 +160,12 @@ std::uint64_t AnalyticsEventStore::DroppedCount() const
     return dropped;
 }
 
-// The writer's open database and its prepared insert.
+// The writer's open database, its prepared insert and the events since the last trim.
 struct AnalyticsEventStore::Connection
 {
     std::unique_ptr<SqliteDatabase> Db;
     SqliteStatement Insert; // declared after Db: finalised before the connection closes
+    std::int64_t SinceTrim = 0;
 };
 
 void AnalyticsEventStore::Open(Connection& connection)
@@ -164,6 +183,7 @@ void AnalyticsEventStore::Open(Connection& connection)
         connection.Db->Execute("PRAGMA journal_mode = WAL");
         connection.Db->Execute(Schema);
         connection.Insert = connection.Db->Prepare(InsertSql);
+        TrimLogged(*connection.Db, retention, file);
     }
     catch (const std::exception& e)
     {
@@ -202,6 +222,12 @@ void AnalyticsEventStore::Write(Connection& connection, const std::deque<Analyti
             }
             db.Execute("COMMIT");
             stored = batch.size();
+            connection.SinceTrim += static_cast<std::int64_t>(stored);
+            if (retention.TrimEvery > 0 && connection.SinceTrim >= retention.TrimEvery)
+            {
+                connection.SinceTrim = 0;
+                TrimLogged(db, retention, file);
+            }
         }
         catch (const std::exception& e)
         {
@@ -264,16 +290,65 @@ void AnalyticsEventStore::WriteQueuedHere()
         Write(*here, batch, usable);
 }
 
-std::vector<StoredEvent> AnalyticsEventStore::Query(const std::filesystem::path& file,
-                                                    const EventQuery& query)
+std::int64_t AnalyticsEventStore::Trim(SqliteDatabase& db, const EventRetention& retention,
+                                       std::chrono::system_clock::time_point now)
+{
+    std::int64_t deleted = 0;
+    auto run = [&](const char* sql, auto bind)
+    {
+        SqliteStatement statement = db.Prepare(sql);
+        bind(statement);
+        statement.Run();
+        SqliteStatement changes = db.Prepare("SELECT changes()");
+        if (changes.Step())
+            deleted += changes.ColumnInt(0);
+    };
+    // Rows are appended in time order, so the ids below the first row young
+    // enough to keep are the old ones.
+    if (retention.MaxAge.count() > 0)
+        run("DELETE FROM events WHERE id < coalesce((SELECT min(id) FROM events WHERE time >= ?1),"
+            " (SELECT max(id) + 1 FROM events))",
+            [&](SqliteStatement& s) { s.Bind(1, FormatTime(now - retention.MaxAge)); });
+    if (retention.MaxRows > 0)
+        run("DELETE FROM events WHERE id <= (SELECT id FROM events ORDER BY id DESC LIMIT 1 OFFSET ?1)",
+            [&](SqliteStatement& s) { s.Bind(1, retention.MaxRows); });
+    return deleted;
+}
+
+namespace
+{
+
+// A query's rows, or their counts by service, kind and name, prepared with
+// the query's values bound. The statement goes before its database.
+struct PreparedQuery
+{
+    // Reading never writes, nor needs a writable folder.
+    explicit PreparedQuery(const std::filesystem::path& file)
+        : Db(file, SqliteDatabase::Access::ReadOnly)
+    {
+    }
+    SqliteDatabase Db;
+    SqliteStatement Select;
+};
+
+constexpr const char* RowColumns = "id, time, service, kind, name, parameter_name, value, progression_status";
+constexpr const char* CountColumns = "service, kind, name, count(*)";
+constexpr const char* CountGroups = " GROUP BY service, kind, name ORDER BY service, kind, name";
+
+std::unique_ptr<PreparedQuery> Prepare(const std::filesystem::path& file, const EventQuery& query,
+                                       bool counted)
 {
     if (!std::filesystem::exists(file))
         throw SqliteError("analytics database " + file.string() + " does not exist");
-    SqliteDatabase db(file);
-    db.Execute("PRAGMA busy_timeout = 2000");
-    std::string sql =
-        "SELECT id, time, service, kind, name, parameter_name, value, progression_status FROM events"
-        " WHERE 1 = 1";
+    auto prepared = std::make_unique<PreparedQuery>(file);
+    prepared->Db.Execute("PRAGMA busy_timeout = 2000");
+    // A count over a limited query counts the rows the limit keeps.
+    const bool countDirectly = counted && !query.Limit;
+    std::string sql = std::string("SELECT ") +
+                      (countDirectly ? CountColumns
+                       : counted     ? "service, kind, name"
+                                     : RowColumns) +
+                      " FROM events WHERE 1 = 1";
     std::vector<std::string> texts;
     auto where = [&](const std::optional<std::string>& value, const char* clause)
     {
@@ -288,23 +363,64 @@ std::vector<StoredEvent> AnalyticsEventStore::Query(const std::filesystem::path&
     where(query.ParameterName, " AND parameter_name = ?");
     where(query.Since, " AND time >= ?");
     where(query.Until, " AND time < ?");
-    sql += query.NewestFirst ? " ORDER BY id DESC" : " ORDER BY id";
-    if (query.Limit)
-        sql += " LIMIT ?";
-    SqliteStatement select = db.Prepare(sql);
+    if (countDirectly)
+        sql += CountGroups;
+    else
+    {
+        sql += query.NewestFirst ? " ORDER BY id DESC" : " ORDER BY id";
+        if (query.Limit)
+            sql += " LIMIT ?";
+        if (counted)
+            sql = std::string("SELECT ") + CountColumns + " FROM (" + sql + ")" + CountGroups;
+    }
+    prepared->Select = prepared->Db.Prepare(sql);
     int index = 1;
     for (const auto& text : texts)
-        select.Bind(index++, text);
+        prepared->Select.Bind(index++, text);
     if (query.Limit)
-        select.Bind(index, *query.Limit);
-    std::vector<StoredEvent> rows;
+        prepared->Select.Bind(index, *query.Limit);
+    return prepared;
+}
+
+} // namespace
+
+void AnalyticsEventStore::ForEach(const std::filesystem::path& file, const EventQuery& query,
+                                  const std::function<void(const StoredEventView&)>& visit)
+{
+    auto prepared = Prepare(file, query, false);
+    SqliteStatement& select = prepared->Select;
     while (select.Step())
-    {
-        rows.push_back(StoredEvent{select.ColumnInt(0), select.ColumnText(1), select.ColumnText(2),
-                                   select.ColumnText(3), select.ColumnText(4), select.ColumnText(5),
-                                   select.ColumnText(6), select.ColumnText(7)});
-    }
+        visit(StoredEventView{select.ColumnInt(0), select.ColumnView(1), select.ColumnView(2),
+                              select.ColumnView(3), select.ColumnView(4), select.ColumnView(5),
+                              select.ColumnView(6), select.ColumnView(7)});
+}
+
+std::vector<StoredEvent> AnalyticsEventStore::Query(const std::filesystem::path& file,
+                                                    const EventQuery& query)
+{
+    std::vector<StoredEvent> rows;
+    ForEach(file, query,
+            [&rows](const StoredEventView& row)
+            {
+                rows.push_back(StoredEvent{row.Id, std::string(row.Time), std::string(row.Service),
+                                           std::string(row.Kind), std::string(row.Name),
+                                           std::string(row.ParameterName), std::string(row.Value),
+                                           std::string(row.ProgressionStatus)});
+            });
     return rows;
+}
+
+std::vector<EventCount> AnalyticsEventStore::CountByName(const std::filesystem::path& file,
+                                                         const EventQuery& query)
+{
+    // BINARY collation compares bytes, as std::string does.
+    auto prepared = Prepare(file, query, true);
+    SqliteStatement& select = prepared->Select;
+    std::vector<EventCount> counts;
+    while (select.Step())
+        counts.push_back(
+            {select.ColumnText(0), select.ColumnText(1), select.ColumnText(2), select.ColumnInt(3)});
+    return counts;
 }
 
 } // namespace Quorl::Services

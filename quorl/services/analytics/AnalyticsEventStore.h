@@ -15,11 +15,18 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
+
+namespace Engine::Storage
+{
+class SqliteDatabase;
+}
 
 namespace Quorl::Services
 {
@@ -48,6 +55,40 @@ struct StoredEvent
     std::string ProgressionStatus;
 };
 
+// One row as it is read: the texts are valid only during the visit.
+struct StoredEventView
+{
+    std::int64_t Id = 0;
+    std::string_view Time;
+    std::string_view Service;
+    std::string_view Kind;
+    std::string_view Name;
+    std::string_view ParameterName;
+    std::string_view Value;
+    std::string_view ProgressionStatus;
+};
+
+// How many rows share one service, kind and name.
+struct EventCount
+{
+    std::string Service;
+    std::string Kind;
+    std::string Name;
+    std::int64_t Count = 0;
+    friend bool operator==(const EventCount&, const EventCount&) = default;
+};
+
+// How much the store keeps: rows older than MaxAge and the oldest rows past
+// MaxRows are deleted when the store opens and then every TrimEvery written
+// rows, so the file stays bounded however long the game runs. 0 turns a
+// limit off.
+struct EventRetention
+{
+    std::chrono::hours MaxAge{24 * 90};
+    std::int64_t MaxRows = 200000;
+    std::int64_t TrimEvery = 5000;
+};
+
 // Rows to read back; every given criterion must hold.
 struct EventQuery
 {
@@ -68,7 +109,7 @@ public:
     // <persistent data path>/analytics.sqlite
     static std::filesystem::path DefaultFile();
 
-    explicit AnalyticsEventStore(std::filesystem::path file);
+    explicit AnalyticsEventStore(std::filesystem::path file, EventRetention retention = {});
     ~AnalyticsEventStore();
     AnalyticsEventStore(const AnalyticsEventStore&) = delete;
     AnalyticsEventStore& operator=(const AnalyticsEventStore&) = delete;
@@ -89,9 +130,22 @@ public:
     std::uint64_t WrittenCount() const;
     std::uint64_t DroppedCount() const;
 
+    // Deletes what `retention` does not keep from an open database; returns
+    // the number of rows deleted. `now` dates the age limit.
+    static std::int64_t Trim(Engine::Storage::SqliteDatabase& db, const EventRetention& retention,
+                             std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+
     // Reads rows back, oldest first unless asked otherwise. Throws
     // Engine::Storage::SqliteError naming the file when it cannot be read.
     static std::vector<StoredEvent> Query(const std::filesystem::path& file, const EventQuery& query = {});
+    // The rows Query gives, in its order, handed over one at a time as they
+    // are read: memory stays flat whatever the count. Throws as Query.
+    static void ForEach(const std::filesystem::path& file, const EventQuery& query,
+                        const std::function<void(const StoredEventView&)>& visit);
+    // The rows Query gives, counted by service, kind and name, in byte order
+    // of the three; the database does the counting. Throws as Query.
+    static std::vector<EventCount> CountByName(const std::filesystem::path& file,
+                                               const EventQuery& query = {});
 
     // UTC "yyyy-MM-ddTHH:mm:ss.fffZ".
     static std::string FormatTime(std::chrono::system_clock::time_point time);
@@ -111,6 +165,7 @@ private:
     void WriteQueuedHere();
 
     std::filesystem::path file;
+    EventRetention retention;
     mutable std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable progress;

@@ -126,7 +126,7 @@ TEST_F(AddressablesTest, DecoderErrorsFailTheLoad)
         "Number",
         [](const Engine::AssetSource& s) -> std::shared_ptr<Number>
         { throw std::runtime_error("bad number data in " + std::string(s.Origin)); });
-    NetTest::TempFolder folder;
+    Engine::Testing::TempFolder folder;
     folder.Write("catalog.json", R"({"assets":[{"address":"N","file":"n.txt","type":"Number"}]})");
     folder.Write("n.txt", "x");
     ASSERT_EQ(Addressables::Initialize(folder.Path()), "");
@@ -171,7 +171,7 @@ TEST(AddressableCatalog, BadCataloguesAreRefusedWithReasons)
         EXPECT_THAT(error, HasSubstr(c.message));
         EXPECT_THAT(error, HasSubstr("test.json"));
     }
-    NetTest::TempFolder empty;
+    Engine::Testing::TempFolder empty;
     const std::string error = Addressables::Initialize(empty.Path());
     EXPECT_THAT(error, HasSubstr("catalog.json"));
     EXPECT_FALSE(Addressables::IsInitialized());

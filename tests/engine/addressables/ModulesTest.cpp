@@ -15,8 +15,8 @@
 
 TEST(NetModules, FramesDriveLoadsAndPathsComeFromTheApplication)
 {
-    NetTest::TempFolder content;
-    NetTest::TempFolder data;
+    Engine::Testing::TempFolder content;
+    Engine::Testing::TempFolder data;
     content.Write("Addressables/catalog.json",
                   R"({"assets":[{"address":"Greeting","file":"g.txt","type":"Text"}]})");
     content.Write("Addressables/g.txt", "hello");

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/app/ContentLocator.h"
+#include "tests/engine/core/TempFolder.h"
 
 using namespace Engine::App;
 namespace fs = std::filesystem;
@@ -23,17 +24,14 @@ protected:
     void SetUp() override
     {
         // Outside the source tree, whose own content/ the upward search would find.
-        root = fs::temp_directory_path() / ("quorl-content-locator-" + std::to_string(getpid())) /
-               testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(root);
+        root = temp.Path();
         fs::create_directories(root / "work");
         fs::create_directories(root / "prefix" / "bin");
         search = {.WorkingDir = root / "work",
                   .ExecutableDir = root / "prefix" / "bin",
-                  .InstalledRelative = fs::path("..") / "share" / "quorl" / "content"};
+                  .InstalledRelative = {fs::path("..") / "share" / "quorl" / "content",
+                                        fs::path("..") / "share" / "games" / "quorl" / "content"}};
     }
-
-    void TearDown() override { fs::remove_all(root.parent_path()); }
 
     fs::path Make(const fs::path& relative)
     {
@@ -41,7 +39,8 @@ protected:
         return (root / relative).lexically_normal();
     }
 
-    fs::path root;
+    Engine::Testing::TempFolder temp{"quorl-content-locator"};
+    fs::path root; // temp's
     ContentSearch search;
 };
 
@@ -54,8 +53,12 @@ TEST_F(ContentLocatorTest, TheFirstExistingFolderInSearchOrderWins)
         fs::path Expected;
     };
     const fs::path installed = fs::path("prefix") / "share" / "quorl" / "content";
+    const fs::path games = fs::path("prefix") / "share" / "games" / "quorl" / "content";
     const Case cases[] = {
         {"installed beside the executable", {installed}, installed},
+        {"in Debian's place for a game's data", {games}, games},
+        {"the plain install's place before Debian's", {games, installed}, installed},
+        {"Debian's place before a tree above the executable", {games, "content"}, games},
         {"the working directory before the installed copy", {"work/content", installed}, "work/content"},
         {"the installed copy before a tree above the executable", {installed, "content"}, installed},
         {"a source tree above the executable", {"content"}, "content"},

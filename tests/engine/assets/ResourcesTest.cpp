@@ -3,7 +3,7 @@
 #include "engine/assets/ConfigAsset.h"
 #include "engine/assets/Prefab.h"
 #include "engine/assets/Resources.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 
 #include <gtest/gtest.h>
 

@@ -150,7 +150,7 @@ TEST_F(AssetBundleTest, UnloadWithOrWithoutTakenObjects)
 
 TEST_F(AssetBundleTest, LoadsFromFile)
 {
-    NetTest::TempFolder folder;
+    Engine::Testing::TempFolder folder;
     const auto bytes = SampleBundle();
     const auto file = folder.Write("icons.bundle", std::string(bytes.begin(), bytes.end()));
     auto opened = AssetBundle::LoadFromFile(file);

@@ -6,6 +6,7 @@
 #include "engine/bundle/BundleRequest.h"
 #include "engine/bundle/RawAssets.h"
 #include "engine/net/Reachability.h"
+#include "tests/engine/core/TempFolder.h"
 #include "tests/engine/net/NetTestSupport.h"
 
 using Engine::AssetBundleBuilder;
@@ -47,8 +48,8 @@ protected:
         return text ? text->Text() : "<no main asset>";
     }
 
-    NetTest::TempFolder served;
-    NetTest::TempFolder persistent;
+    Engine::Testing::TempFolder served;
+    Engine::Testing::TempFolder persistent;
     Tools::AssetServer server{served.Path()};
     BundleCache cache{persistent.Path() / "BundleCache"};
     const Hash128 v1 = Hash128::Compute(std::string_view("v1"));
@@ -191,7 +192,7 @@ TEST_F(BundleRequestTest, CacheWithoutFolderStillDownloads)
 
 TEST(BundleCache, StoreIsAtomicAndKeyedByAddressAndVersion)
 {
-    NetTest::TempFolder folder;
+    Engine::Testing::TempFolder folder;
     BundleCache cache{folder.Path()};
     const Hash128 v = Hash128::Compute(std::string_view("v"));
     const std::vector<std::uint8_t> data{1, 2, 3};
@@ -215,6 +216,87 @@ TEST(BundleCache, StoreIsAtomicAndKeyedByAddressAndVersion)
     cache.RemoveAll("http://a/x");
     EXPECT_FALSE(cache.IsCached("http://a/x", v));
     EXPECT_TRUE(cache.Clear());
+}
+
+} // namespace
+
+namespace
+{
+
+// A drip or a silent server ends a bundle download below the rate floor; a
+// slow but moving one above it arrives whole, however long it takes.
+TEST_F(BundleRequestTest, RateFloorEndsADripButNotASlowDownload)
+{
+    const std::string bundle = BundleText("stage", std::string(64 * 1024, 'x'));
+    served.Write("bundles/drip", bundle);
+    served.Write("bundles/moving", bundle);
+    served.Write("bundles/stall", bundle);
+    server.Drip("/bundles/drip", std::chrono::milliseconds(300));
+    server.Slow("/bundles/moving", 4096, std::chrono::milliseconds(20));
+    server.Stall("/bundles/stall");
+    BundleRequest::SetMinimumRate(2048, 1.f);
+    for (const char* path : {"/bundles/drip", "/bundles/stall"})
+    {
+        auto slow = Run(BundleRequest::Web(Url(path), v1, cache));
+        EXPECT_EQ(slow->Bundle(), nullptr) << path;
+        EXPECT_TRUE(slow->IsNetworkError()) << path;
+        EXPECT_THAT(slow->Error(), HasSubstr("Too slow: under 2048 bytes/s for 1 s")) << path;
+        EXPECT_THAT(slow->Error(), HasSubstr(Url(path)));
+    }
+    auto moving = Run(BundleRequest::Web(Url("/bundles/moving"), v1, cache));
+    EXPECT_EQ(moving->Error(), "");
+    EXPECT_NE(moving->Bundle(), nullptr);
+    BundleRequest::SetMinimumRate(BundleRequest::DefaultMinimumRate);
+}
+
+// Links planted in the cache are never followed: a linked cache folder or
+// address folder receives nothing and loses nothing, a linked address.txt
+// keeps its target, and the refusal says so.
+TEST(BundleCache, PlantedLinksAreRefused)
+{
+    namespace fs = std::filesystem;
+    Engine::Testing::TempFolder temp;
+    const fs::path elsewhere = temp.Path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    std::ofstream(elsewhere / "unrelated.bundle") << "someone else's";
+    std::ofstream(elsewhere / "notes.txt") << "keep me";
+    const std::vector<std::uint8_t> bytes{1, 2, 3, 4};
+    const Hash128 version = Hash128::Compute(std::string_view("v1"));
+    const std::string address = "http://example.invalid/bundles/stage";
+    const std::string addressHash = Hash128::Compute(address).ToString();
+
+    for (int where = 0; where < 3; ++where)
+    {
+        SCOPED_TRACE(where);
+        const fs::path folder = temp.Path() / ("cache" + std::to_string(where));
+        if (where == 0)
+            fs::create_directory_symlink(elsewhere, folder); // the cache folder itself
+        else
+        {
+            fs::create_directories(folder);
+            if (where == 1)
+                fs::create_directory_symlink(elsewhere, folder / addressHash); // one address's folder
+            else
+            {
+                fs::create_directories(folder / addressHash);
+                fs::create_symlink(elsewhere / "notes.txt", folder / addressHash / "address.txt");
+            }
+        }
+        BundleCache cache{folder};
+        const std::string problem = cache.Store(address, version, bytes);
+        EXPECT_THAT(problem, HasSubstr("symbolic link")) << problem;
+        if (where < 2)
+        {
+            EXPECT_FALSE(cache.IsCached(address, version));
+        }
+        cache.RemoveAll(address);
+        EXPECT_TRUE(fs::exists(elsewhere / "unrelated.bundle"));
+        std::ifstream notes(elsewhere / "notes.txt");
+        std::string kept;
+        std::getline(notes, kept);
+        EXPECT_EQ(kept, "keep me");
+        EXPECT_FALSE(fs::exists(elsewhere / (version.ToString() + ".bundle")));
+    }
 }
 
 } // namespace

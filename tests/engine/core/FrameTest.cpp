@@ -16,6 +16,29 @@ using EngineTest::CallLog;
 namespace
 {
 
+// Each fixed step knows its start time (steps so far × 0.02 s), whatever
+// frame time brought it: what timed input is applied against.
+TEST(Frame, FixedStepsKnowTheirStartTimeAtAnyFrameTime)
+{
+    for (const float frameTime : {1.f / 24.f, 1.f / 60.f, 1.f / 144.f, 0.02f})
+    {
+        Testing::FrameRunner runner(frameTime);
+        std::vector<double> starts;
+        const auto hook =
+            FrameHooks::Add(FramePhase::FixedUpdate, [&] { starts.push_back(Time::FixedTime()); });
+        while (Time::Now() < 0.5 - 1e-6)
+        {
+            runner.Step();
+            EXPECT_LE(Time::FixedTime(), Time::Now() + 1e-6) << frameTime;
+        }
+        FrameHooks::Remove(hook);
+        ASSERT_EQ(starts.size(), 25u) << frameTime;
+        for (std::size_t i = 0; i < starts.size(); ++i)
+            EXPECT_EQ(starts[i], static_cast<double>(i) * static_cast<double>(Time::FixedDeltaTime()))
+                << frameTime;
+    }
+}
+
 TEST(Frame, PhasesRunInTheDocumentedOrder)
 {
     Testing::FrameRunner runner(0.02f);

@@ -5,7 +5,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/testing/FrameRunner.h"
 

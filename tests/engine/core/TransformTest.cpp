@@ -2,6 +2,12 @@
 // Euler angles, LookAt and checked child access.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <set>
+#include <string>
+#include <vector>
+
 #include <glm/gtc/epsilon.hpp>
 
 #include "engine/core/GameObject.h"
@@ -67,6 +73,64 @@ TEST_F(TransformTest, VersionBumpsOnChangesOfSelfOrAncestor)
     auto parentVersion = parent->Version();
     child->SetLocalScale({3, 3, 3});
     EXPECT_EQ(parent->Version(), parentVersion);
+}
+
+// A child leaving counts as a change of the parent and every remaining
+// sibling subtree (the physics re-poses their colliders on it), and moving a
+// subtree to another parent never brings back a version it had before.
+TEST_F(TransformTest, VersionBumpsWhenAChildLeavesAndNeverRepeatsAcrossParents)
+{
+    child->SetParent(parent);
+    auto* sibling = GameObject::Create("Sibling")->GetTransform();
+    sibling->SetParent(parent);
+    auto* leaf = GameObject::Create("Leaf")->GetTransform();
+    leaf->SetParent(sibling);
+    auto* other = GameObject::Create("Other")->GetTransform();
+    const auto before = std::array{parent->Version(), sibling->Version(), leaf->Version(), other->Version()};
+    DestroyImmediate(child->GetGameObject());
+    EXPECT_GT(parent->Version(), before[0]);
+    EXPECT_GT(sibling->Version(), before[1]);
+    EXPECT_GT(leaf->Version(), before[2]);
+    EXPECT_EQ(other->Version(), before[3]);
+
+    std::set<std::uint64_t> seen{sibling->Version()};
+    std::set<std::uint64_t> seenLeaf{leaf->Version()};
+    for (int i = 0; i < 4; ++i)
+    {
+        sibling->SetParent(i % 2 == 0 ? other : parent);
+        EXPECT_TRUE(seen.insert(sibling->Version()).second) << "move " << i;
+        EXPECT_TRUE(seenLeaf.insert(leaf->Version()).second) << "move " << i;
+        auto* gone = GameObject::Create("Gone")->GetTransform();
+        gone->SetParent(i % 2 == 0 ? parent : other);
+        DestroyImmediate(gone->GetGameObject()); // raises the count of the chain left behind
+    }
+}
+
+// Children taken from the front, the back and the middle in any mix keep the
+// others in order.
+TEST_F(TransformTest, ChildOrderSurvivesRemovalsAtEitherEnd)
+{
+    std::vector<Transform*> kids;
+    for (int i = 0; i < 9; ++i)
+    {
+        kids.push_back(GameObject::Create("Kid" + std::to_string(i))->GetTransform());
+        kids.back()->SetParent(parent);
+    }
+    for (int i : {0, 8, 1, 4, 2, 7})
+    {
+        DestroyImmediate(kids[static_cast<std::size_t>(i)]->GetGameObject());
+        kids[static_cast<std::size_t>(i)] = nullptr;
+    }
+    kids.erase(std::remove(kids.begin(), kids.end(), nullptr), kids.end());
+    ASSERT_EQ(parent->ChildCount(), kids.size());
+    for (std::size_t i = 0; i < kids.size(); ++i)
+    {
+        EXPECT_EQ(parent->GetChild(i), kids[i]);
+        EXPECT_EQ(kids[i]->SiblingIndex(), i);
+    }
+    auto* late = GameObject::Create("Late")->GetTransform();
+    late->SetParent(parent);
+    EXPECT_EQ(parent->GetChild(kids.size()), late);
 }
 
 TEST_F(TransformTest, RefusesCyclesAndChecksChildIndex)

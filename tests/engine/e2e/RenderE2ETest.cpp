@@ -16,6 +16,8 @@
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
 
+#include "tests/engine/core/TempFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace
@@ -27,13 +29,19 @@ struct SampleRun
     std::string Output;
 };
 
+// The samples' working folder: one per test process, removed at its exit.
+const fs::path& WorkDir()
+{
+    static const Engine::Testing::TempFolder folder("render-e2e");
+    return folder.Path();
+}
+
 SampleRun RunSample(const std::string& args, const std::string& videoDriver = "")
 {
     std::string driver = videoDriver;
     if (driver.empty())
         driver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "offscreen";
-    fs::path dir = fs::temp_directory_path() / ("render_e2e_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const fs::path& dir = WorkDir();
     std::string log = (dir / "out.log").string();
     std::string cmd = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=" + driver + " SDL_AUDIODRIVER=dummy '" +
                       std::string(QUORL_BINARY_DIR) + "/tests/engine/e2e/render_sample' --data-dir '" +
@@ -44,11 +52,6 @@ SampleRun RunSample(const std::string& args, const std::string& videoDriver = ""
     std::ifstream in(log);
     r.Output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return r;
-}
-
-fs::path WorkDir()
-{
-    return fs::temp_directory_path() / ("render_e2e_" + std::to_string(::getpid()));
 }
 
 struct Image

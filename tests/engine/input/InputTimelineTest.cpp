@@ -66,6 +66,12 @@ TEST(InputTimelineTest, EntryShapesAreChecked)
          "t line 1: finger 0: \"phase\" may only be \"Ended\" or \"Canceled\""},
         {"{\"frames\": [{\"frame\": 1, \"touches\": [{\"position\": [0, 0]}]}]}",
          "t line 1: \"fingerId\" must be a whole number from 0 to 1000"},
+        {"{\"frames\": [{\"time\": 0.5, \"touches\": []},\n{\"frame\": 9, \"touches\": []}]}",
+         "t line 2: either every entry has a \"time\" or none has"},
+        {"{\"frames\": [{\"time\": 0.5, \"touches\": []},\n{\"time\": 0.5, \"touches\": []}]}",
+         "t line 2: time 0.5 comes after time 0.5; times must be increasing"},
+        {"{\"frames\": [{\"time\": -1, \"touches\": []}]}", "t line 1: \"time\" must be a number of seconds"},
+        {"{\"frames\": [{\"touches\": []}]}", "t line 1: each entry needs a \"frame\""},
     };
     for (const auto& c : cases)
     {

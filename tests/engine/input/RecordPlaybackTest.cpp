@@ -182,6 +182,15 @@ TEST(InputTimelineFormat, WrittenTimelinesReadBackUnchanged)
     const auto parsed = ParseInputTimeline(FormatInputTimeline(timeline), "written", error);
     ASSERT_TRUE(parsed) << error;
     EXPECT_EQ(*parsed, timeline);
+    // A timed timeline keeps its times to the bit.
+    InputTimeline timed = timeline;
+    timed.Frames[0].Time = 0.1;
+    timed.Frames[1].Time = 1.0 / 3.0;
+    timed.Frames[2].Time = 2.5;
+    const auto timedBack = ParseInputTimeline(FormatInputTimeline(timed), "written", error);
+    ASSERT_TRUE(timedBack) << error;
+    EXPECT_EQ(*timedBack, timed);
+    EXPECT_TRUE(timedBack->Timed());
     const auto empty = ParseInputTimeline(FormatInputTimeline({}), "written", error);
     ASSERT_TRUE(empty) << error;
     EXPECT_TRUE(empty->Frames.empty());

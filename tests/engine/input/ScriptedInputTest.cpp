@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include <SDL2/SDL_events.h>
 
@@ -140,6 +141,42 @@ TEST_F(ScriptedInputTest, DeviceTouchesAreInPixelsAndSynthesizedMouseIsSkipped)
     HandleSdlEvent(focus);
     runner.Step();
     EXPECT_EQ(Input::GetTouch(0).Phase, TouchPhase::Canceled);
+}
+
+// A timed timeline plays the same gesture at any frame rate: each entry in
+// the first frame at or after its time, its touches carrying that time, and
+// the finger's path between frames kept.
+TEST_F(ScriptedInputTest, ATimedTimelineGivesTheSameTouchTimesAtAnyFrameRate)
+{
+    for (const float frameTime : {1.f / 24.f, 1.f / 60.f, 1.f / 144.f})
+    {
+        Input::Reset();
+        Testing::FrameRunner rate(frameTime);
+        InputTimeline timeline;
+        const auto entry = [](double time, std::vector<TimelineTouch> touches) {
+            return TimelineFrame{0, std::move(touches), time};
+        };
+        timeline.Frames = {entry(0.1, {{0, {200.f, 600.f}}}), entry(0.13, {{0, {200.f, 560.f}}}),
+                           entry(0.16, {{0, {200.f, 520.f}}}), entry(0.2, {})};
+        Input::UseTimeline(timeline);
+        std::optional<Touch> lifted;
+        std::optional<glm::vec2> before;
+        while (!lifted && Time::Now() < 1.0)
+        {
+            rate.Step(1);
+            for (const Touch& t : Input::Touches())
+                if (t.Phase == TouchPhase::Ended)
+                {
+                    lifted = t;
+                    before = Input::TouchPositionAt(t.FingerId, 0.2 - 1.0 / 60.0);
+                }
+        }
+        ASSERT_TRUE(lifted) << frameTime;
+        EXPECT_EQ(lifted->Time, 0.2) << frameTime;
+        EXPECT_EQ(lifted->Position, glm::vec2(200.f, 520.f)) << frameTime;
+        EXPECT_EQ(before, glm::vec2(200.f, 520.f)) << frameTime;
+        EXPECT_EQ(Input::TouchPositionAt(lifted->FingerId, 0.15), glm::vec2(200.f, 560.f)) << frameTime;
+    }
 }
 
 TEST_F(ScriptedInputTest, ATimelineReplacesDeviceTouches)

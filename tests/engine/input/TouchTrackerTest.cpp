@@ -106,3 +106,50 @@ TEST(TouchTrackerTest, MouseButtonsAreDownHeldAndUpPerFrame)
 
 } // namespace
 } // namespace Engine::InputDetail
+
+namespace Engine::InputDetail
+{
+namespace
+{
+
+// Several events between two frames keep their own times, so the path of a
+// finger is known between frames (what a slow frame rate would otherwise lose).
+TEST(TouchTrackerTest, TimedEventsKeepTheirTimesAndThePathBetweenFrames)
+{
+    TouchTracker t;
+    t.NextFrame(0.10);
+    t.FingerDown(1, {100.f, 500.f}, 0.12);
+    t.FingerMove(1, {100.f, 450.f}, 0.14);
+    t.FingerMove(1, {100.f, 400.f}, 0.16);
+    t.NextFrame(0.2);
+    ASSERT_EQ(t.Touches().size(), 1u);
+    EXPECT_EQ(t.Touches()[0].Time, 0.16);
+    t.FingerUp(1, {100.f, 390.f}, 0.215);
+    t.FingerMove(2, {0.f, 0.f}, 0.3); // an unknown finger changes nothing
+    t.NextFrame(0.25);
+    ASSERT_EQ(t.Touches()[0].Phase, TouchPhase::Ended);
+    EXPECT_EQ(t.Touches()[0].Time, 0.215);
+
+    struct Case
+    {
+        double time;
+        glm::vec2 at;
+    } cases[] = {{0.0, {100.f, 500.f}},  {0.12, {100.f, 500.f}}, {0.139, {100.f, 500.f}},
+                 {0.14, {100.f, 450.f}}, {0.2, {100.f, 400.f}},  {0.3, {100.f, 390.f}}};
+    for (const Case& c : cases)
+        EXPECT_EQ(t.PositionAt(t.Touches()[0].FingerId, c.time), c.at) << c.time;
+    EXPECT_FALSE(t.PositionAt(7, 0.2).has_value());
+
+    // Events without a time, or stamped outside the frame, take the frame's time or its bounds.
+    t.NextFrame(0.3);
+    t.FingerDown(3, {1.f, 1.f});
+    t.FingerMove(3, {2.f, 2.f}, 0.1); // before the previous frame
+    t.NextFrame(0.35);
+    EXPECT_EQ(t.Touches()[0].Time, 0.35);
+    t.FingerMove(3, {3.f, 3.f}, 9.0); // after this frame
+    t.NextFrame(0.4);
+    EXPECT_EQ(t.Touches()[0].Time, 0.4);
+}
+
+} // namespace
+} // namespace Engine::InputDetail

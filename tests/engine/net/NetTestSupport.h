@@ -1,46 +1,16 @@
 #pragma once
-// Shared pieces of the network tests: a served temp folder and a frame pump.
+// Shared pieces of the network tests: a frame pump and test bytes (their
+// folders are Engine::Testing::TempFolder).
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <random>
 #include <string>
 
 #include "engine/net/WebRequest.h"
+#include "tests/engine/core/TempFolder.h"
 #include "tools/assetserver/AssetServer.h"
 
 namespace NetTest
 {
-
-// A fresh folder below the system temp folder, removed with the object.
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::random_device rd;
-        path = std::filesystem::temp_directory_path() /
-               ("quorl-net-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    const std::filesystem::path& Path() const { return path; }
-    std::filesystem::path Write(const std::string& name, const std::string& content) const
-    {
-        const auto file = path / name;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << content;
-        return file;
-    }
-
-private:
-    std::filesystem::path path;
-};
 
 inline std::string PatternBytes(std::size_t size)
 {

@@ -24,7 +24,7 @@ protected:
     }
     std::string Url(const std::string& path) const { return server.BaseUrl() + path; }
 
-    NetTest::TempFolder folder;
+    Engine::Testing::TempFolder folder;
     Tools::AssetServer server{folder.Path()};
     std::string big;
 };
@@ -141,6 +141,24 @@ TEST_F(WebRequestTest, StalledAnswerEndsByTimeOut)
     EXPECT_LT(request->DownloadProgress(), 1.f);
 }
 
+// The test server's stalled answers end when their clients give up, so a run
+// that aborts many of them leaves no worker asleep behind it.
+TEST_F(WebRequestTest, StalledAnswersEndWhenTheirClientsAbort)
+{
+    server.Stall("/big.bin");
+    std::vector<std::shared_ptr<WebRequest>> requests;
+    for (int i = 0; i < 6; ++i)
+    {
+        requests.push_back(WebRequest::Get(Url("/big.bin")));
+        requests.back()->Send();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return server.StalledCount() == 6; }));
+    for (auto& request : requests)
+        request->Abort();
+    EXPECT_TRUE(PumpUntil([&] { return server.StalledCount() == 0; }))
+        << server.StalledCount() << " still held";
+}
+
 TEST_F(WebRequestTest, StalledAnswerKeepsFramesRunningUntilAborted)
 {
     server.Stall("/big.bin");
@@ -176,6 +194,61 @@ TEST_F(WebRequestTest, DroppedConnectionIsATransportError)
         EXPECT_TRUE(request->IsNetworkError());
         EXPECT_LE(request->Body().size(), after);
         EXPECT_LT(request->DownloadProgress(), 1.f);
+    }
+}
+
+// Each hostile peer ends the transfer with an error that says what happened,
+// with the address, in bounded time and memory; a slow but moving download
+// above the minimum rate is never cut.
+TEST_F(WebRequestTest, HostilePeersEndAsWhatTheyAre)
+{
+    int closedPort = 0;
+    {
+        Tools::AssetServer gone{folder.Path()};
+        closedPort = gone.Start();
+    }
+    server.Stall("/stall.bin");
+    server.Drip("/drip.bin", std::chrono::milliseconds(400));
+    server.Drop("/closed.bin", 5000);
+    server.Huge("/huge.bin", 200ull * 1024 * 1024);
+    server.Endless("/endless.bin");
+    server.Slow("/moving.bin", 16 * 1024, std::chrono::milliseconds(15));
+    for (const char* name : {"stall.bin", "drip.bin", "closed.bin", "moving.bin"})
+        folder.Write(name, big);
+    struct Case
+    {
+        std::string url;
+        float timeout;
+        std::size_t minimumRate;
+        const char* error; // empty: the transfer succeeds
+    };
+    const Case cases[] = {
+        {Url("/stall.bin"), 0.3f, 0, "Transfer timed out after 0.3 s with 0 of 204800 bytes from "},
+        {Url("/drip.bin"), 0.f, 1000, "Too slow: under 1000 bytes/s for 1 s, after "},
+        {Url("/closed.bin"), 0.f, 0, "Connection closed by the server after 5000 of 204800 bytes from "},
+        {"http://127.0.0.1:" + std::to_string(closedPort) + "/x", 0.f, 0, "Connection refused by "},
+        {Url("/huge.bin"), 0.f, 0, "is larger than the limit of 1048576 bytes"},
+        {Url("/endless.bin"), 0.f, 0, "is larger than the limit of 1048576 bytes"},
+        {Url("/moving.bin"), 0.f, 1000, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.url);
+        auto request = WebRequest::Get(c.url);
+        request->SetTimeout(c.timeout);
+        request->SetMinimumRate(c.minimumRate, 1.f);
+        request->SetMaxBodySize(1024 * 1024);
+        request->Send();
+        ASSERT_TRUE(PumpUntilDone(*request));
+        if (*c.error == '\0')
+        {
+            EXPECT_EQ(request->Error(), "");
+            EXPECT_EQ(request->Text(), big);
+            continue;
+        }
+        EXPECT_THAT(request->Error(), HasSubstr(c.error));
+        EXPECT_THAT(request->Error(), HasSubstr(c.url));
+        EXPECT_LE(request->Body().size(), 1024u * 1024u);
     }
 }
 
@@ -321,7 +394,7 @@ TEST_F(WebRequestTest, RedirectsAreFollowedButNeverToLocalFiles)
 TEST_F(WebRequestTest, KeysAndBodiesKeepToTheirOriginAndAreNeverDroppedByARedirect)
 {
     // A second server on another port is another origin.
-    NetTest::TempFolder otherFolder;
+    Engine::Testing::TempFolder otherFolder;
     otherFolder.Write("hello.txt", "elsewhere");
     Tools::AssetServer other{otherFolder.Path()};
     other.Start();

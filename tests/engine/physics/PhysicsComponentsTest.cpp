@@ -6,7 +6,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/FieldVisitor.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "engine/physics/PhysicsModule.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
 
@@ -49,6 +49,41 @@ TEST_F(PhysicsComponentsTest, ImpulseAlongZMovesTheBallForward)
     EXPECT_GT(p.z, 2.f);
     EXPECT_NEAR(p.x, 0.f, 1e-3f);
     EXPECT_NEAR(p.y, 0.5f, 1e-2f);
+}
+
+// Rolling resistance: a ball rolling on a surface with it slows down and
+// stops within a few seconds; on a free-rolling surface it keeps going. The
+// larger of the two surfaces' values counts.
+TEST_F(PhysicsComponentsTest, RollingResistanceBringsARollingBallToRest)
+{
+    struct Case
+    {
+        float ground;
+        float ball;
+        bool stops;
+    } cases[] = {{0.f, 0.f, false}, {0.03f, 0.f, true}, {0.f, 0.03f, true}};
+    for (const Case& c : cases)
+    {
+        Testing::FrameRunner fresh{World::FixedStep};
+        GameObject* ground = Ground();
+        PhysicsMaterial turf;
+        turf.RollingFriction = c.ground;
+        ground->GetComponent<BoxCollider>()->SetMaterial(turf);
+        GameObject* ball = Ball("Ball", {0.f, 0.25f, 0.f}, 0.25f);
+        PhysicsMaterial skin;
+        skin.RollingFriction = c.ball;
+        ball->GetComponent<SphereCollider>()->SetMaterial(skin);
+        auto* rb = ball->GetComponent<Rigidbody>();
+        Steps(fresh, 5);
+        rb->AddForce({0.f, 0.f, 2.f}, ForceMode::Impulse);
+        Steps(fresh, 200); // 4 s
+        const float speed = glm::length(rb->Velocity());
+        if (c.stops)
+            EXPECT_LT(speed, 0.05f) << c.ground << " / " << c.ball;
+        else
+            EXPECT_GT(speed, 0.5f) << c.ground << " / " << c.ball;
+        EXPECT_GT(ball->GetTransform()->Position().z, 0.5f);
+    }
 }
 
 // A continuous push every step, with the horizontal speed capped as the

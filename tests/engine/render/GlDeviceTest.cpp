@@ -1,4 +1,10 @@
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
 #include <string_view>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -9,13 +15,21 @@
 #include "engine/render/Mesh.h"
 #include "engine/window/Window.h"
 
-TEST(GlDevice, DrawsAMeshOverTheClearColourAndReadsItBack)
+// A window on SDL's offscreen driver with the GL device in place.
+std::unique_ptr<Engine::Window> OpenGlWindow(std::string& error)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::string error;
     auto window = Engine::Window::Open({}, &error);
+    if (window)
+        Engine::Graphics::SetDevice(Engine::MakeGlDevice());
+    return window;
+}
+
+TEST(GlDevice, DrawsAMeshOverTheClearColourAndReadsItBack)
+{
+    std::string error;
+    auto window = OpenGlWindow(error);
     ASSERT_TRUE(window) << error;
-    Engine::Graphics::SetDevice(Engine::MakeGlDevice());
     auto& d = Engine::Graphics::Device();
     // The driver's renderer string, taken when the device was made.
     EXPECT_FALSE(d.RendererName().empty());
@@ -69,5 +83,81 @@ TEST(GlDevice, FontGlyphsAreRasterisedOnlyForADrawingDevice)
     font->AtlasHandle(); // uploads only the changed rows
     EXPECT_EQ(font->PendingGlyphCount(), 0u);
     font.reset(); // frees its texture on the live device
+    Engine::Graphics::SetDevice(nullptr);
+}
+
+// A frame that draws exactly what the frame before drew is only presented
+// again, with the same pixels; any change of a draw, of a texture or a
+// picture drawn into by other means draws it anew.
+TEST(GlDevice, AFrameLikeTheLastIsPresentedAgainAndAnyChangeDrawsAnew)
+{
+    std::string error;
+    auto window = OpenGlWindow(error);
+    ASSERT_TRUE(window) << error;
+    auto& d = Engine::Graphics::Device();
+    if (d.Samples() == 0)
+    {
+        Engine::Graphics::SetDevice(nullptr);
+        GTEST_SKIP() << "frames are kept only in the multisampled target, which this driver refused";
+    }
+    const auto size = window->DrawableSize();
+    const auto mesh = d.CreateMesh(Engine::Primitive(Engine::PrimitiveType::Sphere));
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    const auto texture = d.CreateTexture(1, 1, white, false, false);
+    struct Frame
+    {
+        const char* what;
+        glm::vec4 color;
+        bool changeTexture = false;
+        bool drawnOverByOthers = false; // after the frame's draws, before its end
+        bool reused;
+    };
+    const Frame frames[] = {
+        {"first", {1, 0, 0, 1}, false, false, false},
+        {"the same", {1, 0, 0, 1}, false, false, true},
+        {"the same again", {1, 0, 0, 1}, false, false, true},
+        {"another colour", {0, 1, 0, 1}, false, false, false},
+        {"a texture changed between", {0, 1, 0, 1}, true, false, false},
+        {"drawn over by others", {0, 1, 0, 1}, false, true, false},
+        {"after others drew over the last", {0, 1, 0, 1}, false, false, false},
+    };
+    for (const Frame& f : frames)
+    {
+        if (f.changeTexture)
+            d.UpdateTexture(texture, 0, 0, 1, 1, white);
+        const std::uint64_t before = d.ReusedFrames();
+        d.BeginFrame(size.x, size.y);
+        const glm::vec4 blue{0, 0, 1, 1};
+        d.SetViewport(0, 0, size.x, size.y);
+        d.Clear(&blue, true);
+        Engine::MeshDraw draw;
+        draw.Mesh = mesh;
+        draw.Texture = texture;
+        draw.BaseColor = f.color;
+        draw.Unlit = true;
+        draw.ViewProjection = glm::ortho(-1.f, 1.f, -1.f, 1.f, -5.f, 5.f);
+        d.Draw(draw);
+        EXPECT_EQ(d.Stats().DrawCalls, 1) << f.what;
+        if (f.drawnOverByOthers)
+        {
+            d.Flush();
+            glClearColor(1.f, 1.f, 0.f, 1.f); // another drawer's whole-frame yellow
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> px;
+        ASSERT_TRUE(d.ReadPixels(w, h, px)) << f.what;
+        EXPECT_EQ(d.ReusedFrames() - before, f.reused ? 1u : 0u) << f.what;
+        const std::uint8_t* centre = &px[(static_cast<std::size_t>(h / 2) * w + w / 2) * 4];
+        const std::uint8_t* corner = &px[(static_cast<std::size_t>(2) * w + 2) * 4];
+        if (f.drawnOverByOthers)
+            EXPECT_EQ(centre[2], 0) << f.what << ": the other drawer's yellow";
+        else
+        {
+            EXPECT_EQ(centre[0], f.color.r * 255) << f.what;
+            EXPECT_EQ(centre[1], f.color.g * 255) << f.what;
+            EXPECT_EQ(corner[2], 255) << f.what;
+        }
+    }
     Engine::Graphics::SetDevice(nullptr);
 }

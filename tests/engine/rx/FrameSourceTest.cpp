@@ -11,7 +11,7 @@
 #include "Recorder.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/FrameRunner.h"
 #include "engine/rx/FrameSources.h"

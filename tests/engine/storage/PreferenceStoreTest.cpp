@@ -1,6 +1,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/SqliteDatabase.h"
 #include "engine/storage/StoreRecovery.h"
+#include "tests/engine/core/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +28,10 @@ class PreferenceStoreTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder =
-            fs::temp_directory_path() / ("prefs-test-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
+        folder = temp.Path() / "prefs"; // made by the store
         file = PreferenceStore::FileInFolder(folder);
     }
-    void TearDown() override { fs::remove_all(folder); }
-
+    Engine::Testing::TempFolder temp{"prefs-test"};
     fs::path folder;
     fs::path file;
 };

@@ -6,10 +6,13 @@
 #include <memory>
 #include <string>
 
+#include <functional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "qn/assetbundle/CustomAssetBundleManifest.h"
+#include "tests/engine/core/TempFolder.h"
 #include "tests/engine/net/NetTestSupport.h"
 #include "tools/assetserver/AssetServer.h"
 
@@ -49,7 +52,7 @@ const std::string Sources = std::string(QUORL_TEST_DATA_DIR) + "/assetbundle/src
 
 TEST(BundleToolTest, BuildInspectAndFetchTheSampleBundles)
 {
-    NetTest::TempFolder served, cache;
+    Engine::Testing::TempFolder served, cache;
     const auto out = served.Path() / "bundles" / "1.0";
     const ToolRun build = Qn("bundle build " + Sources + " " + out.string());
     ASSERT_EQ(build.status, 0) << build.output;
@@ -87,17 +90,21 @@ TEST(BundleToolTest, BuildInspectAndFetchTheSampleBundles)
 
 TEST(BundleToolTest, BadSourcesAndManifestsAreRefusedWithTheReason)
 {
-    NetTest::TempFolder src, out;
+    // The output folder sits in a folder of the test's own, so an escape shows
+    // there and nothing else can put files beside it.
+    Engine::Testing::TempFolder src, work;
+    const std::filesystem::path out = work.Path() / "out";
+    std::filesystem::create_directories(out);
     src.Write("a/a.txt", "a");
     src.Write("a/bundle.deps", "b\n");
     src.Write("b/b.txt", "b");
     src.Write("b/bundle.deps", "a\n");
-    const ToolRun cycle = Qn("bundle build " + src.Path().string() + " " + out.Path().string());
+    const ToolRun cycle = Qn("bundle build " + src.Path().string() + " " + out.string());
     EXPECT_NE(cycle.status, 0);
     EXPECT_THAT(cycle.output, HasSubstr("cycle: a -> b -> a"));
 
     src.Write("b/bundle.deps", "nowhere\n");
-    const ToolRun unknown = Qn("bundle build " + src.Path().string() + " " + out.Path().string());
+    const ToolRun unknown = Qn("bundle build " + src.Path().string() + " " + out.string());
     EXPECT_THAT(unknown.output, HasSubstr("depends on \"nowhere\""));
 
     // Options that become part of an output path stay one file-name part.
@@ -111,14 +118,13 @@ TEST(BundleToolTest, BadSourcesAndManifestsAreRefusedWithTheReason)
     };
     for (const auto& [option, name] : escapes)
     {
-        const ToolRun escape =
-            Qn("bundle build " + src.Path().string() + " " + out.Path().string() + " " + option);
+        const ToolRun escape = Qn("bundle build " + src.Path().string() + " " + out.string() + " " + option);
         EXPECT_NE(escape.status, 0) << option;
         EXPECT_THAT(escape.output, HasSubstr("(" + name + ")")) << option;
         EXPECT_THAT(escape.output, HasSubstr("it becomes part of a file name")) << option;
     }
-    EXPECT_FALSE(std::filesystem::exists(out.Path().parent_path() / "x"));
-    EXPECT_FALSE(std::filesystem::exists(out.Path().parent_path() / "escape"));
+    EXPECT_FALSE(std::filesystem::exists(out.parent_path() / "x"));
+    EXPECT_FALSE(std::filesystem::exists(out.parent_path() / "escape"));
 
     const auto junk = src.Write("junk", "not a manifest");
     const ToolRun inspect = Qn("bundle inspect " + junk.string());
@@ -128,7 +134,7 @@ TEST(BundleToolTest, BadSourcesAndManifestsAreRefusedWithTheReason)
 
 TEST(BundleToolTest, FetchOfABundleWithCyclicDependenciesEndsNamingTheCycle)
 {
-    NetTest::TempFolder served, cache;
+    Engine::Testing::TempFolder served, cache;
     QN::AssetBundle::CustomAssetBundleManifest manifest;
     const std::vector<std::pair<std::string, std::vector<std::string>>> entries = {
         {"e", {"root"}}, {"root", {"a"}}, {"a", {"b"}}, {"b", {"c"}},
@@ -154,7 +160,7 @@ TEST(BundleToolTest, FetchOfABundleWithCyclicDependenciesEndsNamingTheCycle)
 
 TEST(BundleToolTest, NamesAreLowerCasedByUnicodeAndMustBeUtf8)
 {
-    NetTest::TempFolder src, served, cache;
+    Engine::Testing::TempFolder src, served, cache;
     src.Write("Ünï/Ça/ca.txt", "ça");
     src.Write("Ünï/Top/top.txt", "top");
     src.Write("Ünï/Top/bundle.deps", "ÜNÏ/ÇA\n");
@@ -172,7 +178,7 @@ TEST(BundleToolTest, NamesAreLowerCasedByUnicodeAndMustBeUtf8)
     ASSERT_EQ(fetch.status, 0) << fetch.output;
     EXPECT_THAT(fetch.output, HasSubstr("needs: ünï/ça"));
 
-    NetTest::TempFolder bad;
+    Engine::Testing::TempFolder bad;
     bad.Write("caf\xe9/a.txt", "Latin-1 folder name");
     const ToolRun refused = Qn("bundle build " + bad.Path().string() + " " + out.string());
     EXPECT_NE(refused.status, 0);
@@ -182,7 +188,7 @@ TEST(BundleToolTest, NamesAreLowerCasedByUnicodeAndMustBeUtf8)
 
 TEST(BundleToolTest, AStalledManifestEndsTheFetchAtTheStallLimitOrTheOverallLimit)
 {
-    NetTest::TempFolder served, cache;
+    Engine::Testing::TempFolder served, cache;
     const ToolRun build = Qn("bundle build " + Sources + " " + (served.Path() / "bundles" / "1.0").string());
     ASSERT_EQ(build.status, 0) << build.output;
     Tools::AssetServer server(served.Path());
@@ -200,10 +206,54 @@ TEST(BundleToolTest, AStalledManifestEndsTheFetchAtTheStallLimitOrTheOverallLimi
     EXPECT_THAT(limited.output, HasSubstr("gave up after 0.4 seconds (--limit)"));
 }
 
+// A hostile server behind one bundle: the fetch ends in bounded time and
+// says what happened with the address, and which bundle it was.
+TEST(BundleToolTest, HostileBundleServersAreReportedAsWhatTheyAre)
+{
+    Engine::Testing::TempFolder served;
+    const ToolRun build = Qn("bundle build " + Sources + " " + (served.Path() / "bundles" / "1.0").string());
+    ASSERT_EQ(build.status, 0) << build.output;
+    Tools::AssetServer server(served.Path());
+    server.Start();
+    const std::string bundle = "/bundles/1.0/Linux/shared/fonts";
+    struct Case
+    {
+        std::function<void()> arrange;
+        std::string options;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {[&] { server.Drop(bundle, 10); }, "", "Connection closed by the server after 10 of "},
+        {[&] { server.Drip(bundle, std::chrono::milliseconds(200)); }, " --min-rate 1000000",
+         "Too slow: under 1000000 bytes/s for 10 s"},
+        {[&] { server.Fail(bundle, 404); }, "", "HTTP 404 from " + server.BaseUrl() + bundle},
+        {[&]
+         {
+             server.SetBehaviour(bundle, {.What = Tools::AssetServer::Behaviour::Kind::Status,
+                                          .StatusCode = 302,
+                                          .ExtraHeaders = {{"Location", "file:///etc/passwd"}}});
+         },
+         "", "file"},
+        {[&] { server.Huge(bundle, 20u * 1024 * 1024); }, "", "not a readable bundle archive"},
+    };
+    for (const auto& c : cases)
+    {
+        Engine::Testing::TempFolder cache;
+        c.arrange();
+        const ToolRun fetch = Qn("bundle fetch " + server.BaseUrl() + "/bundles/1.0/Linux ui/title --cache " +
+                                 cache.Path().string() + " --timeout 30" + c.options);
+        server.ClearBehaviour(bundle);
+        EXPECT_NE(fetch.status, 0) << c.expected;
+        EXPECT_THAT(fetch.output, HasSubstr(c.expected)) << fetch.output;
+        EXPECT_THAT(fetch.output, HasSubstr(": shared/fonts")) << fetch.output;
+        EXPECT_THAT(fetch.output, HasSubstr(server.BaseUrl() + bundle)) << fetch.output;
+    }
+}
+
 // Progress shows only on a terminal (here a pseudo-terminal made by script(1)) and not with --quiet.
 TEST(BundleToolTest, ProgressShowsOnATerminalUnlessQuiet)
 {
-    NetTest::TempFolder served, cache;
+    Engine::Testing::TempFolder served, cache;
     const auto out = served.Path() / "bundles" / "1.0";
     const auto onTerminal = [](const std::string& arguments)
     { return Shell("script -qec '" + QnPath + " " + arguments + "' /dev/null"); };
@@ -218,7 +268,7 @@ TEST(BundleToolTest, ProgressShowsOnATerminalUnlessQuiet)
     Tools::AssetServer server(served.Path());
     server.Start();
     const std::string fetch = "bundle fetch " + server.BaseUrl() + "/bundles/1.0/Linux ui/title --cache ";
-    NetTest::TempFolder quietCache;
+    Engine::Testing::TempFolder quietCache;
     const ToolRun fetched = onTerminal(fetch + cache.Path().string());
     ASSERT_EQ(fetched.status, 0) << fetched.output;
     EXPECT_THAT(fetched.output, HasSubstr("fetching ui/title ["));

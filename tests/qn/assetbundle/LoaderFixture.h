@@ -125,8 +125,8 @@ protected:
         return nullptr;
     }
 
-    NetTest::TempFolder served;
-    NetTest::TempFolder persistent;
+    Engine::Testing::TempFolder served;
+    Engine::Testing::TempFolder persistent;
     Tools::AssetServer server{served.Path()};
     Engine::Testing::FrameRunner runner{0.01f};
     QN::Tool::Bundle::BuildResult built;

@@ -291,7 +291,7 @@ TEST_F(LoaderTest, AlreadyDownloadedAfterADownloadAndNotAfterAVersionChange)
     EXPECT_EQ(server.Requests().size(), 0u);
 
     // New content of ui/title: a new hash in a new manifest, so the cached file no longer counts.
-    NetTest::TempFolder changed;
+    Engine::Testing::TempFolder changed;
     std::filesystem::copy(SampleSources(), changed.Path(), std::filesystem::copy_options::recursive);
     std::ofstream(changed.Path() / "ui/title/title.txt", std::ios::trunc) << "PRESS START\n";
     QN::Tool::Bundle::BuildBundles(changed.Path(), served.Path() / Folder / Version);

@@ -69,7 +69,7 @@ Raw OneEntry(std::int32_t count, std::int32_t dependencyIndex, const std::string
 
 TEST(CustomAssetBundleManifestTest, SavedFileReadsBackEqualWithFileNameHashes)
 {
-    NetTest::TempFolder folder;
+    Engine::Testing::TempFolder folder;
     const auto file = folder.Path() / "CustomLinuxManifest";
     const CustomAssetBundleManifest written = Sample();
     written.Save(file.string());
@@ -163,6 +163,33 @@ TEST(CustomAssetBundleManifestTest, AllDependenciesComeBeforeTheirDependents)
     EXPECT_THAT(m.GetAllDependencies("chain"), ElementsAre("c", "b")); // the missing one is left out
     EXPECT_THAT(m.GetAllDependencies("lonely"), IsEmpty());
     EXPECT_THAT(m.GetAllDependencies("absent"), IsEmpty());
+}
+
+// A read manifest walks the positions it read, and those must lead where a
+// lookup of each dependency's name leads: a name with capitals (ASCII or not)
+// to its lower-case form's entry, or nowhere.
+TEST(CustomAssetBundleManifestTest, ReadPositionsLeadWhereNameLookupsLead)
+{
+    CustomAssetBundleManifest m;
+    m.Add("caps", {"leaf"}, H("1"), 1, false);
+    m.Add("Caps", {"other"}, H("2"), 1, false); // stored with capitals: a lookup finds "caps"
+    m.Add("leaf", {}, H("3"), 1, false);
+    m.Add("other", {}, H("4"), 1, false);
+    m.Add("\xc3\x9c"
+          "ber",
+          {"other"}, H("5"), 1, false); // "Über": its lower form is absent
+    m.Add("NoLower", {}, H("6"), 1, false);
+    m.Add("root",
+          {"Caps",
+           "\xc3\x9c"
+           "ber",
+           "NoLower", "leaf"},
+          H("7"), 1, false);
+    const CustomAssetBundleManifest read(m.Serialize());
+    for (const char* start : {"root", "caps", "Caps", "other"})
+        EXPECT_EQ(read.GetAllDependencies(start), m.GetAllDependencies(start)) << start;
+    EXPECT_THAT(read.GetAllDependencies("root"), ElementsAre("leaf", "caps"));
+    EXPECT_EQ(read.FindCycle(), m.FindCycle());
 }
 
 // Enough entries for the name index to grow several times while filling, and

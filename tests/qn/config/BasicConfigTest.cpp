@@ -9,8 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/Resources.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "qn/config/BasicConfig.h"
+#include "tests/engine/core/TempFolder.h"
 
 namespace
 {
@@ -22,7 +23,7 @@ class BasicConfigTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = fs::temp_directory_path() / ("qn-config-" + std::to_string(::getpid()));
+        folder = temp.Path();
         fs::create_directories(folder / "Resources");
         Engine::Resources::SetContentDirectory(folder);
         ::unsetenv(QN::BasicConfig::EncryptHashKeyVariable);
@@ -33,14 +34,14 @@ protected:
         Engine::Resources::SetContentDirectory(QUORL_CONTENT_DIR);
         ::unsetenv(QN::BasicConfig::EncryptHashKeyVariable);
         QN::BasicConfig::SetInstance(nullptr);
-        fs::remove_all(folder);
     }
     void WriteResource(const std::string& text)
     {
         std::ofstream(folder / "Resources" / "QN.Basic.Config.json") << text;
         Engine::Resources::ClearCache();
     }
-    fs::path folder;
+    Engine::Testing::TempFolder temp{"qn-config"};
+    fs::path folder; // temp's
 };
 
 TEST_F(BasicConfigTest, ReadsEveryFieldOfTheResource)

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/LogSink.h"
 #include "qn/core/BaseDisposable.h"
 #include "qn/core/PackerObject.h"
 #include "qn/core/SingletonClass.h"
 #include "qn/core/TypeName.h"
-#include "engine/core/Log.h"
 
 namespace
 {

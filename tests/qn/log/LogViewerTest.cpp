@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "qn/log/LogViewer.h"
 #include "qn/log/QNDebug.h"
 #include "tests/qn/log/DebugModeFixture.h"
@@ -83,6 +86,37 @@ TEST_F(LogViewerTest, CloseHidesAndASwipeOpensAgain)
     viewer->StepSwipe(false, true, 10, 800);
     viewer->StepSwipe(false, true, 790, 800);
     EXPECT_TRUE(viewer->IsShowLog());
+}
+
+// A finger swiping from the left edge to the right one opens the viewer (a
+// scripted touch timeline, as --input gives, with no mouse at all), and the
+// game sees that finger cancelled, never lifted: the swipe fires no shot.
+TEST_F(LogViewerTest, AFingerSwipeOpensTheViewerAndIsNotTheGamesTouch)
+{
+    Engine::Input::Reset();
+    Engine::Input::SetScreenSize({800, 600});
+    const std::int64_t frame = Engine::Time::FrameCount();
+    Engine::InputTimeline timeline;
+    timeline.Frames = {
+        {frame + 2, {{.FingerId = 0, .Position = {20.f, 300.f}}}},
+        {frame + 3, {{.FingerId = 0, .Position = {300.f, 300.f}}}},
+        {frame + 4, {{.FingerId = 0, .Position = {780.f, 300.f}}}},
+        {frame + 6, {}},
+    };
+    Engine::Input::UseTimeline(timeline);
+    std::vector<Engine::TouchPhase> gameSaw;
+    for (int i = 0; i < 8; ++i)
+    {
+        runner.Step(1);
+        for (const Engine::Touch& touch : Engine::Input::Touches())
+            gameSaw.push_back(touch.Phase);
+    }
+    EXPECT_TRUE(viewer->IsShowLog());
+    ASSERT_FALSE(gameSaw.empty());
+    EXPECT_EQ(gameSaw.back(), Engine::TouchPhase::Canceled);
+    EXPECT_EQ(std::count(gameSaw.begin(), gameSaw.end(), Engine::TouchPhase::Ended), 0);
+    Engine::Input::ClearTimeline();
+    Engine::Input::Reset();
 }
 
 TEST_F(LogViewerTest, BasicLogBecomesTheShownLog)

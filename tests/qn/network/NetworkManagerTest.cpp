@@ -10,6 +10,8 @@
 #include "engine/net/WebRequest.h"
 #include "qn/network/Commands.h"
 #include "qn/network/WirePrimitives.h"
+#include "tests/engine/core/TempFolder.h"
+#include "tests/engine/net/NetTestSupport.h"
 #include "tests/qn/network/NetworkFixture.h"
 #include "tools/gameserver/GameServer.h"
 
@@ -260,6 +262,67 @@ TEST_F(NetworkManagerTest, ServerWarningNumberIsRetriedThenGoesToTheWarningHandl
     EXPECT_EQ(server->Requests().size(), 2u);
 }
 
+// Transport-level hostile peers answering the API: a huge or an endless reply
+// is refused while it arrives, near the decoded limit, and a close mid-body
+// is reported as the transport's failure; each as a retried WWW warning.
+TEST_F(NetworkManagerTest, HostileRepliesEndAsTheTransportFailureTheyAre)
+{
+    Engine::Testing::TempFolder served;
+    Tools::AssetServer peers{served.Path()};
+    peers.Start();
+    peers.Huge("/huge/gate/open/", 200ull * 1024 * 1024);
+    peers.Endless("/endless/gate/open/");
+    peers.Drop("/closed/gate/open/", 100);
+    peers.SetBehaviour("/redirect/gate/open/",
+                       {.What = Tools::AssetServer::Behaviour::Kind::Status,
+                        .StatusCode = 307,
+                        .ExtraHeaders = {{"Location", "http://127.0.0.2:9/gate/open/"}}});
+    const std::size_t cap = NetworkManager::MaxReplyBytes(NetworkManager::Config().MaxDecompressedSize());
+    EXPECT_LT(cap, 24u * 1024 * 1024);
+    const std::pair<const char*, std::string> cases[] = {
+        {"huge", "larger than the limit of " + std::to_string(cap) + " bytes"},
+        {"endless", "larger than the limit of " + std::to_string(cap) + " bytes"},
+        {"closed", "Connection closed by the server after "},
+        {"redirect", "not followed: a request with a body does not follow a redirect to another origin"},
+    };
+    for (const auto& [folder, expected] : cases)
+    {
+        NetworkManager::DestroyInstance();
+        UseServer("127.0.0.1:" + std::to_string(peers.Port()) + "/" + folder, 5.0f, 0);
+        NetworkManager::CreateInstance();
+        Outcome o;
+        Started<GateOpen>(o);
+        ASSERT_TRUE(RunUntilIdle(o)) << folder;
+        ASSERT_EQ(o.errors.size(), 1u) << folder;
+        EXPECT_EQ(o.errors[0].ClientErrorType(), ClientErrorType::WWW) << folder;
+        EXPECT_NE(std::string(o.errors[0].what()).find(expected), std::string::npos)
+            << folder << ": " << o.errors[0].what();
+    }
+}
+
+// The queue holds at most maxQueuedCommands; one more is refused at once
+// through its own error event, and the queue goes on.
+TEST_F(NetworkManagerTest, AFullCommandQueueRefusesTheNextCommand)
+{
+    auto config = ConfigFor("127.0.0.1:" + std::to_string(port), 5.0f, 0);
+    config.maxQueuedCommands = 3;
+    NetworkManager::SetConfig(config);
+    std::vector<Outcome> outcomes(5);
+    for (auto& o : outcomes)
+        Started<GateOpen>(o);
+    runner.Step(1);
+    EXPECT_EQ(NetworkManager::QueueCount(), 3u);
+    for (std::size_t i = 3; i < outcomes.size(); ++i)
+    {
+        ASSERT_EQ(outcomes[i].errors.size(), 1u) << i;
+        EXPECT_NE(std::string(outcomes[i].errors[0].what()).find("the command queue is full"),
+                  std::string::npos)
+            << outcomes[i].errors[0].what();
+    }
+    ASSERT_TRUE(RunUntil([&] { return outcomes[2].succeeded == 1; }));
+    EXPECT_EQ(outcomes[0].succeeded + outcomes[1].succeeded + outcomes[2].succeeded, 3);
+}
+
 TEST_F(NetworkManagerTest, EveryFailureClassReachesItsTypeAndLevel)
 {
     struct Case
@@ -277,8 +340,8 @@ TEST_F(NetworkManagerTest, EveryFailureClassReachesItsTypeAndLevel)
         {"not gzip", {FaultKind::NotGzip}, ClientErrorType::FailedDecompress, 2},
         {"gzip of non-Base64", {FaultKind::GzipNotBase64}, ClientErrorType::FailedDecrypt, 2},
         {"over the size limit", {FaultKind::Oversize}, ClientErrorType::FailedDecompress, 2},
-        // The transport's error is replaced by the failure of decoding the half body.
-        {"dropped connection", {FaultKind::Drop}, ClientErrorType::InvalidResponseHash, 2},
+        // The transport's own failure, not that of decoding the half body: retried as a warning.
+        {"dropped connection", {FaultKind::Drop}, ClientErrorType::WWW, 1},
         {"maintenance", {FaultKind::Result, 50001}, ClientErrorType::None, 5},
         {"small number", {FaultKind::Result, -5}, ClientErrorType::Unknown, 2},
         {"level 12", {FaultKind::Result, 123456}, ClientErrorType::None, 12},

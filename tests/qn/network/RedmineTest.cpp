@@ -12,8 +12,10 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "qn/network/redmine/Redmine.h"
+#include "tests/engine/core/TempFolder.h"
+#include "tests/engine/net/NetTestSupport.h"
 
 using namespace QN::Redmine;
 
@@ -431,4 +433,40 @@ TEST_F(RedmineTest, RefusedConnectionBadAndDeepJsonReachTheErrorCallback)
     EXPECT_FALSE(errors[0].empty());
     EXPECT_NE(errors[1].find("malformed JSON"), std::string::npos) << errors[1];
     EXPECT_NE(errors[2].find("nested deeper than"), std::string::npos) << errors[2];
+}
+
+// The tracker's hostile peers: a silent server, a drip, a close mid-body and
+// an endless answer each end the call within the configured limit, with the
+// transport's own error, instead of blocking the caller.
+TEST_F(RedmineTest, HostilePeersEndTheBlockingCallWithWhatHappened)
+{
+    Engine::Testing::TempFolder served;
+    served.Write("issues.json", std::string(200 * 1024, ' '));
+    Tools::AssetServer peers{served.Path()};
+    peers.Start();
+    peers.Stall("/stall/issues.json");
+    peers.Drip("/drip/issues.json", std::chrono::milliseconds(100));
+    peers.Drop("/closed/issues.json", 1000);
+    peers.Endless("/endless/issues.json");
+    for (const char* folder : {"stall", "drip", "closed"})
+        served.Write(std::string(folder) + "/issues.json", std::string(200 * 1024, ' '));
+    auto config = std::make_shared<RedmineConfig>(*RedmineConfig::Instance());
+    config->timeoutSeconds = 0.5f;
+    RedmineConfig::SetInstance(config);
+    const std::pair<const char*, const char*> cases[] = {
+        {"/stall/issues.json", "timed out after 0.5 s"},
+        {"/drip/issues.json", "timed out after 0.5 s"},
+        {"/closed/issues.json", "Connection closed by the server after 1000 of 204800 bytes"},
+        {"/endless/issues.json", "larger than the limit of 16777216 bytes"},
+    };
+    for (const auto& [path, expected] : cases)
+    {
+        std::string error;
+        Redmine::Instance().Exec<TicketList>(
+            peers.BaseUrl() + path,
+            [&](const TicketList&) { ADD_FAILURE() << path << ": no success expected"; },
+            [&](const std::string& m) { error = m; });
+        EXPECT_NE(error.find(expected), std::string::npos) << path << ": " << error;
+        EXPECT_NE(error.find(peers.BaseUrl() + path), std::string::npos) << error;
+    }
 }

@@ -283,18 +283,22 @@ TEST(Encrypter, RefusedArgumentsNameTheProblem)
 
 TEST(Encrypter, WrongKeyFailsAesPaddingButNotZeroPadding)
 {
-    ByteArray iv = Encrypter::GetIVForAES();
-    ByteArray cipher = Encrypter::EncryptByAES(Bytes("some secret record"), Key32, iv);
-    std::string otherKey = Key32;
-    otherKey[0] = 'X';
-    // A wrong key or IV leaves valid-looking padding about 1 time in 256.
+    // Whether a wrong key leaves valid-looking PKCS#7 padding (about 1 time in
+    // 256) depends on the key and the cipher text only: the record spans two
+    // blocks, so the IV given to the decryption never reaches the padding. A
+    // record encrypted under a random IV therefore let every wrong key pass
+    // in 1 run of 256; here the record, its IV and the wrong keys are fixed.
+    const ByteArray fixedIV = Bytes("0123456789abcdef");
+    ByteArray cipher = Encrypter::EncryptByAES(Bytes("some secret record"), Key32, fixedIV);
     int refused = 0;
-    for (int i = 0; i < 20; ++i)
+    for (std::size_t i = 0; i < 20; ++i)
     {
-        ByteArray otherIV = Encrypter::GetIVForAES();
+        std::string otherKey = Key32;
+        otherKey[i] = 'X';
         try
         {
-            Encrypter::DecryptByAES(cipher, otherKey, otherIV);
+            Encrypter::DecryptByAES(cipher, otherKey, fixedIV);
+            ADD_FAILURE() << "key with 'X' at " << i << " was accepted";
         }
         catch (const CryptoError& e)
         {
@@ -303,12 +307,11 @@ TEST(Encrypter, WrongKeyFailsAesPaddingButNotZeroPadding)
             ++refused;
         }
     }
-    EXPECT_GE(refused, 15);
+    EXPECT_EQ(refused, 20);
 
-    // Zero padding has nothing to check, so a wrong key never fails. A fixed IV
-    // keeps the garbage fixed too: with a random one its last byte is zero (and
-    // stripped as padding) about 1 time in 256.
-    const ByteArray fixedIV = Bytes("0123456789abcdef");
+    // Zero padding has nothing to check, so a wrong key never fails. The fixed
+    // IV keeps the garbage fixed too: with a random one its last byte is zero
+    // (and stripped as padding) about 1 time in 256.
     ByteArray zeroCipher = Encrypter::Encrypt(Bytes("some secret record"), Key16, fixedIV, 128);
     std::string otherKey16 = Key16;
     otherKey16[0] = 'X';

@@ -3,16 +3,18 @@
 // a known record key, and the error lines the records write.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/assets/Resources.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "engine/storage/PreferenceStore.h"
 #include "qn/config/BasicConfig.h"
 #include "qn/persistence/SaveDataContext.h"
+#include "tests/engine/core/TempFolder.h"
 
 namespace QN::Testing
 {
@@ -24,10 +26,8 @@ class SaveDataFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = std::filesystem::temp_directory_path() /
-                 ("qn-save-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
+        temp.emplace("qn-save");
+        folder = temp->Path();
         OpenStore();
         UseHashKey(TestHashKey);
         listener = Engine::Log::AddListener(
@@ -45,7 +45,7 @@ protected:
         Engine::Log::RemoveListener(listener);
         BasicConfig::SetInstance(nullptr);
         store.reset();
-        std::filesystem::remove_all(folder);
+        temp.reset();
     }
 
     // (Re)opens the store file, as a restart of the application does.
@@ -65,7 +65,8 @@ protected:
         BasicConfig::SetInstance(config);
     }
 
-    std::filesystem::path folder;
+    std::optional<Engine::Testing::TempFolder> temp;
+    std::filesystem::path folder; // temp's
     std::unique_ptr<Engine::PreferenceStore> store;
     // Error lines written to the engine log during the test.
     std::vector<std::string> errors;

@@ -89,6 +89,32 @@ TEST(ParticleDestructor, DestroysTheTargetOnceTheEffectStops)
     EXPECT_TRUE(effectRef); // only the target
 }
 
+// At every time scale up to 1, an effect under the unscaler moves by exactly
+// the unscaled time: not twice as fast at scale 1, not held back at 0.5.
+TEST(ParticleTimeUnscaler, MovesByUnscaledTimeAtEveryScale)
+{
+    for (const float scale : {1.f, 0.5f, 0.f})
+    {
+        SCOPED_TRACE(scale);
+        Engine::Testing::FrameRunner runner(0.1f);
+        auto* effect = Engine::GameObject::Create("Effect");
+        auto* system = effect->AddComponent<Engine::ParticleSystem>();
+        system->Loop = true;
+        system->Play();
+        effect->AddComponent<QN::ParticleTimeUnscaler>();
+        auto* plain = Engine::GameObject::Create("Plain")->AddComponent<Engine::ParticleSystem>();
+        plain->Loop = true;
+        plain->Play();
+        Engine::Time::SetTimeScale(scale);
+        runner.Step(4);
+        EXPECT_NEAR(system->PlaybackTime(), 0.4f, 1e-4f);
+        EXPECT_NEAR(plain->PlaybackTime(), 0.4f * scale, 1e-4f); // without it: scaled time
+        Engine::Time::SetTimeScale(1.f);
+        Engine::DestroyImmediate(effect);
+        Engine::DestroyImmediate(plain->GetGameObject());
+    }
+}
+
 TEST(ParticleTimeUnscaler, AdvancesWhileTimeIsStopped)
 {
     Engine::Testing::FrameRunner runner(0.1f);

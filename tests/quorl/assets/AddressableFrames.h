@@ -12,7 +12,7 @@
 
 #include "engine/addressables/Addressables.h"
 #include "engine/core/FrameHooks.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "engine/core/testing/FrameRunner.h"
 #include "engine/net/WebRequest.h"
 

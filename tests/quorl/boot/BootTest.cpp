@@ -14,8 +14,10 @@
 #include "quorl/sound/SoundManager.h"
 #include "qn/log/QNDebug.h"
 #include "engine/ui/Text.h"
+#include "quorl/save/SaveDataManager.h"
 #include "qn/persistence/SaveRecordStore.h"
 #include "tests/quorl/AppTestSupport.h"
+#include "tests/engine/storage/FileSystemCases.h"
 
 namespace
 {
@@ -213,6 +215,52 @@ TEST_F(BootTest, WithoutAStoreTheBootStopsOnAScreenThatSaysWhy)
     EXPECT_TRUE(Quorl::StoreNotice::ShowPending()); // and only once
 }
 
+// A disk that fills during play: the player sees that progress could not be
+// saved, the save is retried, and once there is room again it lands and the
+// player is told so.
+TEST_F(BootTest, AFullDiskIsShownAndTheSaveRetriedUntilItLands)
+{
+    StorageTest::TempFolder temp;
+    StorageTest::SmallFilesystem disk(temp.Path() / "disk", 256 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why();
+    folder = disk.Path();
+    OpenStore();
+    Quorl::StoreNotice::WatchSaves(0.05f);
+    StartApplication();
+    ASSERT_TRUE(StepUntil([&] { return ActiveScene() == "MainGame"; }));
+    Quorl::PopupManager* popups = Quorl::PopupManager::Instance();
+    ASSERT_NE(popups, nullptr);
+    auto shownText = [&]() -> std::string
+    {
+        const std::size_t count = popups->popupHolderTr->ChildCount();
+        if (count == 0)
+            return {};
+        auto* popup =
+            popups->popupHolderTr->GetChild(count - 1)->GetGameObject()->GetComponent<Quorl::OkPopup>();
+        return popup ? popup->messageText->GetText() : std::string();
+    };
+
+    const auto filler = disk.Fill();
+    Quorl::Common::Save::SaveDataManager::Load();
+    Quorl::Common::Save::SaveDataManager::SaveData().CurrentStageID = 12;
+    Quorl::Common::Save::SaveDataManager::Save();
+    EXPECT_EQ(shownText().rfind("Progress could not be saved: ", 0), 0u) << shownText();
+    EXPECT_NE(shownText().find("the game keeps trying"), std::string::npos) << shownText();
+    Step(5);
+    EXPECT_TRUE(QN::SaveDataContext::HasFailedSave());
+
+    std::filesystem::remove(filler);
+    ASSERT_TRUE(StepUntil([&] { return !QN::SaveDataContext::HasFailedSave(); }, 100000));
+    EXPECT_EQ(shownText(), Quorl::StoreNotice::SaveRecoveredMessage);
+    Engine::PreferenceStore reopened(Engine::PreferenceStore::FileInFolder(disk.Path()),
+                                     Engine::PreferenceStore::Access::ReadOnly);
+    EXPECT_EQ(reopened.GetString(QN::SaveRecordStore::StoreKey("Quorl.Common.Save.OmbrelJsonSaveData")),
+              store->GetString(QN::SaveRecordStore::StoreKey("Quorl.Common.Save.OmbrelJsonSaveData")));
+    QN::SaveDataContext::SetStore(nullptr);
+    store.reset();
+}
+
 TEST(GameConfigTest, LoadsFromTheBuiltInResources)
 {
     Engine::Resources::SetContentDirectory(Quorl::Testing::ContentDir);
@@ -264,6 +312,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadStart{"missing-data",
                  "The start-up data 'ScriptableObject/Common/Initialize Object Data' could not be loaded"},
-        BadStart{"no-loader", "lists no scene loader"}, BadStart{"is-load-off", nullptr}));
+        BadStart{"no-loader", "lists no scene loader"}, BadStart{"is-load-off", "has IsLoad off"}));
 
 } // namespace

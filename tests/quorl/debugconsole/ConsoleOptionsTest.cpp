@@ -6,14 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "quorl/debugconsole/DebugConsoleOptionGroup.h"
-#include "quorl/debugconsole/DebugConsoleOptions.h"
-#include "quorl/debugconsole/DebugManager.h"
-#include "qn/devtools/console/DebugConsole.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/testing/FrameRunner.h"
 #include "qn/config/BasicConfig.h"
+#include "qn/devtools/console/DebugConsole.h"
+#include "quorl/debugconsole/DebugConsoleOptionGroup.h"
+#include "quorl/debugconsole/DebugConsoleOptions.h"
+#include "quorl/debugconsole/DebugManager.h"
 #include "quorl/play/input/InputSettings.h"
 #include "quorl/play/player/PlayerBallSettings.h"
 #include "quorl/play/stage/StageSettings.h"
@@ -145,7 +145,7 @@ TEST_F(ConsoleFixture, AdButtonsSwitchTheShowModeAndTheBanner)
     ads->SetSdk(sdk);
     ads->Initialize();
     ads->LoadBanner();
-    sdk->Events().BannerAdLoadedEvent.Invoke();
+    sdk->Events().BannerAdLoadedEvent.Emit();
     DebugConsole::Initialize();
     DebugConsole::AddOptionContainer(&DebugConsoleOptions::Current());
 

@@ -6,12 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "quorl/debugconsole/DebugConsoleOptions.h"
-#include "quorl/debugconsole/DebugConsoleSupporter.h"
-#include "qn/devtools/console/DebugConsole.h"
-#include "qn/devtools/console/SafeAreaFitter.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/testing/FrameRunner.h"
@@ -22,6 +18,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "qn/config/BasicConfig.h"
+#include "qn/devtools/console/DebugConsole.h"
+#include "qn/devtools/console/SafeAreaFitter.h"
+#include "quorl/debugconsole/DebugConsoleOptions.h"
+#include "quorl/debugconsole/DebugConsoleSupporter.h"
 
 namespace
 {

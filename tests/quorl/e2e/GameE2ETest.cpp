@@ -17,12 +17,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
+
+#include "tests/engine/core/TempFolder.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -243,9 +246,8 @@ class GameEndToEnd : public ::testing::Test
 public:
     static void SetUpTestSuite()
     {
-        dir = fs::temp_directory_path() / ("game_e2e_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        temp.emplace("game-e2e");
+        dir = temp->Path();
         layout = Layout::FromScene();
         std::ofstream(dir / "script.json") << Script(layout).dump(1);
         std::string shots;
@@ -257,8 +259,9 @@ public:
     static void TearDownTestSuite()
     {
         // Kept for a look when something failed.
-        if (!keep)
-            fs::remove_all(dir);
+        if (keep)
+            temp->Keep();
+        temp.reset();
     }
 
     static std::vector<int> ShotFrames()
@@ -275,7 +278,8 @@ public:
         return n;
     }
 
-    static inline fs::path dir;
+    static inline std::optional<Engine::Testing::TempFolder> temp;
+    static inline fs::path dir; // temp's
     static inline Layout layout;
     static inline int exitCode = -1;
     static inline bool keep = false;
@@ -373,9 +377,8 @@ TEST_F(GameEndToEnd, PlaysStagesOneToThreeAsTheTutorialShows)
 // ball at the left and PLAY button at the right both on screen.
 TEST(GameWindowAspect, TallNotchedScreenKeepsTheUiInsideTheSafeArea)
 {
-    const fs::path dir = fs::temp_directory_path() / ("game_tall_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    Engine::Testing::TempFolder temp("game-tall");
+    const fs::path dir = temp.Path();
     const fs::path shot = dir / "tall.png";
     std::string output;
     ASSERT_EQ(
@@ -398,8 +401,11 @@ TEST(GameWindowAspect, TallNotchedScreenKeepsTheUiInsideTheSafeArea)
     EXPECT_GT(tall.Share(400, 1000, 540, 1170, yellow), 0.05) << "PLAY cut off";
     EXPECT_GT(tall.Share(0, 1040, 80, 1130, [](Rgb c) { return c.R > 200 && c.G > 190 && c.B > 170; }), 0.1)
         << "the banner's ball cut off";
-    if (!::testing::Test::HasFailure())
-        fs::remove_all(dir);
+    if (::testing::Test::HasFailure())
+    {
+        temp.Keep();
+        ADD_FAILURE() << "the files are kept in " << dir;
+    }
 }
 
 // The debug console (development builds) takes the touches on its panel: a
@@ -407,9 +413,8 @@ TEST(GameWindowAspect, TallNotchedScreenKeepsTheUiInsideTheSafeArea)
 // the game gets its touches again.
 TEST(GameDeveloperOverlays, APullOnTheConsoleFiresNoShot)
 {
-    const fs::path dir = fs::temp_directory_path() / ("game_console_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    Engine::Testing::TempFolder temp("game-console");
+    const fs::path dir = temp.Path();
     const Layout layout = Layout::FromScene();
     json frames = json::array();
     Tap(frames, 20, layout.Tap);            // the tutorial's tap: aiming is live
@@ -429,6 +434,9 @@ TEST(GameDeveloperOverlays, APullOnTheConsoleFiresNoShot)
         shots.push_back(output.substr(at + 7, output.find('\n', at) - at - 7));
     ASSERT_EQ(shots.size(), 1u) << output;
     EXPECT_NE(shots[0].rfind("(0.00,", 0), 0u) << "the straight pull on the panel shot: " << shots[0];
-    if (!::testing::Test::HasFailure())
-        fs::remove_all(dir);
+    if (::testing::Test::HasFailure())
+    {
+        temp.Keep();
+        ADD_FAILURE() << "the files are kept in " << dir;
+    }
 }

@@ -17,14 +17,16 @@
 #include "engine/ui/Widgets.h"
 #include "quorl/play/content/StageContent.h"
 #include "quorl/play/flow/InGameManager.h"
+#include "quorl/play/flow/RestRule.h"
+#include "quorl/play/hud/GameClearUI.h"
+#include "quorl/play/hud/MainGameUiScene.h"
 #include "quorl/play/player/PlayerBall.h"
 #include "quorl/play/player/PlayerBallController.h"
+#include "quorl/play/player/PlayerInput.h"
 #include "quorl/play/services/GameServices.h"
 #include "quorl/play/shell/GameShell.h"
 #include "quorl/play/stage/StageBall.h"
 #include "quorl/play/stage/StageManager.h"
-#include "quorl/play/hud/GameClearUI.h"
-#include "quorl/play/hud/MainGameUiScene.h"
 #include "quorl/save/SaveDataManager.h"
 #include "tools/solver/HeadlessStage.h"
 
@@ -178,10 +180,12 @@ protected:
         Common::Save::SaveDataManager::Load();
         return Common::Save::SaveDataManager::SaveData().IsFirst;
     }
-    // A pull of `pixels` straight down from the screen's middle, starting at `frame`.
-    static Engine::InputTimeline Pull(float pixels, std::int64_t frame = 6, glm::vec2 sideways = {0, 0})
+    // A pull of `units` (of the reference canvas) straight down from the
+    // screen's middle, starting at `frame` thirtieths of a second.
+    static Engine::InputTimeline Pull(float units, std::int64_t frame = 6, glm::vec2 sideways = {0, 0})
     {
-        return Tools::Solver::PullTimeline({270.f, 640.f}, glm::vec2(sideways.x, pixels), frame);
+        const glm::vec2 pixels = glm::vec2(sideways.x, units) * Player::PlayerInput::PixelsPerReferenceUnit();
+        return Tools::Solver::PullTimeline({270.f, 640.f}, pixels, frame);
     }
 
     std::unique_ptr<Tools::Solver::TemporarySaveStore> store;

@@ -3,6 +3,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
+
+#include "qn/config/BasicConfig.h"
+#include "qn/log/QNDebug.h"
+
+#include "engine/physics/Rigidbody.h"
+#include "quorl/play/player/PowerGauge.h"
 
 namespace Quorl::Game::Testing
 {
@@ -48,24 +55,57 @@ TEST_F(GameFlowTest, ShortPullDoesNotShootAndTheNextPullAims)
     for (const auto& f : Pull(500, 40).Frames)
         timeline.Frames.push_back(f);
     LoadStage(1, false, timeline);
-    Step(25);
+    Step(10);
+    // Under the threshold the gauge says so: greyed, without its arrow.
+    auto* gauge = Engine::FindObjectOfType<Player::PowerGauge>();
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_TRUE(gauge->IsTooWeak());
+    EXPECT_FALSE(Active(gauge->GetTransform()->Find("Back")->GetGameObject()));
+    Step(15);
     EXPECT_FALSE(Controller()->IsShooting());
     EXPECT_NEAR(Controller()->CurrentShotData().Power(), 0.12f, 1e-4f);
     EXPECT_EQ(Shell::State(), GameState::Start);
     EXPECT_FALSE(Active(ui->RestartButton()));
-    Step(25);
+    Step(15); // the second pull is on its way
+    EXPECT_FALSE(gauge->IsTooWeak());
+    EXPECT_TRUE(Active(gauge->GetTransform()->Find("Back")->GetGameObject()));
+    Step(10);
     EXPECT_TRUE(Controller()->IsShooting());
     EXPECT_EQ(Shell::State(), GameState::Main);
     EXPECT_TRUE(Active(ui->RestartButton()));
 }
 
-TEST_F(GameFlowTest, GentlePullDoesNotReachTheHole)
+TEST_F(GameFlowTest, GentlePullComesToRestAndTheTryEndsWithTryAgain)
 {
     LoadStage(1, false, Pull(130));
-    Step(600);
-    EXPECT_TRUE(Controller()->IsShooting());
-    EXPECT_EQ(Shell::State(), GameState::Main);
+    ASSERT_TRUE(StepUntil([&] { return Controller()->IsShotApplied(); }, 60));
+    // The ball stops short of the hole; from its rest the try ends, the beat
+    // shows and the stage is asked again within 1.5 s.
+    int restFrame = -1, frame = 0;
+    for (; frame < 30 * 20 && ReloadsAsked() == 0; ++frame)
+    {
+        Step(1);
+        const float speed = glm::length(Ball()->BallRigidBody()->Velocity());
+        if (restFrame < 0 && speed < RestRule::RestSpeed)
+            restFrame = frame;
+        else if (speed >= RestRule::RestSpeed)
+            restFrame = -1;
+        if (Shell::State() == GameState::GameOver)
+        {
+            EXPECT_TRUE(Active(ui->TryAgainText()));
+        }
+    }
+    ASSERT_EQ(ReloadsAsked(), 1);
+    EXPECT_TRUE(Seen(states, GameState::GameOver));
     EXPECT_LT(Ball()->GetTransform()->Position().z, 2.f);
+    EXPECT_LE(frame - restFrame, 45) << "restart more than 1.5 s after the ball came to rest";
+    EXPECT_FALSE(Active(ui->RestartButton()));
+    EXPECT_EQ(log->Lines, (Lines{"Event.Continue", "Progression.Continue"}));
+    // Nothing wakes the ended try: the ball stays where it stopped.
+    const glm::vec3 at = Ball()->GetTransform()->Position();
+    Step(30);
+    EXPECT_EQ(Ball()->GetTransform()->Position(), at);
+    EXPECT_EQ(Shell::State(), GameState::GameOver);
 }
 
 TEST_F(GameFlowTest, RestartSendsClearThenResetAndKeepsTheStage)
@@ -102,6 +142,20 @@ TEST_F(GameFlowTest, InterstitialOnOddStagesFromThreeWhenAllowed)
         bool allowed;
         bool shown;
     } cases[] = {{3, true, true}, {4, true, false}, {5, false, false}, {2, true, false}, {7, true, true}};
+    // The completion line goes to the framework's debug log, where the log viewer shows it.
+    auto config = std::make_shared<QN::BasicConfig>(QN::BasicConfig::Require());
+    config->SetIsDebugMode(true);
+    QN::BasicConfig::SetInstance(config);
+    auto completions = []
+    {
+        const std::string out = QN::QNDebug::BasicLogObject().Output();
+        std::size_t n = 0;
+        for (auto at = out.find("リザルト突入時のインステ広告 完了"); at != std::string::npos;
+             at = out.find("リザルト突入時のインステ広告 完了", at + 1))
+            ++n;
+        return n;
+    };
+    QN::QNDebug::BasicLogObject().Clear();
     for (const auto& c : cases)
     {
         ads->Allowed = c.allowed;
@@ -115,12 +169,17 @@ TEST_F(GameFlowTest, InterstitialOnOddStagesFromThreeWhenAllowed)
         {
             EXPECT_FALSE(Active(ui->GetGameClearUI())) << "panel before the ad is over";
             EXPECT_EQ(Shell::State(), GameState::GameClear);
+            EXPECT_EQ(completions(), 0u);
             ads->Close();
             Step(3);
+            EXPECT_EQ(completions(), 1u) << "stage " << c.stage;
+            QN::QNDebug::BasicLogObject().Clear();
         }
         EXPECT_EQ(Shell::State(), GameState::EndInterstitial) << "stage " << c.stage;
         EXPECT_TRUE(Active(ui->GetGameClearUI())) << "stage " << c.stage;
     }
+    EXPECT_EQ(completions(), 0u) << "no completion without an ad";
+    QN::BasicConfig::SetInstance(nullptr);
 }
 
 TEST_F(GameFlowTest, NextOnStage999StaysAt999)
@@ -220,7 +279,7 @@ TEST_F(GameFlowTest, MergeDoublesTheBallOnStageThree)
 {
     LoadStage(3, false, Pull(500));
     const auto stageBalls = Engine::FindObjectsOfType<Stage::StageBall>().size();
-    ASSERT_TRUE(StepUntil([&] { return Controller()->IsShooting(); }, 60));
+    ASSERT_TRUE(StepUntil([&] { return Controller()->IsShotApplied(); }, 60));
     const auto pulses = Shell::VibrationCount(); // touch and shot pulses are behind us
     ASSERT_TRUE(StepUntil([&] { return Ball()->GetBallNumber() == Player::BallNumber::Number4; }, 300));
     EXPECT_EQ(Shell::VibrationCount(), pulses + 1);

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/testing/FrameRunner.h"
 #include "quorl/play/camera/CameraController.h"
+#include "quorl/play/flow/RestRule.h"
 #include "quorl/play/input/BallData.h"
 #include "quorl/play/player/BallNumber.h"
 #include "quorl/play/player/BallShotData.h"
@@ -145,6 +147,45 @@ TEST(PowerGaugeTest, ShowsOnlyOnceTheFingerHasPulled)
     EXPECT_TRUE(go->ActiveSelf());
     gauge->SetActive(false);
     EXPECT_FALSE(go->ActiveSelf());
+}
+
+// The end of a try: every ball slower than the rest speed for the rest time
+// (counted in fixed steps); a faster step starts the count again; once ended
+// it stays ended whatever moves afterwards.
+TEST(RestRuleTest, EndsAfterTheRestTimeOfSlowStepsAndStaysEnded)
+{
+    const float step = 0.02f;
+    const int needed = static_cast<int>(std::lround(RestRule::RestSeconds / step));
+    struct Case
+    {
+        const char* name;
+        std::vector<float> speeds;
+        int endsAt; // 1-based step; 0: never
+    } cases[] = {
+        {"at rest from the start", std::vector<float>(needed, 0.f), needed},
+        {"just under the speed", std::vector<float>(needed, RestRule::RestSpeed * 0.99f), needed},
+        {"at the speed is moving", std::vector<float>(needed + 5, RestRule::RestSpeed), 0},
+        {"one step short", std::vector<float>(needed - 1, 0.f), 0},
+    };
+    for (const Case& c : cases)
+    {
+        RestRule rule;
+        int endedAt = 0;
+        for (std::size_t i = 0; i < c.speeds.size(); ++i)
+            if (rule.Step(c.speeds[i], step) && endedAt == 0)
+                endedAt = static_cast<int>(i) + 1;
+        EXPECT_EQ(endedAt, c.endsAt) << c.name;
+    }
+    // A bump restarts the count; after the end nothing wakes the try.
+    RestRule rule;
+    for (int i = 0; i < needed - 1; ++i)
+        EXPECT_FALSE(rule.Step(0.f, step));
+    EXPECT_FALSE(rule.Step(1.f, step));
+    for (int i = 0; i < needed - 1; ++i)
+        EXPECT_FALSE(rule.Step(0.f, step));
+    EXPECT_TRUE(rule.Step(0.f, step));
+    EXPECT_TRUE(rule.Step(5.f, step));
+    EXPECT_TRUE(rule.Ended());
 }
 
 TEST(MergeSoundTest, PitchClimbsWithTheNumber)

@@ -2,8 +2,10 @@
 #include "tests/quorl/play/GameFlowFixture.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "quorl/play/input/TouchRecorder.h"
+#include "tests/engine/core/TempFolder.h"
 
 namespace Quorl::Game::Testing
 {
@@ -12,8 +14,8 @@ namespace
 
 TEST_F(GameFlowTest, RecordedSessionPlaysBackTheSameClear)
 {
-    const auto file =
-        std::filesystem::temp_directory_path() / ("quorl-record-" + std::to_string(::getpid()) + ".json");
+    const Engine::Testing::TempFolder folder("quorl-record");
+    const auto file = folder.Path() / "recording.json";
     LoadStage(1, false, Pull(430, 6, {-40, 0}));
     Input::TouchRecorder::Start(file.string());
     if (const char* keep = std::getenv("QUORL_KEEP_RECORDING"))
@@ -30,7 +32,6 @@ TEST_F(GameFlowTest, RecordedSessionPlaysBackTheSameClear)
     ASSERT_TRUE(StepUntil([&] { return Shell::State() == GameState::EndInterstitial; }));
     const glm::vec3 secondEnd = Ball()->GetTransform()->Position();
     EXPECT_EQ(firstEnd, secondEnd); // bit-identical physics from the same touches
-    std::filesystem::remove(file);
 }
 
 TEST_F(GameFlowTest, CommittedRecordingClearsStageOne)
@@ -42,6 +43,68 @@ TEST_F(GameFlowTest, CommittedRecordingClearsStageOne)
     LoadStage(1, false, *replay);
     EXPECT_TRUE(StepUntil([&] { return Shell::State() == GameState::EndInterstitial; }));
     EXPECT_EQ(log->Lines, (std::vector<std::string>{"Event.Not2048:1", "Progression.Not2048:1"}));
+}
+
+// A recorded shot gives the same try at any frame rate and under a jittery
+// clock: the same outcome, the same try length and every ball where the
+// deciding step left it.
+TEST_F(GameFlowTest, ARecordedShotPlaysTheSameAtAnyFrameRate)
+{
+    // A stage where a straight shot merges on its way (the chain is what a
+    // late or early step would change).
+    const Engine::InputTimeline pull = Pull(430, 6, {-25, 0});
+    int stage = 0;
+    for (int candidate = 3; candidate <= 20 && stage == 0; ++candidate)
+    {
+        store->SetProgress(candidate, false);
+        if (Tools::Solver::PlayStage(pull).Merges >= 2)
+            stage = candidate;
+    }
+    ASSERT_NE(stage, 0) << "no stage of 3-20 merges twice on this pull";
+
+    LoadStage(stage, false, pull);
+    Input::TouchRecorder::Start("");
+    ASSERT_TRUE(StepUntil([&] { return Controller()->IsShotApplied(); }, 90));
+    Step(5);
+    ASSERT_TRUE(Input::TouchRecorder::Stop());
+    const Engine::InputTimeline recorded = Input::TouchRecorder::Timeline();
+    ASSERT_TRUE(recorded.Timed());
+    runner.reset();
+
+    struct Rate
+    {
+        const char* name;
+        float frameTime;
+        bool jittery;
+    } rates[] = {{"30 Hz", 1.f / 30.f, false},
+                 {"24 Hz", 1.f / 24.f, false},
+                 {"60 Hz", 1.f / 60.f, false},
+                 {"144 Hz", 1.f / 144.f, false},
+                 {"jittery 40 Hz", 1.f / 40.f, true}};
+    std::optional<Tools::Solver::ShotOutcome> first;
+    for (const Rate& rate : rates)
+    {
+        Tools::Solver::ShotOptions options;
+        options.FrameTime = rate.frameTime;
+        options.JitteryClock = rate.jittery;
+        store->SetProgress(stage, false);
+        const Tools::Solver::ShotOutcome o = Tools::Solver::PlayStage(recorded, options);
+        ASSERT_TRUE(o.Fired) << rate.name;
+        ASSERT_TRUE(o.Cleared || o.Fell || o.Rested) << rate.name << ": the try did not end";
+        if (!first)
+        {
+            first = o;
+            EXPECT_GE(o.Merges, 2);
+            continue;
+        }
+        EXPECT_EQ(o.Cleared, first->Cleared) << rate.name;
+        EXPECT_EQ(o.Fell, first->Fell) << rate.name;
+        EXPECT_EQ(o.Rested, first->Rested) << rate.name;
+        EXPECT_EQ(o.HighestNumber, first->HighestNumber) << rate.name;
+        EXPECT_EQ(o.Merges, first->Merges) << rate.name;
+        EXPECT_DOUBLE_EQ(o.TrySeconds, first->TrySeconds) << rate.name;
+        EXPECT_EQ(o.FinalState, first->FinalState) << rate.name;
+    }
 }
 
 } // namespace

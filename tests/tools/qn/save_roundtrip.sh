@@ -41,10 +41,12 @@ out=$(QN_ENCRYPT_HASH_KEY=$key "$qn" save show progress -s "$store" --content "$
 grep -q '"CurrentStageID":17' <<< "$out" || fail "content config with override gave '$out'"
 
 # Every known record type is ordered and type-checked: the network record too.
-"$qn" save write network -s "$store" -k "$key" \
-  --json '{"password":"p","uuid":"0c2f1e5a-8d1b-4b7e-9a3c-2f4d5e6f7a8b","userId":"42"}' 2> /dev/null
+echo=$("$qn" save write network -s "$store" -k "$key" \
+  --json '{"password":"p4ss-w0rd","uuid":"0c2f1e5a-8d1b-4b7e-9a3c-2f4d5e6f7a8b","userId":"42"}' 2>&1)
+# The write's echo masks the password; show is asked for the record and prints it.
+[[ $echo == *'"password":"********"'* && $echo != *p4ss-w0rd* ]] || fail "the write echoed the secret: '$echo'"
 out=$("$qn" save show network -s "$store" -k "$key")
-[[ $out == '{"uuid":"0c2f1e5a-8d1b-4b7e-9a3c-2f4d5e6f7a8b","userId":"42","password":"p"}' ]] ||
+[[ $out == '{"uuid":"0c2f1e5a-8d1b-4b7e-9a3c-2f4d5e6f7a8b","userId":"42","password":"p4ss-w0rd"}' ]] ||
   fail "network show gave '$out'"
 expect_error "userId" "$qn" save write network -s "$store" -k "$key" --json '{"uuid":"u","userId":42}'
 expect_error "not a valid record" "$qn" save write QN.Network.NetworkSaveData -s "$store" -k "$key" \

@@ -2,11 +2,11 @@
 // (analytics.sqlite in the game's data folder), printed and filtered.
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <tuple>
+#include <string_view>
+#include <vector>
 
 #include "engine/json/OrderedJson.h"
 #include <CLI/CLI.hpp>
@@ -23,7 +23,7 @@ namespace
 
 using Quorl::Services::AnalyticsEventStore;
 using Quorl::Services::EventQuery;
-using Quorl::Services::StoredEvent;
+using Quorl::Services::StoredEventView;
 
 struct AnalyticsOptions
 {
@@ -56,10 +56,10 @@ std::filesystem::path DatabaseOf(const AnalyticsOptions& o)
     return file;
 }
 
-std::vector<StoredEvent> Rows(const AnalyticsOptions& o)
+EventQuery QueryOf(const AnalyticsOptions& o)
 {
     if (o.limit && *o.limit < 0)
-        throw ToolError("--limit must be 0 or more, not " + std::to_string(*o.limit));
+        throw UsageError("--limit must be 0 or more, not " + std::to_string(*o.limit));
     EventQuery query;
     query.Service = o.service;
     query.Kind = o.kind;
@@ -69,10 +69,19 @@ std::vector<StoredEvent> Rows(const AnalyticsOptions& o)
     query.Until = o.until;
     query.Limit = o.limit;
     query.NewestFirst = o.newest;
-    const auto file = DatabaseOf(o);
+    return query;
+}
+
+// Runs a read of the database, naming the file in any failure.
+template <class Read> void ReadDatabase(const std::filesystem::path& file, Read&& read)
+{
     try
     {
-        return AnalyticsEventStore::Query(file, query);
+        read();
+    }
+    catch (const ToolError&)
+    {
+        throw;
     }
     catch (const std::exception& e)
     {
@@ -80,48 +89,102 @@ std::vector<StoredEvent> Rows(const AnalyticsOptions& o)
     }
 }
 
+// Standard output through a buffer written out in large pieces, so printing
+// a million rows holds no more than one piece. What is left is written by
+// Flush only: a failed read prints nothing more.
+class BufferedOutput
+{
+public:
+    std::string& Text() { return text; }
+    void FlushIfFull()
+    {
+        if (text.size() >= 1 << 16)
+            Flush();
+    }
+    void Flush()
+    {
+        if (!text.empty())
+            WriteFile("", text);
+        text.clear();
+    }
+
+private:
+    std::string text;
+};
+
+void AppendTsvRow(std::string& out, const StoredEventView& row)
+{
+    out += std::to_string(row.Id);
+    for (const std::string_view field :
+         {row.Time, row.Service, row.Kind, row.Name, row.ParameterName, row.Value, row.ProgressionStatus})
+    {
+        out += '\t';
+        out += field;
+    }
+    out += '\n';
+}
+
+// One element of the JSON array as a whole-array dump with two-space indent
+// writes it: the object indented by one level.
+void AppendJsonRow(std::string& out, const StoredEventView& row)
+{
+    const Engine::OrderedJson object = {
+        {"id", row.Id},           {"time", row.Time},
+        {"service", row.Service}, {"kind", row.Kind},
+        {"name", row.Name},       {"parameterName", row.ParameterName},
+        {"value", row.Value},     {"progressionStatus", row.ProgressionStatus}};
+    out += "  ";
+    for (const char c : object.dump(2))
+    {
+        out += c;
+        if (c == '\n')
+            out += "  "; // strings are escaped, so every line break is the dump's own
+    }
+}
+
 void List(const AnalyticsOptions& o)
 {
-    const auto rows = Rows(o);
-    std::string out;
+    const EventQuery query = QueryOf(o);
+    const auto file = DatabaseOf(o);
+    BufferedOutput out;
+    std::size_t rows = 0;
+    if (!o.json)
+        out.Text() = "id\ttime\tservice\tkind\tname\tparameter\tvalue\tstatus\n";
+    ReadDatabase(file,
+                 [&]
+                 {
+                     AnalyticsEventStore::ForEach(file, query,
+                                                  [&](const StoredEventView& row)
+                                                  {
+                                                      if (!o.json)
+                                                          AppendTsvRow(out.Text(), row);
+                                                      else
+                                                      {
+                                                          out.Text() += rows == 0 ? "[\n" : ",\n";
+                                                          AppendJsonRow(out.Text(), row);
+                                                      }
+                                                      ++rows;
+                                                      out.FlushIfFull();
+                                                  });
+                 });
     if (o.json)
-    {
-        Engine::OrderedJson list = Engine::OrderedJson::array();
-        for (const auto& row : rows)
-            list.push_back({{"id", row.Id},
-                            {"time", row.Time},
-                            {"service", row.Service},
-                            {"kind", row.Kind},
-                            {"name", row.Name},
-                            {"parameterName", row.ParameterName},
-                            {"value", row.Value},
-                            {"progressionStatus", row.ProgressionStatus}});
-        out = list.dump(2) + "\n";
-    }
-    else
-    {
-        out = "id\ttime\tservice\tkind\tname\tparameter\tvalue\tstatus\n";
-        for (const auto& row : rows)
-            out += std::to_string(row.Id) + "\t" + row.Time + "\t" + row.Service + "\t" + row.Kind + "\t" +
-                   row.Name + "\t" + row.ParameterName + "\t" + row.Value + "\t" + row.ProgressionStatus +
-                   "\n";
-    }
-    WriteFile("", out);
+        out.Text() += rows == 0 ? "[]\n" : "\n]\n";
+    out.Flush();
 }
 
 void Summary(const AnalyticsOptions& o)
 {
-    std::map<std::tuple<std::string, std::string, std::string>, std::int64_t> counts;
+    const EventQuery query = QueryOf(o);
+    const auto file = DatabaseOf(o);
+    std::vector<Quorl::Services::EventCount> counts;
+    ReadDatabase(file, [&] { counts = AnalyticsEventStore::CountByName(file, query); });
     std::int64_t total = 0;
-    for (const auto& row : Rows(o))
-    {
-        ++counts[{row.Service, row.Kind, row.Name}];
-        ++total;
-    }
     std::string out = "count\tservice\tkind\tname\n";
-    for (const auto& [key, count] : counts)
-        out += std::to_string(count) + "\t" + std::get<0>(key) + "\t" + std::get<1>(key) + "\t" +
-               std::get<2>(key) + "\n";
+    for (const auto& c : counts)
+    {
+        out += std::to_string(c.Count) + "\t" + c.Service + "\t" + c.Kind + "\t" + c.Name + "\n";
+        total += c.Count;
+    }
     out += std::to_string(total) + "\t(all)\n";
     WriteFile("", out);
 }

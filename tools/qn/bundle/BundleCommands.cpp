@@ -15,12 +15,15 @@
 
 #include "engine/app/Application.h"
 #include "engine/bundle/BundleCache.h"
+#include "engine/bundle/BundleRequest.h"
 #include "engine/core/FrameLoop.h"
+#include "engine/core/Log.h"
 #include "engine/net/WebRequest.h"
 #include "qn/assetbundle/AssetBundleConfig.h"
 #include "qn/assetbundle/AssetBundleUtil.h"
 #include "qn/assetbundle/AssetLoader.h"
 #include "qn/assetbundle/CustomAssetBundleManifest.h"
+#include "qn/config/BasicConfig.h"
 #include "tools/qn/CommandGroup.h"
 #include "tools/qn/ToolIO.h"
 #include "tools/qn/bundle/BundleSourceBuilder.h"
@@ -114,9 +117,19 @@ struct BundleOptions
     std::string cacheDir;
     float timeOut = 10.f;
     float limitSeconds = 120.f;
+    std::size_t minimumRate = Engine::BundleRequest::DefaultMinimumRate;
     bool quiet = false;
     bool entries = false;
 };
+
+// The bundle commands work on the files they are given, never on the game's
+// content: the framework's configuration is a default record (developer
+// logging off) instead of the content's QN.Basic.Config.
+void WithoutGameContent(void (*run)(const BundleOptions&), const BundleOptions& options)
+{
+    QN::BasicConfig::SetInstance(std::make_shared<QN::BasicConfig>());
+    run(options);
+}
 
 void RunBuild(const BundleOptions& o)
 {
@@ -235,9 +248,9 @@ AB::AssetBundleConfig ConfigFromUrl(std::string url, float timeOut, std::string&
     {
         const auto slash = url.rfind('/');
         if (slash == std::string::npos || slash < url.find("://") + 3)
-            throw ToolError("bundle fetch: the address must end with <folder>/<version>/<platform>, e.g. "
-                            "http://127.0.0.1:8080/bundles/1.0/Linux; got " +
-                            url);
+            throw UsageError("bundle fetch: the address must end with <folder>/<version>/<platform>, e.g. "
+                             "http://127.0.0.1:8080/bundles/1.0/Linux; got " +
+                             url);
         parts.push_back(url.substr(slash + 1));
         url.erase(slash);
     }
@@ -254,7 +267,7 @@ AB::AssetBundleConfig ConfigFromUrl(std::string url, float timeOut, std::string&
 void RunFetch(const BundleOptions& o)
 {
     if (!(o.limitSeconds > 0.f))
-        throw ToolError("bundle fetch: --limit must be a positive number of seconds");
+        throw UsageError("bundle fetch: --limit must be a positive number of seconds");
     const auto started = std::chrono::steady_clock::now();
     const std::string gaveUp = fmt::format("gave up after {} seconds (--limit)", o.limitSeconds);
     // The overall limit holds while synchronous work runs too (reading a large
@@ -273,13 +286,32 @@ void RunFetch(const BundleOptions& o)
                             : Engine::Application::DefaultPersistentDataPath("quorl") + "/BundleCache";
     Engine::BundleCache::SetDefaultFolder(cacheDir);
 
+    Engine::BundleRequest::SetMinimumRate(o.minimumRate);
+
+    // The loader tells callers only the kind of a failure; its log says what
+    // happened first (the transport's error with the address, and the bundle).
+    std::string cause;
+    const Engine::Log::ListenerId causeListener = Engine::Log::AddListener(
+        [&cause](Engine::Log::Level level, std::string_view line)
+        {
+            constexpr std::string_view prefix = "[QN.AssetBundle.AssetBundleLog] ";
+            if (level == Engine::Log::Level::Error && cause.empty() && line.starts_with(prefix))
+                cause = std::string(line.substr(prefix.size()));
+        });
+    struct RemoveListener
+    {
+        Engine::Log::ListenerId id;
+        ~RemoveListener() { Engine::Log::RemoveListener(id); }
+    } removeListener{causeListener};
+    auto withCause = [&cause](std::string text) { return cause.empty() ? text : text + ": " + cause; };
+
     bool finished = false;
     std::optional<std::string> failure;
     AB::AssetLoader::AddRetryHandlingEvent(
-        [&failure](const AB::AssetBundleException& e, AB::Action, AB::Action critical, AB::Action)
+        [&failure, &withCause](const AB::AssetBundleException& e, AB::Action, AB::Action critical, AB::Action)
         {
-            failure = std::string("a bundle could not be loaded (") +
-                      std::string(AB::ToString(e.ErrorType())) + ")";
+            failure = withCause(std::string("a bundle could not be loaded (") +
+                                std::string(AB::ToString(e.ErrorType())) + ")");
             critical();
         });
     ProgressLine bar("fetching " + o.bundle, o.quiet);
@@ -323,8 +355,8 @@ void RunFetch(const BundleOptions& o)
                     if (!failure)
                     {
                         const auto* error = Engine::Rx::ErrorAs<AB::AssetBundleException>(e);
-                        failure = error ? std::string("download failed (") +
-                                              std::string(AB::ToString(error->ErrorType())) + ")"
+                        failure = error ? withCause(std::string("download failed (") +
+                                                    std::string(AB::ToString(error->ErrorType())) + ")")
                                         : Engine::Rx::ErrorMessage(e);
                     }
                     finished = true;
@@ -333,7 +365,8 @@ void RunFetch(const BundleOptions& o)
         },
         [&](const AB::AssetBundleException& e)
         {
-            failure = "the manifest could not be loaded (" + std::string(AB::ToString(e.ErrorType())) + ")";
+            failure = withCause("the manifest could not be loaded (" +
+                                std::string(AB::ToString(e.ErrorType())) + ")");
             finished = true;
         });
 
@@ -376,7 +409,7 @@ void AddBundleCommands(CLI::App& group)
                       "Appended to the manifest file name");
     build->add_flag("--quiet", options->quiet,
                     "No progress line (there is none unless standard error is a terminal)");
-    build->callback([options] { RunBuild(*options); });
+    build->callback([options] { WithoutGameContent(RunBuild, *options); });
 
     auto* inspect = group.add_subcommand("inspect", "Show the entries of a custom bundle manifest");
     inspect->add_option("MANIFEST", options->manifest, "Manifest file (\"-\" for standard input)")
@@ -384,7 +417,7 @@ void AddBundleCommands(CLI::App& group)
     inspect->add_flag("--entries", options->entries,
                       "List every bundle with its hash, size and dependencies");
     inspect->add_option("--bundle", options->bundle, "Show one bundle with its whole load order");
-    inspect->callback([options] { RunInspect(*options); });
+    inspect->callback([options] { WithoutGameContent(RunInspect, *options); });
 
     auto* fetch =
         group.add_subcommand("fetch", "Load a bundle and its dependencies through the asset loader");
@@ -397,9 +430,13 @@ void AddBundleCommands(CLI::App& group)
         ->capture_default_str();
     fetch->add_option("--limit", options->limitSeconds, "Seconds the whole fetch may take")
         ->capture_default_str();
+    fetch
+        ->add_option("--min-rate", options->minimumRate,
+                     "Bytes per second a bundle download must keep up over 10 seconds (0: no floor)")
+        ->capture_default_str();
     fetch->add_flag("--quiet", options->quiet,
                     "No progress line (there is none unless standard error is a terminal)");
-    fetch->callback([options] { RunFetch(*options); });
+    fetch->callback([options] { WithoutGameContent(RunFetch, *options); });
     group.require_subcommand(1);
 }
 

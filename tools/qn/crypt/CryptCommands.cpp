@@ -78,7 +78,7 @@ std::string ReadKey(const CryptOptions& o)
     if (!o.keyEnv.empty())
         return RequiredEnv("--key-env", o.keyEnv);
     if (o.key.empty())
-        throw ToolError("the " + o.family + " family needs a key: give --key, --key-file or --key-env");
+        throw UsageError("the " + o.family + " family needs a key: give --key, --key-file or --key-env");
     return o.key;
 }
 
@@ -87,7 +87,7 @@ std::string ReadPassword(const CryptOptions& o)
     if (!o.passwordEnv.empty())
         return RequiredEnv("--password-env", o.passwordEnv);
     if (o.password.empty())
-        throw ToolError("the password family needs --password or --password-env, and --salt");
+        throw UsageError("the password family needs --password or --password-env, and --salt");
     return o.password;
 }
 
@@ -104,7 +104,7 @@ std::string ReadInput(const CryptOptions& o)
         return *o.text;
     if (!o.inFile.empty())
         return ReadFile(o.inFile);
-    throw ToolError("no input: give --text or --in (use '--in -' for standard input)");
+    throw UsageError("no input: give --text or --in (use '--in -' for standard input)");
 }
 
 ByteArray AsBytes(const std::string& s)
@@ -126,13 +126,13 @@ void Encrypt(const CryptOptions& o)
     if (o.family == "password")
     {
         if (!o.ivHex.empty() || o.ivPrefix)
-            throw ToolError("the password family derives its IV from the password: drop --iv/--iv-prefix");
+            throw UsageError("the password family derives its IV from the password: drop --iv/--iv-prefix");
         cipher = EncrypterExtension::EncryptByPassword(ReadPassword(o), o.salt, plain, o.keySize, block);
     }
     else
     {
         if (o.ivHex.empty() && !o.ivPrefix)
-            throw ToolError(
+            throw UsageError(
                 "encrypt needs --iv HEX, or --iv-prefix for a fresh IV written before the ciphertext");
         std::string key = ReadKey(o);
         iv = o.ivHex.empty() ? (o.family == "aes" ? Encrypter::GetIVForAES(block) : Encrypter::GetIV(block))
@@ -154,7 +154,7 @@ void Decrypt(const CryptOptions& o)
     if (o.family == "password")
     {
         if (!o.ivHex.empty() || o.ivPrefix)
-            throw ToolError("the password family derives its IV from the password: drop --iv/--iv-prefix");
+            throw UsageError("the password family derives its IV from the password: drop --iv/--iv-prefix");
         plain = EncrypterExtension::DecryptByPassword(ReadPassword(o), o.salt, cipher, o.keySize, block);
     }
     else
@@ -173,7 +173,7 @@ void Decrypt(const CryptOptions& o)
         else if (!o.ivHex.empty())
             iv = FromHex(o.ivHex, "--iv");
         else
-            throw ToolError("decrypt needs --iv HEX or --iv-prefix: without the IV the first block is lost");
+            throw UsageError("decrypt needs --iv HEX or --iv-prefix: without the IV the first block is lost");
         plain = o.family == "aes" ? Encrypter::DecryptByAES(cipher, key, iv, block)
                                   : Encrypter::Decrypt(cipher, key, iv, block);
     }

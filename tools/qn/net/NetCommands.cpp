@@ -56,7 +56,7 @@ std::string ReadKey(const KeyOptions& o)
     else if (const char* env = std::getenv(o.keyEnv.c_str()))
         key = env;
     if (key.empty())
-        throw ToolError("no shared key: set " + o.keyEnv + " or pass --key-file (at least 32 characters)");
+        throw UsageError("no shared key: set " + o.keyEnv + " or pass --key-file (at least 32 characters)");
     return key;
 }
 
@@ -213,12 +213,12 @@ void AddNetCommands(CLI::App& group)
             const std::string key = ReadKey(o->key);
             const auto scheme = o->url.find("://");
             if (scheme == std::string::npos)
-                throw ToolError("--url needs a scheme, for example http://127.0.0.1:8080/: " + o->url);
+                throw UsageError("--url needs a scheme, for example http://127.0.0.1:8080/: " + o->url);
             std::string host = o->url.substr(scheme + 3);
             host = host.substr(0, host.find('/'));
             const std::string protocol = o->url.substr(0, scheme);
             if (protocol != "http" && protocol != "https")
-                throw ToolError("--url scheme must be http or https: " + o->url);
+                throw UsageError("--url scheme must be http or https: " + o->url);
 
             // The saved record needs the record key of the basic configuration.
             if (BasicConfig::Instance() == nullptr)

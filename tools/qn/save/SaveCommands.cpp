@@ -13,8 +13,9 @@
 #include "engine/storage/PreferenceStore.h"
 #include "qn/config/BasicConfig.h"
 #include "qn/network/NetworkSaveData.h"
-#include "quorl/save/OmbrelJsonSaveData.h"
+#include "qn/network/SecretMask.h"
 #include "qn/persistence/SaveRecordStore.h"
+#include "quorl/save/OmbrelJsonSaveData.h"
 #include "quorl/save/UserSaveData.h"
 #include "tools/qn/CommandGroup.h"
 #include "tools/qn/ToolIO.h"
@@ -73,14 +74,25 @@ std::string FullTypeNameOf(const std::string& record)
     return record;
 }
 
-std::unique_ptr<Engine::PreferenceStore> OpenStore(const SaveOptions& o, bool create)
+enum class StoreUse
+{
+    Read,   // list, show: never written
+    Change, // delete: must exist
+    Create, // write: created when absent
+};
+
+std::unique_ptr<Engine::PreferenceStore> OpenStore(const SaveOptions& o, StoreUse use)
 {
     if (o.storeFile.empty())
-        throw ToolError(
+        throw UsageError(
             "give the preference store file with --store (prefs.sqlite in the game's data folder)");
-    if (!create && !std::filesystem::exists(o.storeFile))
+    if (use != StoreUse::Create && !std::filesystem::exists(o.storeFile))
         throw ToolError("preference store '" + o.storeFile + "' does not exist");
-    return std::make_unique<Engine::PreferenceStore>(o.storeFile);
+    // Reading never writes: a store in a read-only folder, or one the game
+    // has open, is read as it is.
+    return std::make_unique<Engine::PreferenceStore>(
+        o.storeFile, use == StoreUse::Read ? Engine::PreferenceStore::Access::ReadOnly
+                                           : Engine::PreferenceStore::Access::ReadWrite);
 }
 
 // The record key: --key, --key-env, --config FILE, else the content's
@@ -158,7 +170,7 @@ std::pair<std::string, std::string> StoredEntry(const Engine::PreferenceStore& s
 
 void List(const SaveOptions& o)
 {
-    auto store = OpenStore(o, false);
+    auto store = OpenStore(o, StoreUse::Read);
     std::string out;
     for (const auto& known : KnownRecords)
     {
@@ -178,7 +190,7 @@ void List(const SaveOptions& o)
 
 void Show(const SaveOptions& o)
 {
-    auto store = OpenStore(o, false);
+    auto store = OpenStore(o, StoreUse::Read);
     const auto [storeKey, label] = StoredEntry(*store, o);
     std::string json;
     try
@@ -207,7 +219,7 @@ void Write(const SaveOptions& o)
     else if (!o.inFile.empty())
         text = ReadFile(o.inFile);
     else
-        throw ToolError("give the record's JSON with --json or --in (use '--in -' for standard input)");
+        throw UsageError("give the record's JSON with --json or --in (use '--in -' for standard input)");
     std::string json;
     try
     {
@@ -218,15 +230,15 @@ void Write(const SaveOptions& o)
         throw ToolError("the JSON for " + name + " is not a valid record: " + e.what());
     }
     std::string recordKey = RecordKeyOf(o);
-    auto store = OpenStore(o, true);
+    auto store = OpenStore(o, StoreUse::Create);
     store->SetString(SaveRecordStore::StoreKey(name), SaveRecordStore::Seal(json, recordKey));
     store->Save();
-    std::cerr << "qn: stored " << name << ": " << json << "\n";
+    std::cerr << "qn: stored " << name << ": " << Network::MaskSecrets(json) << "\n";
 }
 
 void Delete(const SaveOptions& o)
 {
-    auto store = OpenStore(o, false);
+    auto store = OpenStore(o, StoreUse::Change);
     const auto [storeKey, label] = StoredEntry(*store, o);
     store->DeleteKey(storeKey);
     store->Save();

@@ -86,16 +86,16 @@ void HouseAdsSdk::Post(std::function<void(HouseAdsSdk&)> action, float delaySeco
             });
 }
 
-void HouseAdsSdk::RaiseLater(const SdkEvent<>& event)
+void HouseAdsSdk::RaiseLater(const Engine::Signal<>& event)
 {
-    const SdkEvent<>* target = &event;
-    Post([target](HouseAdsSdk&) { target->Invoke(); });
+    const Engine::Signal<>* target = &event;
+    Post([target](HouseAdsSdk&) { target->Emit(); });
 }
 
-void HouseAdsSdk::RaiseLater(const SdkEvent<const AdError&>& event, AdError error)
+void HouseAdsSdk::RaiseLater(const Engine::Signal<const AdError&>& event, AdError error)
 {
-    const SdkEvent<const AdError&>* target = &event;
-    Post([target, error](HouseAdsSdk&) { target->Invoke(error); });
+    const Engine::Signal<const AdError&>* target = &event;
+    Post([target, error](HouseAdsSdk&) { target->Emit(error); });
 }
 
 bool HouseAdsSdk::RollFailure()
@@ -154,12 +154,12 @@ void HouseAdsSdk::LoadInterstitial()
                      if (error)
                      {
                          self.interstitial = Interstitial::NotLoaded;
-                         self.Events().InterstitialAdLoadFailedEvent.Invoke(*error);
+                         self.Events().InterstitialAdLoadFailedEvent.Emit(*error);
                          return;
                      }
                      self.interstitialCreative = std::move(texture);
                      self.interstitial = Interstitial::Ready;
-                     self.Events().InterstitialAdReadyEvent.Invoke();
+                     self.Events().InterstitialAdReadyEvent.Emit();
                  });
 }
 
@@ -189,7 +189,7 @@ void HouseAdsSdk::SetRewardedAvailable(bool available)
     if (rewardedAvailable == available)
         return;
     rewardedAvailable = available;
-    Events().RewardedVideoAvailabilityChangedEvent.Invoke(available);
+    Events().RewardedVideoAvailabilityChangedEvent.Emit(available);
 }
 
 void HouseAdsSdk::RequestRewardedVideo()
@@ -320,8 +320,8 @@ void HouseAdsSdk::TickOverlay(float seconds)
     {
         rewardGranted = true;
         overlay.Status->SetText("Reward granted");
-        Events().RewardedVideoAdEndedEvent.Invoke();
-        Events().RewardedVideoAdRewardedEvent.Invoke(AdPlacement{settings.rewardName, settings.rewardAmount});
+        Events().RewardedVideoAdEndedEvent.Emit();
+        Events().RewardedVideoAdRewardedEvent.Emit(AdPlacement{settings.rewardName, settings.rewardAmount});
     }
     else if (!rewardGranted)
     {
@@ -358,21 +358,22 @@ void HouseAdsSdk::OverlayDestroyed(Engine::GameObject* root)
     if (kind == OverlayKind::Interstitial)
     {
         interstitial = Interstitial::NotLoaded;
-        Events().InterstitialAdClosedEvent.Invoke();
+        Events().InterstitialAdClosedEvent.Emit();
     }
     else
     {
-        Events().RewardedVideoAdClosedEvent.Invoke();
+        Events().RewardedVideoAdClosedEvent.Emit();
         RequestRewardedVideo();
     }
 }
 
-void HouseAdsSdk::ClickCreative(const SdkEvent<>* plain, const SdkEvent<const AdPlacement&>* placed)
+void HouseAdsSdk::ClickCreative(const Engine::Signal<>* plain,
+                                const Engine::Signal<const AdPlacement&>* placed)
 {
     if (plain)
-        plain->Invoke();
+        plain->Emit();
     if (placed)
-        placed->Invoke(AdPlacement{settings.rewardName, settings.rewardAmount});
+        placed->Emit(AdPlacement{settings.rewardName, settings.rewardAmount});
     if (!settings.clickUrl.empty() && !Engine::Application::OpenURL(settings.clickUrl))
         LogError("HouseAds: the advertiser's page " + settings.clickUrl + " cannot be opened");
 }
@@ -396,7 +397,7 @@ void HouseAdsSdk::LoadBanner(BannerSize, BannerPosition)
                 return;
             if (error)
             {
-                self.Events().BannerAdLoadFailedEvent.Invoke(*error);
+                self.Events().BannerAdLoadFailedEvent.Emit(*error);
                 return;
             }
             if (Engine::GameObject* old = self.bannerRoot.Get())
@@ -410,11 +411,11 @@ void HouseAdsSdk::LoadBanner(BannerSize, BannerPosition)
                 {
                     if (auto sdk = weak.lock())
                     {
-                        sdk->Events().BannerAdClickedEvent.Invoke();
+                        sdk->Events().BannerAdClickedEvent.Emit();
                         if (!sdk->settings.clickUrl.empty())
                         {
                             if (Engine::Application::OpenURL(sdk->settings.clickUrl))
-                                sdk->Events().BannerAdLeftApplicationEvent.Invoke();
+                                sdk->Events().BannerAdLeftApplicationEvent.Emit();
                             else
                                 LogError("HouseAds: the advertiser's page " + sdk->settings.clickUrl +
                                          " cannot be opened");
@@ -423,7 +424,7 @@ void HouseAdsSdk::LoadBanner(BannerSize, BannerPosition)
                 });
             // A loaded banner shows itself, as the mediation SDK's banners do.
             self.bannerVisible = true;
-            self.Events().BannerAdLoadedEvent.Invoke();
+            self.Events().BannerAdLoadedEvent.Emit();
         });
 }
 

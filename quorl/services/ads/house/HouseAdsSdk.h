@@ -96,8 +96,8 @@ private:
     LoadCreative(const std::string& creative,
                  std::function<void(HouseAdsSdk&, std::shared_ptr<Engine::Texture2D>, const AdError*)> done);
     bool RollFailure();
-    void RaiseLater(const SdkEvent<>& event);
-    void RaiseLater(const SdkEvent<const AdError&>& event, AdError error);
+    void RaiseLater(const Engine::Signal<>& event);
+    void RaiseLater(const Engine::Signal<const AdError&>& event, AdError error);
 
     void RequestRewardedVideo();
     void SetRewardedAvailable(bool available);
@@ -108,7 +108,7 @@ private:
     void CloseOverlay();
     // The overlay went away without its close button (scene reset, shutdown).
     void OverlayDestroyed(Engine::GameObject* root);
-    void ClickCreative(const SdkEvent<>* plain, const SdkEvent<const AdPlacement&>* placed);
+    void ClickCreative(const Engine::Signal<>* plain, const Engine::Signal<const AdPlacement&>* placed);
 
     HouseAdsSettings settings;
     std::mt19937 random;

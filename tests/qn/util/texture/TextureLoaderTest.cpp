@@ -12,8 +12,8 @@
 #include "engine/app/Application.h"
 #include "engine/storage/PreferenceStore.h"
 #include "qn/config/BasicConfig.h"
-#include "qn/util/texture/TextureLoader.h"
 #include "qn/persistence/SaveDataContext.h"
+#include "qn/util/texture/TextureLoader.h"
 #include "tests/engine/net/NetTestSupport.h"
 
 namespace
@@ -101,8 +101,8 @@ protected:
         TextureLoader::LoadTextureOnCache(Url(path), file, hash, o.OnTexture(), o.OnError());
     }
 
-    NetTest::TempFolder served;
-    NetTest::TempFolder data;
+    Engine::Testing::TempFolder served;
+    Engine::Testing::TempFolder data;
     Tools::AssetServer server{served.Path()};
     std::unique_ptr<Engine::PreferenceStore> store;
     std::string png;
@@ -148,9 +148,11 @@ TEST_F(TextureLoaderTest, CachedCopyIsReusedWhileTheHashMatches)
     ASSERT_TRUE(Pump(first));
     ASSERT_FALSE(first.error) << *first.error;
     EXPECT_EQ(ReadAll(TextureLoader::CacheFilePath("banner.png")), png);
-    EXPECT_EQ(store->GetString("banner.png"), "v1");
+    EXPECT_EQ(store->GetString(TextureLoader::CacheKey("banner.png")), "v1");
     // The mark was flushed: a fresh store on the same file sees it.
-    EXPECT_EQ(Engine::PreferenceStore(data.Path() / "prefs.sqlite").GetString("banner.png"), "v1");
+    EXPECT_EQ(Engine::PreferenceStore(data.Path() / "prefs.sqlite")
+                  .GetString(TextureLoader::CacheKey("banner.png")),
+              "v1");
 
     Outcome second;
     LoadCached(second, "/image.png", "banner.png", "v1");
@@ -174,7 +176,7 @@ TEST_F(TextureLoaderTest, NewHashDownloadsAgainAndReplacesFileAndMark)
     ASSERT_TRUE(Pump(second));
     ASSERT_FALSE(second.error) << *second.error;
     EXPECT_EQ(server.RequestCount("/other.png"), 1u);
-    EXPECT_EQ(store->GetString("banner.png"), "v2");
+    EXPECT_EQ(store->GetString(TextureLoader::CacheKey("banner.png")), "v2");
 
     // An empty stored mark is never valid.
     store->SetString("banner.png", "");
@@ -242,10 +244,46 @@ TEST_F(TextureLoaderTest, FailedDownloadsAreErrorsAndCacheNothing)
             EXPECT_FALSE(o.completed) << c.path;
             ASSERT_TRUE(o.error) << c.path;
             EXPECT_NE(o.error->find(c.errorPart), std::string::npos) << *o.error;
-            EXPECT_FALSE(store->HasKey("f.png")) << c.path;
+            EXPECT_FALSE(store->HasKey(TextureLoader::CacheKey("f.png"))) << c.path;
             EXPECT_FALSE(fs::exists(TextureLoader::CacheFilePath("f.png"))) << c.path;
         }
     }
+}
+
+// A silent server, a drip and an endless body end the download within the
+// limit, leave the loading list and cache nothing.
+TEST_F(TextureLoaderTest, HostileServersEndTheDownloadInTime)
+{
+    server.Stall("/stall.png");
+    server.Drip("/drip.png", std::chrono::milliseconds(100));
+    server.Endless("/endless.png");
+    served.Write("stall.png", png);
+    served.Write("drip.png", png);
+    // The endless body ends at the size cap, however fast the machine serves
+    // it, so its case gets a limit it never reaches.
+    const struct
+    {
+        const char* path;
+        float timeout;
+        const char* expected;
+    } cases[] = {
+        {"/stall.png", 0.5f, "timed out after 0.5 s"},
+        {"/drip.png", 0.5f, "timed out after 0.5 s"},
+        {"/endless.png", 60.f, "larger than the limit"},
+    };
+    for (const auto& [path, timeout, expected] : cases)
+    {
+        TextureLoader::SetTimeoutSeconds(timeout);
+        Outcome o;
+        LoadCached(o, path, "hostile.png", "v1");
+        ASSERT_TRUE(Pump(o)) << path;
+        ASSERT_TRUE(o.error) << path;
+        EXPECT_NE(o.error->find(expected), std::string::npos) << *o.error;
+        EXPECT_FALSE(TextureLoader::IsLoading());
+        EXPECT_FALSE(store->HasKey(TextureLoader::CacheKey("hostile.png")));
+    }
+    TextureLoader::SetTimeoutSeconds(0.f);
+    EXPECT_EQ(TextureLoader::TimeoutSeconds(), TextureLoader::DefaultTimeoutSeconds);
 }
 
 TEST_F(TextureLoaderTest, TransportFailureLeavesTheOldCachedCopy)
@@ -259,14 +297,27 @@ TEST_F(TextureLoaderTest, TransportFailureLeavesTheOldCachedCopy)
     ASSERT_TRUE(Pump(second));
     ASSERT_TRUE(second.error);
     EXPECT_FALSE(second.error->empty());
-    EXPECT_EQ(store->GetString("keep.png"), "v1");
+    EXPECT_EQ(store->GetString(TextureLoader::CacheKey("keep.png")), "v1");
     EXPECT_EQ(ReadAll(TextureLoader::CacheFilePath("keep.png")), png);
 }
 
 TEST_F(TextureLoaderTest, FileNamesThatLeaveTheCacheFolderAreRefused)
 {
-    const char* names[] = {"../escape.png", "sub/inner.png", "/tmp/absolute.png", "..", ".", "", "a\\b.png"};
-    for (const char* name : names)
+    const std::string tooLong(TextureLoader::MaxFileNameLength + 1, 'a');
+    const std::string names[] = {"../escape.png",
+                                 "sub/inner.png",
+                                 "/tmp/absolute.png",
+                                 "..",
+                                 ".",
+                                 "",
+                                 "a\\b.png",
+                                 ".hidden",
+                                 "space name.png",
+                                 "semi;colon",
+                                 "caf\xc3\xa9.png",
+                                 tooLong,
+                                 std::string("nul\0.png", 8)};
+    for (const std::string& name : names)
     {
         Outcome cached, preload;
         LoadCached(cached, "/image.png", name, "v1");
@@ -283,6 +334,84 @@ TEST_F(TextureLoaderTest, FileNamesThatLeaveTheCacheFolderAreRefused)
     EXPECT_EQ(server.RequestCount("/image.png"), 0u);
     EXPECT_FALSE(fs::exists(data.Path() / "escape.png"));
     EXPECT_EQ(TextureLoader::CheckFileName("banner..v2.png"), "");
+    EXPECT_EQ(TextureLoader::CheckFileName(std::string(TextureLoader::MaxFileNameLength, 'a')), "");
+}
+
+// Cache names that are also the names of the data folder's own files, or the
+// key of a save record, land in the cache's folder and key space: the store,
+// the analytics database and the progress record stay as they were.
+TEST_F(TextureLoaderTest, CacheNamesNeverReachTheStoreOrTheRecords)
+{
+    const std::string recordKey = "UXVvcmwuQ29tbW9uLlNhdmUuT21icmVsSnNvblNhdmVEYXRh";
+    const fs::path persistent = Engine::Application::PersistentDataPath();
+    fs::create_directories(persistent);
+    std::ofstream(persistent / "analytics.sqlite", std::ios::binary) << "analytics rows";
+    Engine::PreferenceStore dataStore(persistent / "prefs.sqlite");
+    dataStore.SetString("marker", "kept");
+    dataStore.Save();
+    store->SetString(recordKey, "progress record");
+    store->Save();
+
+    for (const std::string name : {"prefs.sqlite", "analytics.sqlite", recordKey.c_str()})
+    {
+        Outcome o;
+        LoadCached(o, "/image.png", name, "v1");
+        ASSERT_TRUE(Pump(o)) << name;
+        EXPECT_TRUE(o.completed) << name << ": " << o.error.value_or("");
+        EXPECT_EQ(ReadAll(persistent / "TextureCache" / name), png) << name;
+        EXPECT_EQ(store->GetString(TextureLoader::CacheKey(name)), "v1") << name;
+    }
+    EXPECT_EQ(store->GetString(recordKey), "progress record");
+    EXPECT_EQ(ReadAll(persistent / "analytics.sqlite"), "analytics rows");
+    EXPECT_EQ(Engine::PreferenceStore(persistent / "prefs.sqlite", Engine::PreferenceStore::Access::ReadOnly)
+                  .GetString("marker"),
+              "kept");
+}
+
+// A link planted in place of the cache folder or of a cached file is not
+// followed: the download fails, saying so, and the link's target is untouched.
+TEST_F(TextureLoaderTest, PlantedLinksAreRefused)
+{
+    const fs::path persistent = Engine::Application::PersistentDataPath();
+    const fs::path elsewhere = data.Path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_directories(persistent);
+    std::ofstream(elsewhere / "victim.png") << "unrelated";
+
+    fs::create_directory_symlink(elsewhere, persistent / "TextureCache");
+    Outcome viaFolder;
+    LoadCached(viaFolder, "/image.png", "victim.png", "v1");
+    ASSERT_TRUE(Pump(viaFolder));
+    ASSERT_TRUE(viaFolder.error);
+    EXPECT_NE(viaFolder.error->find("symbolic link"), std::string::npos) << *viaFolder.error;
+
+    fs::remove(persistent / "TextureCache");
+    fs::create_directories(persistent / "TextureCache");
+    fs::create_symlink(elsewhere / "victim.png", persistent / "TextureCache" / "victim.png");
+    Outcome viaFile;
+    LoadCached(viaFile, "/image.png", "victim.png", "v1");
+    ASSERT_TRUE(Pump(viaFile));
+    ASSERT_TRUE(viaFile.error);
+    EXPECT_NE(viaFile.error->find("symbolic link"), std::string::npos) << *viaFile.error;
+    EXPECT_EQ(ReadAll(elsewhere / "victim.png"), "unrelated");
+    EXPECT_FALSE(store->HasKey(TextureLoader::CacheKey("victim.png")));
+}
+
+// A second running copy has the store read-only: images still arrive, and
+// nothing is written to the cache or the store.
+TEST_F(TextureLoaderTest, AReadOnlyStoreGetsTheImageButCachesNothing)
+{
+    QN::SaveDataContext::SetStore(nullptr);
+    store->Save();
+    store = std::make_unique<Engine::PreferenceStore>(data.Path() / "prefs.sqlite",
+                                                      Engine::PreferenceStore::Access::ReadOnly);
+    QN::SaveDataContext::SetStore(store.get());
+    Outcome o;
+    LoadCached(o, "/image.png", "seen.png", "v1");
+    ASSERT_TRUE(Pump(o));
+    EXPECT_TRUE(o.completed) << o.error.value_or("");
+    EXPECT_FALSE(fs::exists(TextureLoader::CacheFilePath("seen.png")));
+    EXPECT_FALSE(store->HasUnsavedChanges());
 }
 
 TEST_F(TextureLoaderTest, PreLoadCachesWithoutDecodingAndSkipsAValidCopy)
@@ -293,7 +422,7 @@ TEST_F(TextureLoaderTest, PreLoadCachesWithoutDecodingAndSkipsAValidCopy)
     ASSERT_TRUE(Pump(o));
     ASSERT_FALSE(o.error) << *o.error;
     EXPECT_EQ(ReadAll(TextureLoader::CacheFilePath("pre.png")), png);
-    EXPECT_EQ(store->GetString("pre.png"), "v1");
+    EXPECT_EQ(store->GetString(TextureLoader::CacheKey("pre.png")), "v1");
 
     Outcome again;
     TextureLoader::PreLoadTexture(
@@ -312,7 +441,7 @@ TEST_F(TextureLoaderTest, PreLoadCachesWithoutDecodingAndSkipsAValidCopy)
         Url("/short.png"), "short.png", "v1", [&] { tooShort.completed = true; }, tooShort.OnError());
     ASSERT_TRUE(Pump(tooShort));
     EXPECT_TRUE(tooShort.error);
-    EXPECT_FALSE(store->HasKey("short.png"));
+    EXPECT_FALSE(store->HasKey(TextureLoader::CacheKey("short.png")));
 }
 
 TEST_F(TextureLoaderTest, UnreadableCachedCopyIsAnError)

@@ -136,8 +136,8 @@ TEST_F(AdNetworkManagerTest, ShowInterstitialWithNothingReadyFailsAtOnceAndForge
     EXPECT_FALSE(manager.IsInterstitialShowing());
     EXPECT_EQ(sdk->Count("ShowInterstitial"), 0);
 
-    sdk->Events().InterstitialAdClosedEvent.Invoke();
-    sdk->Events().InterstitialAdShowFailedEvent.Invoke(AdError{1, "late"});
+    sdk->Events().InterstitialAdClosedEvent.Emit();
+    sdk->Events().InterstitialAdShowFailedEvent.Emit(AdError{1, "late"});
     EXPECT_EQ(closed, 0);
     EXPECT_EQ(errors, 1);
 }
@@ -159,7 +159,7 @@ TEST_F(AdNetworkManagerTest, ClosingRequestsTheNextLoadBeforeTheClosedCallback)
     EXPECT_TRUE(manager.IsInterstitialShowing());
     EXPECT_EQ(sdk->Count("ShowInterstitial"), 1);
 
-    sdk->Events().InterstitialAdClosedEvent.Invoke();
+    sdk->Events().InterstitialAdClosedEvent.Emit();
     EXPECT_EQ(loadsSeenByCallback, 2); // the first at Initialize, the next before the callback
     EXPECT_FALSE(showingSeenByCallback);
     EXPECT_FALSE(manager.IsInterstitialShowing());
@@ -167,7 +167,7 @@ TEST_F(AdNetworkManagerTest, ClosingRequestsTheNextLoadBeforeTheClosedCallback)
 
     // The callbacks are forgotten: a second closed event calls nothing.
     loadsSeenByCallback = -1;
-    sdk->Events().InterstitialAdClosedEvent.Invoke();
+    sdk->Events().InterstitialAdClosedEvent.Emit();
     EXPECT_EQ(loadsSeenByCallback, -1);
 }
 
@@ -178,7 +178,7 @@ TEST_F(AdNetworkManagerTest, InterstitialShowFailureReportsOnceAndReloadsTwoSeco
     int closed = 0;
     int errors = 0;
     manager.ShowInterstitial(Counter(closed), Counter(errors));
-    sdk->Events().InterstitialAdShowFailedEvent.Invoke(AdError{509, "no fill"});
+    sdk->Events().InterstitialAdShowFailedEvent.Emit(AdError{509, "no fill"});
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(closed, 0);
     EXPECT_FALSE(manager.IsInterstitialShowing());
@@ -196,8 +196,8 @@ TEST_F(AdNetworkManagerTest, LoadFailuresRetryEveryTwoSecondsWithoutLimit)
     manager.LoadBanner();
     for (int attempt = 1; attempt <= 3; ++attempt)
     {
-        sdk->Events().InterstitialAdLoadFailedEvent.Invoke(AdError{520, "network"});
-        sdk->Events().BannerAdLoadFailedEvent.Invoke(AdError{606, "no fill"});
+        sdk->Events().InterstitialAdLoadFailedEvent.Emit(AdError{520, "network"});
+        sdk->Events().BannerAdLoadFailedEvent.Emit(AdError{606, "no fill"});
         frames.Step(95);
         EXPECT_EQ(sdk->Count("LoadInterstitial"), attempt);
         EXPECT_EQ(sdk->Count("LoadBanner"), attempt);
@@ -206,18 +206,18 @@ TEST_F(AdNetworkManagerTest, LoadFailuresRetryEveryTwoSecondsWithoutLimit)
         EXPECT_EQ(sdk->Count("LoadBanner"), attempt + 1);
     }
     // A retry of a manager that is gone does nothing.
-    sdk->Events().InterstitialAdLoadFailedEvent.Invoke(AdError{520, "network"});
+    sdk->Events().InterstitialAdLoadFailedEvent.Emit(AdError{520, "network"});
     const int loads = sdk->Count("LoadInterstitial");
     {
         auto fresh = std::make_shared<FakeAdSdk>();
         auto gone = std::make_unique<AdNetworkManager>();
         gone->SetSdk(fresh);
         gone->Initialize();
-        fresh->Events().InterstitialAdLoadFailedEvent.Invoke(AdError{1, "x"});
+        fresh->Events().InterstitialAdLoadFailedEvent.Emit(AdError{1, "x"});
         gone.reset();
         frames.Step(120);
         EXPECT_EQ(fresh->Count("LoadInterstitial"), 1);
-        fresh->Events().InterstitialAdClosedEvent.Invoke(); // handlers of a destroyed manager stay silent
+        fresh->Events().InterstitialAdClosedEvent.Emit(); // handlers of a destroyed manager stay silent
         EXPECT_EQ(fresh->Count("LoadInterstitial"), 1);
     }
     EXPECT_EQ(sdk->Count("LoadInterstitial"), loads + 1);
@@ -238,7 +238,7 @@ TEST_F(AdNetworkManagerTest, BannerOperationsNeedALoadedBanner)
     manager.ShowBanner();
     EXPECT_EQ(sdk->Count("DisplayBanner"), 0);
 
-    sdk->Events().BannerAdLoadedEvent.Invoke();
+    sdk->Events().BannerAdLoadedEvent.Emit();
     EXPECT_EQ(loaded, 1);
     EXPECT_TRUE(manager.IsCompletedLoadBanner());
     manager.ShowBanner();
@@ -247,7 +247,7 @@ TEST_F(AdNetworkManagerTest, BannerOperationsNeedALoadedBanner)
     EXPECT_EQ(sdk->Count("HideBanner"), 1);
 
     // The load callback stays stored: a later loaded event calls it again.
-    sdk->Events().BannerAdLoadedEvent.Invoke();
+    sdk->Events().BannerAdLoadedEvent.Emit();
     EXPECT_EQ(loaded, 2);
 
     manager.DeleteBanner();
@@ -268,35 +268,35 @@ TEST_F(AdNetworkManagerTest, RewardedVideoCallbacks)
     manager.ShowRewardVideo(Counter(got), Counter(errors), Counter(closed));
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(sdk->Count("ShowRewardedVideo"), 0);
-    sdk->Events().RewardedVideoAdRewardedEvent.Invoke(AdPlacement{"coin", 1});
+    sdk->Events().RewardedVideoAdRewardedEvent.Emit(AdPlacement{"coin", 1});
     EXPECT_EQ(got, 0);
 
     // A reward that arrives after the closing still reaches onRewardGet.
     sdk->RewardedAvailable = true;
     manager.ShowRewardVideo(Counter(got), Counter(errors), Counter(closed));
     EXPECT_TRUE(manager.IsRewardShowing());
-    sdk->Events().RewardedVideoAdClosedEvent.Invoke();
+    sdk->Events().RewardedVideoAdClosedEvent.Emit();
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(manager.IsRewardShowing());
-    sdk->Events().RewardedVideoAdRewardedEvent.Invoke(AdPlacement{"coin", 5});
+    sdk->Events().RewardedVideoAdRewardedEvent.Emit(AdPlacement{"coin", 5});
     EXPECT_EQ(got, 1);
-    sdk->Events().RewardedVideoAdRewardedEvent.Invoke(AdPlacement{"coin", 5});
+    sdk->Events().RewardedVideoAdRewardedEvent.Emit(AdPlacement{"coin", 5});
     EXPECT_EQ(got, 1);
     EXPECT_EQ(errors, 1);
 
     // Rewarded then closed: both once.
     manager.ShowRewardVideo(Counter(got), Counter(errors), Counter(closed));
-    sdk->Events().RewardedVideoAdRewardedEvent.Invoke(AdPlacement{"coin", 5});
-    sdk->Events().RewardedVideoAdClosedEvent.Invoke();
+    sdk->Events().RewardedVideoAdRewardedEvent.Emit(AdPlacement{"coin", 5});
+    sdk->Events().RewardedVideoAdClosedEvent.Emit();
     EXPECT_EQ(got, 2);
     EXPECT_EQ(closed, 2);
 
     // A show failure reports the error and forgets the reward.
     manager.ShowRewardVideo(Counter(got), Counter(errors), Counter(closed));
-    sdk->Events().RewardedVideoAdShowFailedEvent.Invoke(AdError{1022, "expired"});
+    sdk->Events().RewardedVideoAdShowFailedEvent.Emit(AdError{1022, "expired"});
     EXPECT_EQ(errors, 2);
     EXPECT_FALSE(manager.IsRewardShowing());
-    sdk->Events().RewardedVideoAdRewardedEvent.Invoke(AdPlacement{"coin", 5});
+    sdk->Events().RewardedVideoAdRewardedEvent.Emit(AdPlacement{"coin", 5});
     EXPECT_EQ(got, 2);
     EXPECT_EQ(manager.DebutText(), "RewardedVideoAdShowFailedEvent code = 1022 des = expired\n"
                                    "RewardedVideoAdRewardedEvent amount = 5 name = coin\n");
@@ -314,34 +314,34 @@ TEST_F(AdNetworkManagerTest, EveryEventWritesItsLine)
         const char* line;
     };
     const Case cases[] = {
-        {[&] { e.RewardedVideoAdOpenedEvent.Invoke(); }, "RewardedVideoAdOpenedEvent"},
-        {[&] { e.RewardedVideoAvailabilityChangedEvent.Invoke(true); },
+        {[&] { e.RewardedVideoAdOpenedEvent.Emit(); }, "RewardedVideoAdOpenedEvent"},
+        {[&] { e.RewardedVideoAvailabilityChangedEvent.Emit(true); },
          "RewardedVideoAvailabilityChangedEvent value = True"},
-        {[&] { e.RewardedVideoAvailabilityChangedEvent.Invoke(false); },
+        {[&] { e.RewardedVideoAvailabilityChangedEvent.Emit(false); },
          "RewardedVideoAvailabilityChangedEvent value = False"},
-        {[&] { e.RewardedVideoAdStartedEvent.Invoke(); }, "RewardedVideoAdStartedEvent"},
-        {[&] { e.RewardedVideoAdEndedEvent.Invoke(); }, "RewardedVideoAdEndedEvent"},
-        {[&] { e.RewardedVideoAdRewardedEvent.Invoke(placement); },
+        {[&] { e.RewardedVideoAdStartedEvent.Emit(); }, "RewardedVideoAdStartedEvent"},
+        {[&] { e.RewardedVideoAdEndedEvent.Emit(); }, "RewardedVideoAdEndedEvent"},
+        {[&] { e.RewardedVideoAdRewardedEvent.Emit(placement); },
          "RewardedVideoAdRewardedEvent amount = 3 name = gem"},
-        {[&] { e.RewardedVideoAdClosedEvent.Invoke(); }, "RewardedVideoAdClosedEvent"},
-        {[&] { e.RewardedVideoAdShowFailedEvent.Invoke(error); },
+        {[&] { e.RewardedVideoAdClosedEvent.Emit(); }, "RewardedVideoAdClosedEvent"},
+        {[&] { e.RewardedVideoAdShowFailedEvent.Emit(error); },
          "RewardedVideoAdShowFailedEvent code = 7 des = broken"},
-        {[&] { e.RewardedVideoAdClickedEvent.Invoke(placement); }, "RewardedVideoAdClickedEvent name = gem"},
-        {[&] { e.InterstitialAdReadyEvent.Invoke(); }, "InterstitialAdReadyEvent"},
-        {[&] { e.InterstitialAdLoadFailedEvent.Invoke(error); },
+        {[&] { e.RewardedVideoAdClickedEvent.Emit(placement); }, "RewardedVideoAdClickedEvent name = gem"},
+        {[&] { e.InterstitialAdReadyEvent.Emit(); }, "InterstitialAdReadyEvent"},
+        {[&] { e.InterstitialAdLoadFailedEvent.Emit(error); },
          "InterstitialAdLoadFailedEvent code = 7 des = broken"},
-        {[&] { e.InterstitialAdOpenedEvent.Invoke(); }, "InterstitialAdOpenedEvent"},
-        {[&] { e.InterstitialAdShowSucceededEvent.Invoke(); }, "InterstitialAdShowSucceededEvent"},
-        {[&] { e.InterstitialAdShowFailedEvent.Invoke(error); },
+        {[&] { e.InterstitialAdOpenedEvent.Emit(); }, "InterstitialAdOpenedEvent"},
+        {[&] { e.InterstitialAdShowSucceededEvent.Emit(); }, "InterstitialAdShowSucceededEvent"},
+        {[&] { e.InterstitialAdShowFailedEvent.Emit(error); },
          "InterstitialAdShowFailedEvent code = 7 des = broken"},
-        {[&] { e.InterstitialAdClickedEvent.Invoke(); }, "InterstitialAdClickedEvent"},
-        {[&] { e.InterstitialAdClosedEvent.Invoke(); }, "InterstitialAdClosedEvent"},
-        {[&] { e.BannerAdLoadedEvent.Invoke(); }, "BannerAdLoadedEvent"},
-        {[&] { e.BannerAdLoadFailedEvent.Invoke(error); }, "BannerAdLoadFailedEvent code = 7 des = broken"},
-        {[&] { e.BannerAdClickedEvent.Invoke(); }, "BannerAdClickedEvent"},
-        {[&] { e.BannerAdScreenPresentedEvent.Invoke(); }, "BannerAdScreenPresentedEvent"},
-        {[&] { e.BannerAdScreenDismissedEvent.Invoke(); }, "BannerAdScreenDismissedEvent"},
-        {[&] { e.BannerAdLeftApplicationEvent.Invoke(); }, "BannerAdLeftApplicationEvent"},
+        {[&] { e.InterstitialAdClickedEvent.Emit(); }, "InterstitialAdClickedEvent"},
+        {[&] { e.InterstitialAdClosedEvent.Emit(); }, "InterstitialAdClosedEvent"},
+        {[&] { e.BannerAdLoadedEvent.Emit(); }, "BannerAdLoadedEvent"},
+        {[&] { e.BannerAdLoadFailedEvent.Emit(error); }, "BannerAdLoadFailedEvent code = 7 des = broken"},
+        {[&] { e.BannerAdClickedEvent.Emit(); }, "BannerAdClickedEvent"},
+        {[&] { e.BannerAdScreenPresentedEvent.Emit(); }, "BannerAdScreenPresentedEvent"},
+        {[&] { e.BannerAdScreenDismissedEvent.Emit(); }, "BannerAdScreenDismissedEvent"},
+        {[&] { e.BannerAdLeftApplicationEvent.Emit(); }, "BannerAdLeftApplicationEvent"},
     };
     std::string expected;
     for (const auto& c : cases)
@@ -356,7 +356,7 @@ TEST_F(AdNetworkManagerTest, EveryEventWritesItsLine)
                                                                 [&] { manager.ShowInterstitial({}, {}); },
                                                                 [&] { manager.ShowRewardVideo({}, {}, {}); }})
     {
-        e.BannerAdClickedEvent.Invoke();
+        e.BannerAdClickedEvent.Emit();
         ASSERT_FALSE(manager.DebutText().empty());
         start();
         EXPECT_EQ(manager.DebutText(), "");
@@ -368,7 +368,7 @@ TEST_F(AdNetworkManagerTest, AThrowingCallbackIsLoggedAndTheStateStillMovesOn)
     manager.Initialize();
     sdk->InterstitialReady = true;
     manager.ShowInterstitial([] { throw std::runtime_error("caller bug"); }, {});
-    EXPECT_NO_THROW(sdk->Events().InterstitialAdClosedEvent.Invoke());
+    EXPECT_NO_THROW(sdk->Events().InterstitialAdClosedEvent.Emit());
     EXPECT_FALSE(manager.IsInterstitialShowing());
     EXPECT_EQ(sdk->Count("LoadInterstitial"), 2);
 }

@@ -2,6 +2,7 @@
 // latency and failures, a scripted interstitial watched and closed, rewarded
 // videos watched to the end or closed early, the banner's states.
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "engine/ui/Widgets.h"
 #include "quorl/services/ads/AdNetworkManager.h"
 #include "quorl/services/ads/house/HouseAdsSdk.h"
+#include "tests/engine/core/ErrorCapture.h"
 
 namespace Quorl
 {
@@ -105,6 +107,21 @@ protected:
     std::unique_ptr<EventRecorder> recorder;
     AdNetworkManager manager;
 };
+
+TEST_F(HouseAdsSdkTest, AThrowingHandlerIsLoggedAndTheLaterHandlersStillHearTheEvent)
+{
+    Engine::Testing::ErrorCapture capture;
+    sdk = std::make_shared<HouseAdsSdk>(settings, 7u);
+    sdk->Events().InterstitialAdReadyEvent.Add([] { throw std::runtime_error("handler bug"); });
+    recorder = std::make_unique<EventRecorder>(sdk->Events());
+    manager.SetSdk(sdk);
+    manager.Initialize();
+    Seconds(0.7f);
+    EXPECT_EQ(recorder->Count("Ready"), 1);
+    EXPECT_TRUE(manager.IsInterstitialValid());
+    EXPECT_EQ(capture.Errors,
+              (std::vector<std::string>{"Exception in InterstitialAdReadyEvent handler: handler bug"}));
+}
 
 TEST_F(HouseAdsSdkTest, AnInterstitialWatchedAndClosed)
 {

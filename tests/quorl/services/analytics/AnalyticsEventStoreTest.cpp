@@ -1,9 +1,12 @@
 // The local analytics store: everything appended is written by a normal
 // close, from any thread; an unusable database is logged once and drops.
+#include <chrono>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -113,6 +116,118 @@ TEST(AnalyticsEventStoreTest, QueryFilters)
         EXPECT_EQ(names, c.names) << c.what;
     }
     EXPECT_EQ(AnalyticsEventStore::Query(store.File()).size(), 4u);
+}
+
+// Counting by name in the database gives what counting the rows of the same
+// query gives, in byte order (upper case before lower, shorter first), and
+// a limited query counts only the rows the limit keeps.
+TEST(AnalyticsEventStoreTest, CountByNameAgreesWithCountingTheRows)
+{
+    TempFolder folder;
+    AnalyticsEventStore store(folder.Path() / "c.sqlite");
+    for (const char* name : {"b", "B", "a", "ab", "a", "b", "Z", "a"})
+        store.Append(Event("event-analytics", name));
+    store.Append(Event("progression-analytics", "a"));
+    store.Append(Event("Event-analytics", "a"));
+    store.Close();
+    for (const EventQuery& query :
+         {EventQuery{}, EventQuery{.Service = "event-analytics"}, EventQuery{.NameContains = "a"},
+          EventQuery{.Limit = 4}, EventQuery{.Limit = 3, .NewestFirst = true}, EventQuery{.Limit = 0}})
+    {
+        std::map<std::tuple<std::string, std::string, std::string>, std::int64_t> expected;
+        for (const auto& row : AnalyticsEventStore::Query(store.File(), query))
+            ++expected[{row.Service, row.Kind, row.Name}];
+        std::vector<EventCount> want;
+        for (const auto& [key, count] : expected)
+            want.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), count});
+        EXPECT_EQ(AnalyticsEventStore::CountByName(store.File(), query), want)
+            << "limit " << query.Limit.value_or(-1) << " service " << query.Service.value_or("");
+    }
+}
+
+TEST(AnalyticsEventStoreTest, ForEachHandsOverTheRowsOfQueryInItsOrder)
+{
+    TempFolder folder;
+    AnalyticsEventStore store(folder.Path() / "f.sqlite");
+    for (int i = 0; i < 300; ++i)
+        store.Append(Event(i % 2 ? "odd" : "even", "n" + std::to_string(i), std::to_string(i * 7)));
+    store.Close();
+    for (const EventQuery& query :
+         {EventQuery{}, EventQuery{.Service = "odd", .Limit = 20, .NewestFirst = true}})
+    {
+        std::vector<StoredEvent> seen;
+        AnalyticsEventStore::ForEach(
+            store.File(), query,
+            [&](const StoredEventView& row)
+            {
+                seen.push_back({row.Id, std::string(row.Time), std::string(row.Service),
+                                std::string(row.Kind), std::string(row.Name), std::string(row.ParameterName),
+                                std::string(row.Value), std::string(row.ProgressionStatus)});
+            });
+        const auto rows = AnalyticsEventStore::Query(store.File(), query);
+        ASSERT_EQ(seen.size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+        {
+            EXPECT_EQ(seen[i].Id, rows[i].Id);
+            EXPECT_EQ(seen[i].Name, rows[i].Name);
+            EXPECT_EQ(seen[i].Value, rows[i].Value);
+            EXPECT_EQ(seen[i].Time, rows[i].Time);
+        }
+    }
+    EXPECT_THROW(
+        AnalyticsEventStore::ForEach(folder.Path() / "absent.sqlite", {}, [](const StoredEventView&) {}),
+        Engine::Storage::SqliteError);
+}
+
+// The store stays bounded: rows past the age limit and the oldest rows past
+// the row limit go when it opens and while it writes; the newest are kept.
+TEST(AnalyticsEventStoreTest, RetentionKeepsTheNewestRowsWithinAgeAndCount)
+{
+    TempFolder folder;
+    const auto file = folder.Path() / "r.sqlite";
+    const auto now = std::chrono::system_clock::now();
+    {
+        AnalyticsEventStore store(file, {.MaxAge = std::chrono::hours(0), .MaxRows = 0, .TrimEvery = 0});
+        for (int day : {400, 200, 100, 3, 1})
+        {
+            AnalyticsEvent old = Event("event-analytics", "day-" + std::to_string(day));
+            old.Time = now - std::chrono::hours(24 * day);
+            store.Append(old);
+        }
+        store.Close();
+    }
+    ASSERT_EQ(AnalyticsEventStore::Query(file).size(), 5u);
+
+    auto names = [&]
+    {
+        std::vector<std::string> out;
+        for (const auto& row : AnalyticsEventStore::Query(file))
+            out.push_back(row.Name);
+        return out;
+    };
+    {
+        // Opening with a 90-day limit drops the three old rows.
+        AnalyticsEventStore store(file, {.MaxAge = std::chrono::hours(24 * 90), .MaxRows = 0});
+        ASSERT_TRUE(store.WaitUntilOpen());
+        store.Close();
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"day-3", "day-1"}));
+    {
+        // While writing, every third row trims to the newest four.
+        AnalyticsEventStore store(file, {.MaxAge = std::chrono::hours(0), .MaxRows = 4, .TrimEvery = 3});
+        for (int i = 0; i < 9; ++i)
+        {
+            store.Append(Event("event-analytics", "new-" + std::to_string(i)));
+            store.Flush();
+        }
+        store.Close();
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"new-5", "new-6", "new-7", "new-8"}));
+    {
+        AnalyticsEventStore reopened(file, {.MaxAge = std::chrono::hours(0), .MaxRows = 2});
+        ASSERT_TRUE(reopened.WaitUntilOpen());
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"new-7", "new-8"}));
 }
 
 TEST(AnalyticsEventStoreTest, ADamagedDatabaseIsLoggedOnceAndEventsAreDropped)

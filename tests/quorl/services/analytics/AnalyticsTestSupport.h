@@ -1,53 +1,25 @@
 #pragma once
 // Helpers for the analytics tests: a fresh database folder per test, log
 // capture (lines of other threads included) and scripted SDKs.
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "qn/config/BasicConfig.h"
 #include "quorl/services/ServiceLog.h"
 #include "quorl/services/analytics/EventAnalyticsSdk.h"
+#include "tests/engine/core/TempFolder.h"
 
 namespace Quorl::Testing
 {
 
-class TempFolder
-{
-public:
-    // Named after the process and a per-process count, so test processes
-    // run in parallel never share one; a folder left by a crashed run is
-    // stepped over, never reused.
-    TempFolder()
-    {
-        static std::atomic<unsigned> made{0};
-        std::random_device random;
-        const auto base = std::filesystem::temp_directory_path();
-        do
-            path = base / ("quorl-services-" + std::to_string(::getpid()) + "-" + std::to_string(made++) +
-                           "-" + std::to_string(random()));
-        while (!std::filesystem::create_directory(path));
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    const std::filesystem::path& Path() const { return path; }
-
-private:
-    std::filesystem::path path;
-};
+using Engine::Testing::TempFolder;
 
 // Error lines written while it lives (after pumping lines of other threads).
 // A BasicConfig (debug mode off) is in place meanwhile, so the debug log's

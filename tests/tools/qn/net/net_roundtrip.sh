@@ -70,7 +70,7 @@ expect_error "nested deeper than 1000 levels" "$qn" wire encode --in "$work/deep
 server_pid=$!
 port=
 for _ in $(seq 1 200); do
-  port=$(sed -n 's#^gameserver: listening on http://127.0.0.1:\([0-9]*\)/$#\1#p' "$work/server.log")
+  port=$(sed -n 's#^quorl-gameserver: listening on http://127.0.0.1:\([0-9]*\)/$#\1#p' "$work/server.log")
   [[ -n $port ]] && break
   kill -0 "$server_pid" 2> /dev/null || fail "the game server exited at start"
   sleep 0.05
@@ -114,6 +114,6 @@ expect_error "gate/open: failed: None (level" "$qn" net handshake --url "$url" -
 kill "$server_pid"
 wait "$server_pid" 2> /dev/null || true
 server_pid=
-grep -q '^gameserver: stopped$' "$work/server.log" || fail "the game server did not stop on SIGTERM"
+grep -q '^quorl-gameserver: stopped$' "$work/server.log" || fail "the game server did not stop on SIGTERM"
 expect_error "handshake failed" "$qn" net handshake --url "$url" --store "$store" --timeout 2
 echo "qn wire and qn net passed"

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The player's frame in a real window: the game under Xvfb (llvmpipe) at
+# 540x960 beside a bare SDL + GL window on the same display doing only a 4x
+# multisampled clear, resolve and swap (bench/engine/render/BareGlFrame.cpp).
+#
+#   bench/quorl/window_frames.sh BUILD_DIR [FRAMES] [CPUS]
+#
+# Cases: a still stage (no input: nothing moves or animates), a shot rolling
+# and merging (tests/data/game/replays/stage1-clear.json, the first 240
+# frames), and the bare floor. Per frame (after the first
+# 60, which load): mean and p99 of the work time and of the game's CPU, and the
+# mean CPU of game and display server together. Then the cold start-up of a
+# windowed process to its first frame (wall time, peak memory) beside the bare
+# window's, five runs each, interleaved. Everything runs on CPUS (taskset).
+set -euo pipefail
+build=$(cd "$1" && pwd)
+frames=${2:-600}
+cpus=${3:-0-3}
+root=$(cd "$(dirname "$0")/../.." && pwd)
+game=$build/quorl/main/quorl
+bare=$build/bench/engine/render/bare_gl_frame
+save=$build/tools/solver/quorl_stage_save
+work=$(mktemp -d)
+trap 'kill "$xvfb" 2> /dev/null || true; rm -rf "$work"' EXIT
+
+exec 3> "$work/display"
+taskset -c "$cpus" Xvfb -displayfd 3 -screen 0 1080x1920x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
+export DISPLAY=:$(head -n1 "$work/display")
+export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
+
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+hz=$(getconf CLK_TCK)
+
+# summary NAME TIMES_FILE SERVER_MS: mean/p99 over frames after the 60th.
+summary() {
+  awk -v name="$1" -v server="$3" 'NR > 60 { n++; w[n] = $2; c[n] = $3; sw += $2; sc += $3 }
+    function p99(a,   i, j, t, k) { for (i = 1; i <= n; i++) s[i] = a[i];
+      for (i = 2; i <= n; i++) { t = s[i]; for (j = i - 1; j >= 1 && s[j] > t; j--) s[j + 1] = s[j]; s[j + 1] = t }
+      k = int(n * 0.99); if (k < 1) k = 1; return s[k] }
+    END { printf "%-8s frames %4d  work ms mean %6.2f p99 %6.2f  game CPU ms mean %6.2f p99 %6.2f  game+server CPU ms mean %6.2f\n",
+      name, n, sw / n, p99(w), sc / n, p99(c), sc / n + server / NR }' "$2"
+}
+
+# measure NAME COMMAND...: runs it, then prints the summary with the server's CPU.
+measure() {
+  local name=$1; shift
+  local before after
+  before=$(ticks "$xvfb")
+  taskset -c "$cpus" "$@" > "$work/$name.log" 2>&1
+  after=$(ticks "$xvfb")
+  summary "$name" "$work/$name.times" "$(( (after - before) * 1000 / hz ))"
+  grep -h "presented again" "$work/$name.log" || true
+}
+
+mkdir -p "$work/still" "$work/moving"
+"$save" --data-dir "$work/still" --stage 1 > /dev/null
+"$save" --data-dir "$work/moving" --stage 1 > /dev/null
+measure still "$game" --content "$root/content" --data-dir "$work/still" --window-size 540x960 \
+  --frames "$frames" --frame-times "$work/still.times"
+measure moving "$game" --content "$root/content" --data-dir "$work/moving" --window-size 540x960 \
+  --frames 240 --input "$root/tests/data/game/replays/stage1-clear.json" --frame-times "$work/moving.times"
+measure floor "$bare" 540x960 "$frames" "$work/floor.times"
+
+echo "cold start-up to the first frame (wall s, peak KiB), 5 runs each:"
+for run in 1 2 3 4 5; do
+  rm -rf "$work/start"; mkdir -p "$work/start"
+  /usr/bin/time -f "game %e %M" taskset -c "$cpus" "$game" --content "$root/content" --data-dir "$work/start" \
+    --window-size 540x960 --frames 1 > /dev/null 2>> "$work/start.txt" || true
+  /usr/bin/time -f "bare %e %M" taskset -c "$cpus" "$bare" 540x960 1 > /dev/null 2>> "$work/start.txt"
+  rm -rf "$work/start"; mkdir -p "$work/start"
+  /usr/bin/time -f "headless %e %M" taskset -c "$cpus" "$game" --headless --content "$root/content" \
+    --data-dir "$work/start" --frames 1 > /dev/null 2>> "$work/start.txt" || true
+done
+grep -E "^(game|bare|headless) " "$work/start.txt" | awk '{ t[$1] = t[$1] " " $2; m[$1] = m[$1] " " $3 }
+  END { for (k in t) printf "  %-8s s:%s   KiB:%s\n", k, t[k], m[k] }'
