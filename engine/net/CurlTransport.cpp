@@ -350,22 +350,11 @@ struct WebRequestPump
     }
 };
 
-// Here, where the transfer type is complete.
-WebRequest::WebRequest(std::string url, Method method, Bytes body, std::string contentType)
-    : url(std::move(url))
-    , method(method)
-    , requestBody(std::move(body))
-    , contentType(std::move(contentType))
-{
-}
-
-WebRequest::~WebRequest() = default;
-
 void WebRequest::Send()
 {
     if (state != State::Created)
         throw std::logic_error("a request is sent only once: " + url);
-    transfer = std::make_unique<Transfer>();
+    transfer = std::make_shared<Transfer>();
     transfer->Setup(*this);
     state = State::InFlight;
     WebRequestPump::Instance().Add(shared_from_this());
@@ -375,7 +364,7 @@ void WebRequest::SendBlocking()
 {
     if (state != State::Created)
         throw std::logic_error("a request is sent only once: " + url);
-    transfer = std::make_unique<Transfer>();
+    transfer = std::make_shared<Transfer>();
     transfer->Setup(*this);
     state = State::InFlight;
     Finish(curl_easy_perform(transfer->easy));

@@ -214,22 +214,11 @@ void ReadLocalFile(WebRequest::Transfer& transfer, const std::string& url, std::
 
 } // namespace
 
-// Here, where the transfer type is complete.
-WebRequest::WebRequest(std::string url, Method method, Bytes body, std::string contentType)
-    : url(std::move(url))
-    , method(method)
-    , requestBody(std::move(body))
-    , contentType(std::move(contentType))
-{
-}
-
-WebRequest::~WebRequest() = default;
-
 void WebRequest::Send()
 {
     if (state != State::Created)
         throw std::logic_error("a request is sent only once: " + url);
-    transfer = std::make_unique<Transfer>();
+    transfer = std::make_shared<Transfer>();
     auto& pump = WebRequestPump::Instance();
     transfer->Id = pump.nextId++;
     state = State::InFlight;
@@ -260,7 +249,7 @@ void WebRequest::SendBlocking()
 {
     if (state != State::Created)
         throw std::logic_error("a request is sent only once: " + url);
-    transfer = std::make_unique<Transfer>();
+    transfer = std::make_shared<Transfer>();
     state = State::InFlight;
     if (url.starts_with("file://"))
         ReadLocalFile(*transfer, url, maxBodySize);

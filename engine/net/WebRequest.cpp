@@ -12,6 +12,16 @@
 namespace Engine
 {
 
+WebRequest::WebRequest(std::string url, Method method, Bytes body, std::string contentType)
+    : url(std::move(url))
+    , method(method)
+    , requestBody(std::move(body))
+    , contentType(std::move(contentType))
+{
+}
+
+WebRequest::~WebRequest() = default;
+
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url)
 {
     return std::shared_ptr<WebRequest>(new WebRequest(std::move(url), Method::Get, {}, {}));

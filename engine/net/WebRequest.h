@@ -128,7 +128,7 @@ public:
     static std::string FileUrl(const std::string& path);
     static Bytes ToBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
-    struct Transfer; // curl state, private to the implementation
+    struct Transfer; // the transport's state (curl or fetch), private to the implementation
 
 private:
     WebRequest(std::string url, Method method, Bytes body, std::string contentType);
@@ -152,7 +152,8 @@ private:
     std::function<void(WebRequest&)> completed;
 
     State state = State::Created;
-    std::unique_ptr<Transfer> transfer;
+    // Shared, so the transport that completes the type (curl or fetch) is the only file that needs it.
+    std::shared_ptr<Transfer> transfer;
     std::uint64_t downloadedBytes = 0;
     std::uint64_t expectedBytes = 0;
     bool bodyTooLarge = false;
