@@ -12,7 +12,33 @@ const path = require('node:path');
 const zlib = require('node:zlib');
 const t = require('../../tests/web/support');
 
-const Frames = 600;
+const Frames = 1200;
+
+// CPU seconds (user + system) of a process and all its descendants, from /proc.
+function treeCpuSeconds(rootPid) {
+  const parents = new Map();
+  const cpu = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(Number(entry), Number(fields[1]));
+      cpu.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / 100);
+    } catch {
+      // The process ended while being read.
+    }
+  }
+  let total = 0;
+  for (const [pid, seconds] of cpu) {
+    for (let p = pid; p > 1; p = parents.get(p) || 0)
+      if (p === rootPid) {
+        total += seconds;
+        break;
+      }
+  }
+  return total;
+}
 
 function median(values) {
   const v = [...values].sort((a, b) => a - b);
@@ -44,6 +70,16 @@ t.run(async ({ browser, cleanups }) => {
   const boot = await log.waitFor(/Boot : SceneLoaded/, 60000);
   const main = await log.waitFor(/MainGame : SceneLoaded/, 60000);
   console.log(`browser: first scene drawn by ${boot.at} ms, MainGame by ${main.at} ms after navigation`);
+  // The whole browser's CPU (page, GPU process with its software rasteriser,
+  // browser process) over 10 seconds of frames.
+  const frameCount = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r(window.__frames || 0))));
+  await page.evaluate(() => { window.__frames = 0; const tick = () => { window.__frames++; requestAnimationFrame(tick); }; requestAnimationFrame(tick); });
+  // Chromium runs below this program (node and the file server idle meanwhile).
+  const pid = process.pid;
+  const cpu0 = treeCpuSeconds(pid), f0 = await frameCount();
+  await t.sleep(10000);
+  const cpu1 = treeCpuSeconds(pid), f1 = await frameCount();
+  console.log(`browser: all of Chromium ${(1000 * (cpu1 - cpu0) / Math.max(1, f1 - f0)).toFixed(2)} ms CPU per frame over ${f1 - f0} frames (${((f1 - f0) / 10).toFixed(1)} frames/s)`);
   await log.waitFor(/Main loop ended/, 120000);
   const web = perFrame(await page.evaluate(() => new TextDecoder().decode(Module.FS.readFile('/data/frames.txt'))));
   console.log(`browser: median work per frame ${web.work.toFixed(2)} ms over ${web.frames} frames (tutorial screen of stage 1)`);
