@@ -85,6 +85,16 @@ void SetStepDump(std::ostream* out)
     Simulation::Get().Dump = out;
 }
 
+void SetPaused(bool paused)
+{
+    Simulation::Get().Paused = paused;
+}
+
+bool IsPaused()
+{
+    return Simulation::Get().Paused;
+}
+
 std::int64_t StepCount()
 {
     auto& sim = Simulation::Get();
@@ -431,7 +441,7 @@ void Simulation::Notify()
 
 void Simulation::Step()
 {
-    if (!world)
+    if (!world || Paused)
         return;
     Sync();
     world->Step();

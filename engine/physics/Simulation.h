@@ -43,6 +43,13 @@ void SetStepDump(std::ostream* out);
 // Steps taken by the current world (0 when there is none).
 std::int64_t StepCount();
 
+// While paused the fixed steps leave the world alone (no sync, no step, no
+// notifications): a scene whose parts are still being put together starts
+// simulating from the same world whatever number of steps its set-up took
+// (which depends on the frame rate).
+void SetPaused(bool paused);
+bool IsPaused();
+
 class Simulation
 {
 public:
@@ -66,6 +73,7 @@ public:
     Collider* Find(std::uint64_t serial) const;
 
     std::ostream* Dump = nullptr;
+    bool Paused = false;
     glm::vec3 WorldGravity{0.f, -9.81f, 0.f};
 
 private:

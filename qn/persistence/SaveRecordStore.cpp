@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "engine/storage/PreferenceStore.h"
 #include "qn/persistence/Base64.h"
 #include "qn/persistence/Encrypter.h"

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "quorl/maingame/MainGameModel.h"
-#include "quorl/scene/SceneName.h"
-#include "quorl/scene/StartupProblem.h"
-#include "quorl/sound/SoundManager.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"
+#include "quorl/play/shell/MainGameModel.h"
 #include "quorl/save/SaveDataManager.h"
+#include "quorl/scene/SceneName.h"
+#include "quorl/scene/StartupProblem.h"
+#include "quorl/sound/SoundManager.h"
 
 namespace Quorl
 {
@@ -30,11 +30,10 @@ void MainGameScene::Initialize(std::function<void()> callBackOnLoaded)
 Engine::Async::Task<> MainGameScene::Load(std::function<void()> onCompleted)
 {
     MainGameModel* model = MainGameModel::Instance();
-    model->Initialize();
     Common::Save::SaveDataManager::Load();
     const auto& record = Common::Save::SaveDataManager::SaveData();
-    model->SetIsTutorial(record.IsFirst);
-    model->SetStageID(record.CurrentStageID);
+    // A replay of a cleared stage plays it again; otherwise the stored stage.
+    model->Initialize(model->TakeReplay().value_or(record.CurrentStageID), record.IsFirst);
 
     const std::string uiSceneName(Common::SceneManage::ToString(Common::SceneManage::SceneName::MainGameUi));
     auto operation = Engine::SceneManager::LoadSceneAsync(uiSceneName, Engine::LoadSceneMode::Additive);

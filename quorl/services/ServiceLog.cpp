@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "qn/log/QNDebug.h"
 #include "engine/core/FrameHooks.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
+#include "qn/log/QNDebug.h"
 
 namespace Quorl::Services
 {

@@ -14,6 +14,25 @@ namespace Quorl
 using Common::Asset::AddressableAssetManager;
 using Common::Asset::AssetPath;
 
+void SoundManager::SetPaused(bool value)
+{
+    if (value == paused)
+        return;
+    paused = value;
+    std::vector<Engine::AudioSource*> channels = seSourceList;
+    channels.push_back(bgmSource);
+    channels.push_back(environmentalSoundSource);
+    for (Engine::AudioSource* source : channels)
+    {
+        if (!source)
+            continue;
+        if (paused)
+            source->Pause();
+        else
+            source->UnPause();
+    }
+}
+
 void SoundManager::Visit(Engine::FieldVisitor& v)
 {
     v.Field("soundVolume", soundVolume);

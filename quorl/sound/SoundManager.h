@@ -56,6 +56,10 @@ public:
     void StopSE(const std::string& seName);
     void PlayEnvironmentalSound(const std::string& soundName, float volume = DefaultVolume);
     void StopEnvironmentalSound();
+    // Holds every channel (music, ambience, effects) where it is, and lets
+    // them go on: while a full-screen advertisement shows.
+    void SetPaused(bool paused);
+    bool IsPaused() const { return paused; }
 
     // The channels, for the debug overlay and tests.
     Engine::AudioSource* BGMSource() const { return bgmSource; }
@@ -90,6 +94,7 @@ private:
     std::vector<std::int64_t> seStartFrames;
     std::map<std::string, std::shared_ptr<Engine::AudioClip>> audioDictionary;
     int droppedSECount = 0;
+    bool paused = false;
 };
 
 } // namespace Quorl

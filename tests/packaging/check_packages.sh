@@ -25,7 +25,11 @@ case "$check" in
   lintian)
     changes=("$debs"/*.changes)
     [ ${#changes[@]} -eq 1 ] || { echo "expected one .changes file in $debs" >&2; exit 1; }
-    lintian --pedantic --display-experimental --fail-on error,warning "${changes[0]}"
+    # lintian's helpers leave their scratch files in TMPDIR: give them one of
+    # the check's own, removed with the work folder.
+    mkdir -p "$work/tmp"
+    TMPDIR="$work/tmp" lintian --pedantic --display-experimental --fail-on error,warning "${changes[0]}"
+    rm -rf "$work/tmp"
     echo "lintian: no errors or warnings"
     ;;
   hardening)

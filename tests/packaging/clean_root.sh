@@ -142,6 +142,8 @@ mkdir -p "$work"
     unmount_all
     tar -C "$building" -cf "$base.part" . && mv "$base.part" "$base"
     rm -rf --one-file-system "$building"
+    # Downloaded packages unused for a month are superseded versions.
+    find "$cache/archives" -name '*.deb' -atime +30 -delete
     # Older bases of this archive are of no further use.
     for old in "$cache/$suite-$(printf '%s' "$mirror" | tr -c 'A-Za-z0-9' '_')"-*.tar; do
       [ "$old" = "$base" ] || rm -f "$old"
@@ -261,6 +263,7 @@ for consumer in /tmp/consumer-build/qn_consumer /tmp/consumer-pc; do
   out=$(in_root bash /tmp/run_consumer.sh "$consumer" /usr/bin/quorl-gameserver /usr/bin/quorl-assetserver \
     /usr/bin/qn /tmp/bundle-sources /tmp/run-"${consumer##*/}" 2>&1) || { printf '%s\n' "$out" >&2; fail "$consumer failed"; }
   expect "$consumer" "$out" "all steps ok"
+  echo "$consumer: $(tail -1 <<< "$out")"
 done
 
 # --- purge ----------------------------------------------------------------

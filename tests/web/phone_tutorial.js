@@ -1,7 +1,7 @@
 // On a phone's screen (390x844, touch, device scale 2): the game boots to
 // stage 1, its sound waits for the first touch, the tutorial's pull clears
-// stage 1 and the clear panel shows; NEXT's save reaches IndexedDB, so a
-// reload starts at stage 2. Prints the page's start-up times.
+// stage 1 and the clear panel shows; the clear's save reaches IndexedDB, so
+// a reload starts at stage 2. Prints the page's start-up times.
 'use strict';
 const t = require('./support');
 
@@ -41,6 +41,7 @@ t.run(async ({ browser, cleanups }) => {
 
   await t.sleep(800);
   const clearLines = log.lines.length;
+  const syncsBeforeClear = await page.evaluate(() => Module.quorlSyncState.done);
   await finger.pull(layout.pullFrom, layout.pullTo);
   await log.waitFor(/Stage 1 cleared/, 30000, clearLines);
   t.assert.equal(log.count(/Stage 2 shown/), 0, 'stage 1 is still up until NEXT');
@@ -53,12 +54,8 @@ t.run(async ({ browser, cleanups }) => {
   const green = (r, g, b) => Math.abs(r - 64) < 25 && Math.abs(g - 189) < 25 && Math.abs(b - 84) < 25;
   t.assert.ok(t.share(shot, around, green) > 0.3, `no NEXT button at ${layout.next}`);
 
-  // NEXT saves the clear; once the save reached IndexedDB a reload opens stage 2.
-  const syncs = await page.evaluate(() => Module.quorlSyncState.done);
-  const beforeNext = log.lines.length;
-  await finger.tap(layout.next);
-  await log.waitFor(/Stage 2 shown/, 30000, beforeNext);
-  await t.waitForDataSync(page, syncs);
+  // The clear is saved; once the save reached IndexedDB a reload opens stage 2.
+  await t.waitForDataSync(page, syncsBeforeClear);
   const beforeReload = log.lines.length;
   await page.reload();
   await log.waitFor(/Stage \d+ shown/, 60000, beforeReload);

@@ -35,6 +35,7 @@
 #include "quorl/play/player/PlayerBallController.h"
 #include "quorl/play/player/PlayerInput.h"
 #include "quorl/play/shell/GameShell.h"
+#include "quorl/play/shell/MainGameModel.h"
 #include "quorl/play/stage/StageBall.h"
 #include "quorl/play/stage/StageManager.h"
 #include "quorl/save/SaveDataManager.h"
@@ -245,10 +246,9 @@ LoadedStage LoadStoredStage(Engine::Testing::FrameRunner& runner)
     runner.Step(1);
 
     // What the MainGame scene's component does at load.
-    Game::Shell::Initialize();
     SaveDataManager::Load();
-    Game::Shell::SetIsTutorial(SaveDataManager::SaveData().IsFirst);
-    Game::Shell::SetStageID(SaveDataManager::SaveData().CurrentStageID);
+    MainGameModel::Instance()->Initialize(SaveDataManager::SaveData().CurrentStageID,
+                                          SaveDataManager::SaveData().IsFirst);
     auto* manager = Engine::FindObjectOfType<Game::InGameManager>();
     if (!manager)
     {
@@ -295,7 +295,7 @@ ShotOutcome PlayStage(const Engine::InputTimeline& timeline, const ShotOptions& 
         {
             if (endTime)
                 return;
-            const GameState state = Game::Shell::State();
+            const GameState state = MainGameModel::Instance()->GameState();
             if (state == GameState::GameClear || state == GameState::EndInterstitial)
                 outcome.Cleared = true;
             else if (state == GameState::GameOver)

@@ -151,7 +151,10 @@ std::vector<StageReport> SolveStages(const std::vector<int>& stages, const GridO
             const GridShot& shot = shots[static_cast<std::size_t>(item % perStage)];
             const glm::vec2 pull = PullPixels(PullFor(shot.Angle, shot.Pull), grid.Shot.Screen);
             // The finger moves from the start by −pull: down for a forward shot.
-            return Record(PlayStage(PullTimeline(grid.Shot.TouchStart, pull), grid.Shot));
+            const ShotOutcome outcome = PlayStage(PullTimeline(grid.Shot.TouchStart, pull), grid.Shot);
+            if (outcome.Cleared)
+                *current = 0; // the clear recorded the next stage: set it back for the next shot
+            return Record(outcome);
         };
     };
     const std::vector<ShotRecord> records =

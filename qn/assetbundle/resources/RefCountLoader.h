@@ -14,7 +14,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "qn/assetbundle/DisposableResource.h"
 #include "qn/assetbundle/RefCountDisposableResource.h"
 #include "qn/assetbundle/resources/BatchLoad.h"
@@ -39,7 +39,7 @@ public:
         std::string names = "{ ";
         for (const auto& [cached, entry] : state->refCountCache)
             names += ", " + cached;
-        Engine::Log::Info("{} }}", names);
+        Engine::Log::Write(Engine::Log::Level::Info, names + " }");
         if (auto found = state->refCountCache.find(name); found != state->refCountCache.end())
             return Engine::Rx::Return(found->second->GetDisposableResource());
         std::weak_ptr<State> weak = state;
@@ -123,7 +123,7 @@ private:
     {
         if (!r)
         {
-            Engine::Log::Warning("resource is not found!:{}", name);
+            Engine::Log::Write(Engine::Log::Level::Warning, "resource is not found!:" + name);
             return nullptr;
         }
         auto state = weak.lock();

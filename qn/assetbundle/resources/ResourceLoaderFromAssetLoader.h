@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "qn/assetbundle/AssetLoader.h"
 #include "qn/assetbundle/DisposableResource.h"
 #include "qn/assetbundle/resources/IResourceLoader.h"
@@ -36,7 +36,7 @@ public:
     }
     ResourcePtr<Value> Load(const std::string&) override
     {
-        Engine::Log::Error("not support assetbundle sync load");
+        Engine::Log::Write(Engine::Log::Level::Error, "not support assetbundle sync load");
         return nullptr;
     }
     Engine::Rx::Observable<std::vector<ResourcePtr<Value>>>

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "qn/assetbundle/AssetLoader.h"
 #include "qn/assetbundle/resources/IResourceLoader.h"
 #include "qn/assetbundle/resources/PathJoin.h"
@@ -39,7 +39,8 @@ public:
     }
     ResourcePtr<Value> Load(const std::string&) override
     {
-        Engine::Log::Error("ResourceLoaderFromSingleAsset: not support assetbundle sync load");
+        Engine::Log::Write(Engine::Log::Level::Error,
+                           "ResourceLoaderFromSingleAsset: not support assetbundle sync load");
         return nullptr;
     }
 

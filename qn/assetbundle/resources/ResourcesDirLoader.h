@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "qn/assetbundle/AssetLoaderBase.h"
 #include "qn/assetbundle/BuiltinResources.h"
 #include "qn/assetbundle/DisposableResource.h"
@@ -34,8 +34,12 @@ public:
         const std::string path = PathJoin::Join(rootDir, name);
         return Engine::Rx::NextFrame()
             .Select([path](Engine::Rx::Unit) { return LoadPath(path); })
-            .DoOnError([path](std::exception_ptr e)
-                       { Engine::Log::Warning("resource \"{}\": {}", path, Engine::Rx::ErrorMessage(e)); })
+            .DoOnError(
+                [path](std::exception_ptr e)
+                {
+                    Engine::Log::Write(Engine::Log::Level::Warning,
+                                       "resource \"" + path + "\": " + Engine::Rx::ErrorMessage(e));
+                })
             .Share();
     }
     ResourcePtr<Value> Load(const std::string& name) override

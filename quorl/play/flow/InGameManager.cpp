@@ -1,6 +1,7 @@
 #include "quorl/play/flow/InGameManager.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "engine/core/FieldVisitor.h"
@@ -8,16 +9,19 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/Simulation.h"
 #include "engine/rx/FrameSources.h"
 #include "engine/rx/operators/Filter.h"
 #include "qn/log/QNDebug.h"
 #include "quorl/play/camera/CameraController.h"
 #include "quorl/play/flow/PlayableEnd.h"
 #include "quorl/play/hud/MainGameUiScene.h"
+#include "quorl/play/input/InputManager.h"
 #include "quorl/play/player/PlayerBall.h"
 #include "quorl/play/player/PlayerBallController.h"
 #include "quorl/play/services/GameServices.h"
 #include "quorl/play/shell/GameShell.h"
+#include "quorl/play/shell/MainGameModel.h"
 #include "quorl/play/stage/StageBall.h"
 #include "quorl/play/stage/StageManager.h"
 #include "quorl/save/SaveDataManager.h"
@@ -31,10 +35,26 @@ bool InGameManager::IsInterstitialStage(int stageId)
     return stageId >= 3 && stageId % 2 == 1;
 }
 
+void InGameManager::Awake()
+{
+    Engine::Physics::SetPaused(true);
+}
+
+void InGameManager::OnDestroy()
+{
+    Engine::Physics::SetPaused(false);
+    // Left while an ad showed: the touches are the game's again after the guard.
+    if (adShowing)
+        if (Input::InputManager* input = Input::InputManager::Instance())
+            input->IgnoreTouchesUntil(Engine::Time::Now() + AdTouchGuardSeconds);
+}
+
 void InGameManager::Initialize(MainGameUiScene* uiScene)
 {
     playerBallController->Initialize();
     stageBuilt = stageManager->Initialize(playerBallController->GetPlayerBall(), cameraController);
+    // From here on the world steps: the same world at any frame rate.
+    Engine::Physics::SetPaused(false);
     if (!stageBuilt)
         return; // the error is logged and on screen; nothing to play
     cameraController->Initialize(playerBallController->GetPlayerBall()->GetTransform(),
@@ -45,32 +65,55 @@ void InGameManager::Initialize(MainGameUiScene* uiScene)
             stageBalls.emplace_back(ball);
     Engine::Rx::EveryFixedUpdate().Subscribe([this](std::int64_t) { WatchRest(); }).AddTo(this);
 
-    if (Shell::IsTutorial())
-    {
-        Engine::Rx::ObserveEveryValueChanged(this, [] { return Shell::IsTutorial(); })
-            .Where([](bool isTutorial) { return !isTutorial; })
-            .Take(1)
-            .Subscribe([this](bool) { playerBallController->Activate(); })
-            .AddTo(this);
-    }
+    MainGameModel& model = *MainGameModel::Instance();
+    if (model.IsTutorial())
+        MainGameModel::Listen(model.TutorialChanged, this,
+                              [this](bool isTutorial)
+                              {
+                                  if (!isTutorial && !playerBallController->IsActivated())
+                                      playerBallController->Activate();
+                              });
     else
-    {
         playerBallController->Activate();
-    }
 
     if (uiScene)
         uiScene->OnNextButtonAsObservable().Subscribe([this](Engine::Rx::Unit) { Next(); }).AddTo(this);
 
-    Engine::Rx::ObserveEveryValueChanged(this, [] { return Shell::State(); })
-        .Where([](GameState state) { return state == GameState::GameClear; })
-        .Take(1)
-        .Subscribe([this](GameState) { ShowInterStetial().AddTo(this); })
-        .AddTo(this);
+    // The clear is kept as it happens: a quit at the clear panel resumes at
+    // the next stage. Then the celebration, then the interstitial (once).
+    MainGameModel::Listen(model.Cleared, this,
+                          [this](const StageClear& clear)
+                          {
+                              RecordProgress(clear.StageID);
+                              if (interstitialStarted)
+                                  return;
+                              interstitialStarted = true;
+                              ShowInterStetial().AddTo(this);
+                          });
+    MainGameModel::Listen(model.Fell, this,
+                          []
+                          {
+                              GameServices::EventAnalytics().SendContinueEvent();
+                              GameServices::ProgressionAnalytics().SendContinueEvent();
+                              Shell::ReloadMainGame();
+                          });
+}
+
+void InGameManager::RecordProgress(int clearedStage)
+{
+    SaveDataManager::Load();
+    auto& record = SaveDataManager::SaveData();
+    // Never back: a replay of an earlier stage keeps the progress made.
+    if (record.CurrentStageID > clearedStage)
+        return;
+    // Load reads the number as 1…999, so this stays in range; Save caps 1000.
+    record.CurrentStageID = clearedStage + 1;
+    SaveDataManager::Save();
 }
 
 void InGameManager::WatchRest()
 {
-    if (Shell::State() != GameState::Main || restRule.Ended())
+    if (MainGameModel::Instance()->GameState() != GameState::Main || restRule.Ended())
         return;
     Player::PlayerBall* ball = playerBallController->GetPlayerBall();
     // Below the course a ball is falling: the fall restarts the try, never the rest.
@@ -94,7 +137,7 @@ void InGameManager::WatchRest()
 
 Engine::Async::Task<> InGameManager::EndTry()
 {
-    Shell::SetState(GameState::GameOver);
+    MainGameModel::Instance()->GameOver();
     // Nothing moves the ball again: no late roll into the hole after the try ended.
     if (Engine::Rigidbody* body = playerBallController->GetPlayerBall()->BallRigidBody())
         body->SetIsKinematic(true);
@@ -106,15 +149,12 @@ Engine::Async::Task<> InGameManager::EndTry()
 
 void InGameManager::Next()
 {
-    SaveDataManager::Load();
-    const int id = SaveDataManager::SaveData().CurrentStageID;
+    // The progress was recorded at the clear: the next load plays the next stage.
+    const int id = MainGameModel::Instance()->StageID();
     if (PlayableEnd::EndsAfter(id))
         return;
     GameServices::EventAnalytics().SendClearStageEvent(id);
     GameServices::ProgressionAnalytics().SendClearStageEvent(id);
-    // Load reads the number as 1…999, so this stays in range; Save caps 1000.
-    SaveDataManager::SaveData().CurrentStageID = id + 1;
-    SaveDataManager::Save();
     Shell::ReloadMainGame();
 }
 
@@ -138,22 +178,30 @@ Engine::Async::FrameWait UntilFalse(std::shared_ptr<bool> flag)
 
 Engine::Async::Task<> InGameManager::ShowInterStetial()
 {
-    const int id = Shell::StageID();
+    MainGameModel& model = *MainGameModel::Instance();
+    const int id = model.StageID();
     IInterstitialAds& ads = GameServices::Ads();
     if (IsInterstitialStage(id) && ads.CanAdShowMode())
     {
+        // The drop is celebrated (confetti, "CLEAR!") before anything covers it.
+        co_await Engine::Async::Delay(CelebrationSeconds);
         Engine::Log::Info("リザルト突入時のインステ広告 再生");
+        Input::InputManager* input = Input::InputManager::Acquire();
+        input->IgnoreTouchesUntil(std::numeric_limits<double>::infinity());
+        adShowing = true;
         const std::shared_ptr<bool> playing = StartInterstitial(ads);
         co_await UntilFalse(playing);
+        adShowing = false;
+        input->IgnoreTouchesUntil(Engine::Time::Now() + AdTouchGuardSeconds);
         // The framework's debug log, which the log viewer shows; the console
         // keeps its copy for headless runs.
         QN::QNDebug::Log("リザルト突入時のインステ広告 完了");
         Engine::Log::Info("リザルト突入時のインステ広告 完了");
-        Shell::EndInterStitial();
+        model.EndInterStitial();
         co_return;
     }
-    Shell::EndInterStitial();
-    co_await Engine::Async::NextFrame();
+    co_await Engine::Async::Delay(CelebrationSeconds);
+    model.EndInterStitial();
 }
 
 void InGameManager::Visit(Engine::FieldVisitor& v)

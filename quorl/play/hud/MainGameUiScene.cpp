@@ -13,6 +13,7 @@
 #include "quorl/play/hud/GameClearUI.h"
 #include "quorl/play/input/InputManager.h"
 #include "quorl/play/services/GameServices.h"
+#include "quorl/play/shell/GameShell.h"
 #include "quorl/play/stage/StageManager.h"
 #include "quorl/save/SaveDataManager.h"
 
@@ -25,9 +26,9 @@ void MainGameUiScene::Initialize(Engine::Camera* camera)
     mainCamera = camera;
     if (restartButton)
         restartButton->GetGameObject()->SetActive(false);
-    Engine::Log::Info("Stage {} shown", Game::Shell::StageID());
+    Engine::Log::Info("Stage {} shown", MainGameModel::Instance()->StageID());
     if (levelText)
-        levelText->SetText("STAGE" + std::to_string(Game::Shell::StageID()));
+        levelText->SetText("STAGE" + std::to_string(MainGameModel::Instance()->StageID()));
     if (gameClearUI)
         gameClearUI->Hide();
     if (errorText)
@@ -36,19 +37,29 @@ void MainGameUiScene::Initialize(Engine::Camera* camera)
         aimHint->SetActive(false);
     if (tryAgainText)
         tryAgainText->SetActive(false);
+    if (clearText)
+        clearText->SetActive(false);
     Game::Stage::StageManager::SetErrorListener([this](const std::string& message) { ShowError(message); });
-    Engine::Rx::ObserveEveryValueChanged(this, [] { return Game::Shell::State(); })
-        .Subscribe([this](GameState state) { OnStateChanged(state); })
-        .AddTo(this);
-    if (SaveDataManager::SaveData().IsFirst)
+    MainGameModel& model = *MainGameModel::Instance();
+    MainGameModel::Listen(model.StateChanged, this, [this](GameState state) { OnStateChanged(state); });
+    OnStateChanged(model.GameState());
+    if (model.IsTutorial())
         SetTutorialUI(true);
 }
 
 void MainGameUiScene::OnStateChanged(GameState state)
 {
+    if (state == GameState::GameClear)
+    {
+        if (clearText)
+            clearText->SetActive(true);
+        return;
+    }
     if (state == GameState::EndInterstitial)
     {
-        Engine::Log::Info("Stage {} cleared", Game::Shell::StageID());
+        Engine::Log::Info("Stage {} cleared", MainGameModel::Instance()->StageID());
+        if (clearText)
+            clearText->SetActive(false);
         if (gameClearUI)
             gameClearUI->Show();
         return;
@@ -76,8 +87,12 @@ void MainGameUiScene::OnStateChanged(GameState state)
 
 void MainGameUiScene::Restart()
 {
-    SaveDataManager::Load();
-    const int id = SaveDataManager::SaveData().CurrentStageID;
+    MainGameModel& model = *MainGameModel::Instance();
+    const int id = model.StageID();
+    // On a cleared stage the progress is already recorded: the restart
+    // replays this stage and keeps it.
+    if (model.Clear())
+        model.ReplayNext(id);
     Game::GameServices::EventAnalytics().SendClearStageEvent(id);
     Game::GameServices::ProgressionAnalytics().SendClearStageEvent(id);
     Game::GameServices::EventAnalytics().SendResetEvent();
@@ -102,7 +117,7 @@ void MainGameUiScene::SetTutorialUI(bool isActive)
                 SaveDataManager::Load();
                 SaveDataManager::SaveData().IsFirst = false;
                 SaveDataManager::Save();
-                Game::Shell::SetIsTutorial(false);
+                MainGameModel::Instance()->SetIsTutorial(false);
                 SetTutorialUI(false);
                 ShowAimHint();
             })
@@ -115,7 +130,8 @@ void MainGameUiScene::ShowAimHint()
         return;
     Game::Input::InputManager* input = Game::Input::InputManager::Acquire();
     Engine::Rx::ObserveEveryValueChanged(
-        this, [input] { return Game::Shell::State() == GameState::Start && !input->IsTouching(); })
+        this, [input]
+        { return MainGameModel::Instance()->GameState() == GameState::Start && !input->IsTouching(); })
         .Subscribe([this](bool show) { aimHint->SetActive(show); })
         .AddTo(this);
 }
@@ -150,6 +166,7 @@ void MainGameUiScene::Visit(Engine::FieldVisitor& v)
     v.Field("aimHint", aimHint);
     v.Field("errorText", errorText);
     v.Field("tryAgainText", tryAgainText);
+    v.Field("clearText", clearText);
 }
 
 } // namespace Quorl

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "qn/core/SingletonComponent.h"
 #include "engine/rx/Observable.h"
-#include "quorl/play/shell/GameShell.h"
+#include "qn/core/SingletonComponent.h"
+#include "quorl/play/shell/MainGameModel.h"
 
 namespace Engine
 {
@@ -53,6 +53,7 @@ public:
     Engine::GameObject* AimHint() const { return aimHint; }
     Engine::UI::Text* ErrorText() const { return errorText; }
     Engine::GameObject* TryAgainText() const { return tryAgainText; }
+    Engine::GameObject* ClearText() const { return clearText; }
 
     void Visit(Engine::FieldVisitor& v) override;
     const char* TypeName() const override { return "MainGameUiScene"; }
@@ -75,6 +76,8 @@ private:
     Engine::UI::Text* errorText = nullptr;
     // The "TRY AGAIN" beat after a try that came to rest short of the hole.
     Engine::GameObject* tryAgainText = nullptr;
+    // "CLEAR!" over the confetti from the drop until the clear panel.
+    Engine::GameObject* clearText = nullptr;
     Engine::Camera* mainCamera = nullptr;
     bool restartSubscribed = false;
 };

@@ -80,7 +80,11 @@ void InputManager::Track(bool singleTouch, glm::vec2 singlePosition, bool single
             isTouching = true;
             canceled = false;
             touchPosition = singlePosition;
-            touchStartPosition = singlePosition;
+            // Where the finger went down, also when it moved again before this
+            // frame (a slow frame takes in several of its events at once).
+            touchStartPosition = finger >= 0
+                                     ? Engine::Input::TouchPositionAt(finger, -1.0).value_or(singlePosition)
+                                     : singlePosition;
             fingerId = finger;
             if (touchStart)
                 touchStart->OnNext(Engine::Rx::Unit{});
@@ -101,6 +105,25 @@ void InputManager::Track(bool singleTouch, glm::vec2 singlePosition, bool single
 void InputManager::Update()
 {
     const auto& touches = Engine::Input::Touches();
+    // A touch that began while touches were not the game's stays out to its end.
+    if (!isTouching && !touches.empty())
+    {
+        const Engine::Touch& t = touches.front();
+        if (t.Phase == Engine::TouchPhase::Began && Engine::Time::Now() < ignoreUntil)
+            ignoredFinger = t.FingerId;
+    }
+    if (ignoredFinger >= 0)
+    {
+        const bool gone = std::none_of(touches.begin(), touches.end(),
+                                       [this](const Engine::Touch& t)
+                                       {
+                                           return t.FingerId == ignoredFinger && t.Phase != Engine::TouchPhase::Ended &&
+                                                  t.Phase != Engine::TouchPhase::Canceled;
+                                       });
+        if (gone)
+            ignoredFinger = -1;
+        return;
+    }
     const bool single = QN::InputManager::IsSingleTap();
     Track(single, QN::InputManager::SinglePosition(), QN::InputManager::IsCanceledSingleTap(),
           single ? touches.front().FingerId : -1, single ? touches.front().Time : Engine::Time::Now());

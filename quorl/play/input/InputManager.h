@@ -64,6 +64,11 @@ public:
     Engine::Rx::Observable<Engine::Rx::Unit> OnTouchStartAsObservable() const;
     Engine::Rx::Observable<Engine::Rx::Unit> OnTouchEndAsObservable() const;
 
+    // Touches that begin before `time` (Time::Now's clock) are not the game's:
+    // they are neither tracked nor told, to their end (a full-screen ad, and
+    // a moment after it closes, so a tap meant for the ad never aims).
+    void IgnoreTouchesUntil(double time) { ignoreUntil = time; }
+
     // Ends both streams' subjects; called when the tracker is destroyed.
     void Release();
 
@@ -85,6 +90,8 @@ private:
     glm::vec2 touchStartPosition{0.f};
     glm::vec2 touchPosition{0.f};
     int fingerId = -1;
+    double ignoreUntil = -1.0;
+    int ignoredFinger = -1; // the touch being left out, until it ends
     double touchTime = 0.0;
     std::unique_ptr<Engine::Rx::Subject<Engine::Rx::Unit>> touchStart;
     std::unique_ptr<Engine::Rx::Subject<Engine::Rx::Unit>> touchEnd;

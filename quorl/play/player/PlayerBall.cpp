@@ -15,6 +15,7 @@
 #include "quorl/play/player/ShotMath.h"
 #include "quorl/play/services/GameServices.h"
 #include "quorl/play/shell/GameShell.h"
+#include "quorl/play/shell/MainGameModel.h"
 
 namespace Quorl::Game::Player
 {
@@ -48,19 +49,18 @@ void PlayerBall::CheckFall()
     // game-over line stops every effect); a ball sinking into the hole has
     // cleared the stage first.
     if (!fallHeard && GetTransform()->Position().y < fallSoundLineY &&
-        Shell::State() != GameState::GameClear && Shell::State() != GameState::EndInterstitial)
+        MainGameModel::Instance()->GameState() != GameState::GameClear &&
+        MainGameModel::Instance()->GameState() != GameState::EndInterstitial)
     {
         fallHeard = true;
         Shell::PlaySE(Shell::FallSound);
     }
-    // One restart per ball: the reload takes effect on a later frame while
-    // the ball keeps falling, and the continue events go out once.
+    // Told once per ball: the restart (the flow's) takes effect on a later
+    // frame while the ball keeps falling.
     if (fallen || GetTransform()->Position().y >= gameOverLineY)
         return;
     fallen = true;
-    GameServices::EventAnalytics().SendContinueEvent();
-    GameServices::ProgressionAnalytics().SendContinueEvent();
-    Shell::ReloadMainGame();
+    MainGameModel::Instance()->Fall();
 }
 
 void PlayerBall::AddForce(const BallShotData& ballShotData)

@@ -16,6 +16,7 @@
 #include "quorl/play/player/PlayerTrail.h"
 #include "quorl/play/player/PowerGauge.h"
 #include "quorl/play/shell/GameShell.h"
+#include "quorl/play/shell/MainGameModel.h"
 
 namespace Quorl::Game::Player
 {
@@ -151,7 +152,7 @@ void PlayerBallController::ApplyDueShot()
     const BallShotData shot = *pendingShot;
     pendingShot.reset();
     playerBall->AddForce(shot);
-    Shell::SetState(GameState::Main);
+    MainGameModel::Instance()->FireShot({shot.Direction(), shot.Power(), *releaseTime});
     Shell::Vibrate();
     Shell::PlaySE(Shell::ShotSound);
 }

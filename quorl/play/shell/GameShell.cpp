@@ -1,150 +1,58 @@
 #include "quorl/play/shell/GameShell.h"
 
+#include "engine/core/SceneManager.h"
 #include "quorl/sound/SoundManager.h"
 #include "quorl/sound/UniVibration.h"
-#include "engine/core/SceneManager.h"
-
-namespace Quorl
-{
-
-const char* ToString(GameState state)
-{
-    switch (state)
-    {
-    case GameState::Start:
-        return "Start";
-    case GameState::Main:
-        return "Main";
-    case GameState::GameOver:
-        return "GameOver";
-    case GameState::GameClear:
-        return "GameClear";
-    case GameState::EndInterstitial:
-        return "EndInterstitial";
-    }
-    return "?";
-}
-
-} // namespace Quorl
 
 namespace Quorl::Game::Shell
 {
 namespace
 {
-struct Model
+std::function<void()>& ReloadHandler()
 {
-    GameState state = GameState::Start;
-    int stageId = 1;
-    bool isTutorial = false;
-    std::int64_t vibrations = 0;
-    std::int64_t reloads = 0;
-    std::vector<std::string> sounds;
-    void (*reloadHandler)() = nullptr;
-};
-
-Model& TheModel()
-{
-    static Model model;
-    return model;
+    static std::function<void()> handler;
+    return handler;
 }
 } // namespace
 
-GameState State()
+Engine::Signal<>& Vibrated()
 {
-    return TheModel().state;
-}
-
-void SetState(GameState state)
-{
-    TheModel().state = state;
-}
-
-void Initialize()
-{
-    SetState(GameState::Start);
-}
-
-void GameClear()
-{
-    SetState(GameState::GameClear);
-}
-
-void EndInterStitial()
-{
-    SetState(GameState::EndInterstitial);
-}
-
-int StageID()
-{
-    return TheModel().stageId;
-}
-
-void SetStageID(int id)
-{
-    TheModel().stageId = id;
-}
-
-bool IsTutorial()
-{
-    return TheModel().isTutorial;
-}
-
-void SetIsTutorial(bool value)
-{
-    TheModel().isTutorial = value;
+    static Engine::Signal<> signal{"vibration listener"};
+    return signal;
 }
 
 void Vibrate()
 {
-    ++TheModel().vibrations;
     UniVibration::Vibrate(VibrationType::Short);
+    Vibrated().Emit();
 }
 
-std::int64_t VibrationCount()
+Engine::Signal<const char*, float>& EffectPlayed()
 {
-    return TheModel().vibrations;
+    static Engine::Signal<const char*, float> signal{"sound effect listener"};
+    return signal;
 }
 
 void PlaySE(const char* name, float pitch)
 {
-    // Kept short: a long session must not grow the list without bound.
-    auto& sounds = TheModel().sounds;
-    if (sounds.size() >= 256)
-        sounds.erase(sounds.begin());
-    sounds.emplace_back(name);
     if (SoundManager* manager = SoundManager::Instance())
         manager->PlaySE(name, false, SoundManager::DefaultVolume, pitch);
-}
-
-const std::vector<std::string>& PlayedSounds()
-{
-    return TheModel().sounds;
-}
-
-void ClearPlayedSounds()
-{
-    TheModel().sounds.clear();
+    EffectPlayed().Emit(name, pitch);
 }
 
 void ReloadMainGame()
 {
-    ++TheModel().reloads;
-    if (TheModel().reloadHandler)
+    if (const auto& handler = ReloadHandler())
     {
-        TheModel().reloadHandler();
+        handler();
         return;
     }
     Engine::SceneManager::LoadScene("MainGame");
 }
 
-std::int64_t ReloadCount()
+void SetReloadHandler(std::function<void()> handler)
 {
-    return TheModel().reloads;
-}
-
-void SetReloadHandler(void (*handler)())
-{
-    TheModel().reloadHandler = handler;
+    ReloadHandler() = std::move(handler);
 }
 
 } // namespace Quorl::Game::Shell

@@ -9,9 +9,9 @@
 #include "quorl/play/player/PlayerBall.h"
 #include "quorl/play/services/GameServices.h"
 #include "quorl/play/shell/GameShell.h"
+#include "quorl/play/shell/MainGameModel.h"
 #include "quorl/play/stage/StageBall.h"
 #include "quorl/play/stage/StageSettings.h"
-#include "quorl/save/SaveDataManager.h"
 
 namespace Quorl::Game::Stage
 {
@@ -33,16 +33,17 @@ void Hole::SetPlayerBall(Player::PlayerBall* ball, StageSettings* settings,
     playerBall = ball;
     connected = true;
     Engine::Rx::EveryFixedUpdate().Subscribe([this](std::int64_t) { Pull(); }).AddTo(this);
-    Engine::Rx::ObserveEveryValueChanged(this, [] { return Shell::State(); })
-        .Where([](GameState state) { return state == GameState::EndInterstitial; })
-        .Subscribe([this, clearEffectObj, clearEffect2048Obj](GameState)
-                   { Player::PlayEffectAt(is2048 ? clearEffect2048Obj : clearEffectObj, GoalPosition()); })
-        .AddTo(this);
+    // The confetti bursts as the ball drops in: the celebration comes first.
+    MainGameModel::Listen(
+        MainGameModel::Instance()->Cleared, this,
+        [this, clearEffectObj, clearEffect2048Obj](const StageClear& clear)
+        { Player::PlayEffectAt(clear.Is2048 ? clearEffect2048Obj : clearEffectObj, GoalPosition()); });
 }
 
 void Hole::Pull()
 {
-    if (!playerBall || playerBall->IsDestroyed() || Shell::State() == GameState::GameOver)
+    if (!playerBall || playerBall->IsDestroyed() ||
+        MainGameModel::Instance()->GameState() == GameState::GameOver)
         return;
     const glm::vec3 ballPosition = playerBall->GetTransform()->Position();
     if (!IsPlayerNeared(ballPosition))
@@ -59,17 +60,17 @@ void Hole::Pull()
 void Hole::OnTriggerEnter(Engine::Collider& other)
 {
     // A try that has ended at rest is over: nothing clears it afterwards.
-    if (!connected || Shell::State() == GameState::GameOver)
+    if (!connected || MainGameModel::Instance()->GameState() == GameState::GameOver)
         return;
     if (Player::PlayerBall* ball = Player::PlayerBall::FromCollider(other))
     {
         ++clearCount;
         Shell::Vibrate();
         Shell::PlaySE(Shell::GoalSound);
-        Shell::GameClear();
         is2048 = ball->GetBallNumber() == Player::BallNumber::Number2048;
-        Common::Save::SaveDataManager::Load();
-        const int id = Common::Save::SaveDataManager::SaveData().CurrentStageID;
+        MainGameModel& model = *MainGameModel::Instance();
+        model.GameClear(Player::BallNumberValue(ball->GetBallNumber()), is2048);
+        const int id = model.StageID();
         if (is2048)
         {
             GameServices::EventAnalytics().Send2048StageEvent(id);
@@ -83,7 +84,7 @@ void Hole::OnTriggerEnter(Engine::Collider& other)
         return;
     }
     if (StageBall* stageBall = StageBall::FromCollider(other))
-        Engine::Destroy(stageBall->GetGameObject());
+        stageBall->Vanish();
 }
 
 void Hole::Visit(Engine::FieldVisitor& v)

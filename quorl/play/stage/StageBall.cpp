@@ -43,7 +43,7 @@ void StageBall::OnTriggerEnter(Engine::Collider& other)
         if (player->GetBallNumber() == number)
         {
             merged = true;
-            Engine::Destroy(GetGameObject());
+            Vanish();
             if (player->GetBallNumber() != Player::BallNumber::Number2048)
                 player->SetNumber(Player::NextBallNumber(player->GetBallNumber()));
             Shell::PlaySE(Shell::MergeSound, Player::MergeSoundPitch(player->GetBallNumber()));
@@ -52,8 +52,23 @@ void StageBall::OnTriggerEnter(Engine::Collider& other)
         WakeUp();
         return;
     }
+    // Only a ball on the move knocks another loose: two resting balls whose
+    // triggers touch from the start stay where the stage put them, so nothing
+    // moves before the shot.
     if (tag == "Ball")
-        WakeUp();
+        if (const StageBall* ball = FromCollider(other); !ball || ball->IsAwake())
+            WakeUp();
+}
+
+void StageBall::Vanish()
+{
+    if (ballCollider)
+        ballCollider->SetEnabled(false);
+    if (ballCollision)
+        ballCollision->SetEnabled(false);
+    if (ballRigidBody)
+        ballRigidBody->SetIsKinematic(true);
+    Engine::Destroy(GetGameObject());
 }
 
 void StageBall::WakeUp()

@@ -30,6 +30,9 @@ public:
     // Knocked loose (solid and moving).
     bool IsAwake() const { return awake; }
     Engine::Rigidbody* Body() const { return ballRigidBody; }
+    // Leaves the stage: out of the physics from the next step on (not only
+    // at the end of the frame, when its object goes), whatever the frame rate.
+    void Vanish();
 
     void Visit(Engine::FieldVisitor& v) override;
     const char* TypeName() const override { return "StageBall"; }

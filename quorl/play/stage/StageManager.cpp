@@ -5,10 +5,10 @@
 #include "engine/core/LogSink.h"
 #include "engine/core/SceneManager.h"
 #include "quorl/play/camera/CameraController.h"
+#include "quorl/play/shell/MainGameModel.h"
 #include "quorl/play/stage/Hole.h"
 #include "quorl/play/stage/StageParent.h"
 #include "quorl/play/stage/StageSettings.h"
-#include "quorl/save/SaveDataManager.h"
 
 namespace Quorl::Game::Stage
 {
@@ -86,8 +86,7 @@ bool StageManager::Initialize(Player::PlayerBall* playerBall, CameraController* 
     loadError.clear();
     if (Engine::SceneManager::GetActiveScene()->Name() == MainGameSceneName)
     {
-        Common::Save::SaveDataManager::Load();
-        if (!BuildStage(Common::Save::SaveDataManager::SaveData().CurrentStageID, camera))
+        if (!BuildStage(MainGameModel::Instance()->StageID(), camera))
             return false;
     }
     if (!hole)

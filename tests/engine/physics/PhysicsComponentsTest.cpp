@@ -86,6 +86,26 @@ TEST_F(PhysicsComponentsTest, RollingResistanceBringsARollingBallToRest)
     }
 }
 
+// While paused the world is left alone: a falling ball stays where it is and
+// no step is counted, so a scene put together over a few frames starts from
+// the same world at any frame rate.
+TEST_F(PhysicsComponentsTest, APausedWorldTakesNoSteps)
+{
+    Ground();
+    GameObject* ball = Ball("Ball", {0.f, 2.f, 0.f});
+    runner.Step();
+    const std::int64_t steps = Physics::StepCount();
+    const glm::vec3 at = ball->GetTransform()->Position();
+    Physics::SetPaused(true);
+    runner.Step(10);
+    EXPECT_EQ(Physics::StepCount(), steps);
+    EXPECT_EQ(ball->GetTransform()->Position(), at);
+    Physics::SetPaused(false);
+    runner.Step(10);
+    EXPECT_EQ(Physics::StepCount(), steps + 10);
+    EXPECT_LT(ball->GetTransform()->Position().y, at.y);
+}
+
 // A continuous push every step, with the horizontal speed capped as the
 // goal hole's pull does.
 struct CappedPush : Component

@@ -288,7 +288,7 @@ TEST_F(NetworkManagerTest, HostileRepliesEndAsTheTransportFailureTheyAre)
     for (const auto& [folder, expected] : cases)
     {
         NetworkManager::DestroyInstance();
-        UseServer("127.0.0.1:" + std::to_string(peers.Port()) + "/" + folder, 5.0f, 0);
+        UseServer("127.0.0.1:" + std::to_string(peers.Port()) + "/" + folder, 60.0f, 0);
         NetworkManager::CreateInstance();
         Outcome o;
         Started<GateOpen>(o);

@@ -450,23 +450,29 @@ TEST_F(RedmineTest, HostilePeersEndTheBlockingCallWithWhatHappened)
     peers.Endless("/endless/issues.json");
     for (const char* folder : {"stall", "drip", "closed"})
         served.Write(std::string(folder) + "/issues.json", std::string(200 * 1024, ' '));
-    auto config = std::make_shared<RedmineConfig>(*RedmineConfig::Instance());
-    config->timeoutSeconds = 0.5f;
-    RedmineConfig::SetInstance(config);
-    const std::pair<const char*, const char*> cases[] = {
-        {"/stall/issues.json", "timed out after 0.5 s"},
-        {"/drip/issues.json", "timed out after 0.5 s"},
-        {"/closed/issues.json", "Connection closed by the server after 1000 of 204800 bytes"},
-        {"/endless/issues.json", "larger than the limit of 16777216 bytes"},
-    };
-    for (const auto& [path, expected] : cases)
+    struct Case
     {
+        const char* path;
+        float timeout; // the endless answer meets the size cap well before its limit
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/stall/issues.json", 0.5f, "timed out after 0.5 s"},
+        {"/drip/issues.json", 0.5f, "timed out after 0.5 s"},
+        {"/closed/issues.json", 0.5f, "Connection closed by the server after 1000 of 204800 bytes"},
+        {"/endless/issues.json", 60.f, "larger than the limit of 16777216 bytes"},
+    };
+    for (const auto& c : cases)
+    {
+        auto config = std::make_shared<RedmineConfig>(*RedmineConfig::Instance());
+        config->timeoutSeconds = c.timeout;
+        RedmineConfig::SetInstance(config);
         std::string error;
         Redmine::Instance().Exec<TicketList>(
-            peers.BaseUrl() + path,
-            [&](const TicketList&) { ADD_FAILURE() << path << ": no success expected"; },
+            peers.BaseUrl() + c.path,
+            [&](const TicketList&) { ADD_FAILURE() << c.path << ": no success expected"; },
             [&](const std::string& m) { error = m; });
-        EXPECT_NE(error.find(expected), std::string::npos) << path << ": " << error;
-        EXPECT_NE(error.find(peers.BaseUrl() + path), std::string::npos) << error;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.path << ": " << error;
+        EXPECT_NE(error.find(peers.BaseUrl() + c.path), std::string::npos) << error;
     }
 }

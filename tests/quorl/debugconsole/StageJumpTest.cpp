@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/Camera.h"
+#include "qn/devtools/console/DebugConsole.h"
 #include "quorl/debugconsole/DebugConsoleOptions.h"
-#include "quorl/maingame/MainGameModel.h"
 #include "quorl/maingame/MainGameParts.h"
 #include "quorl/maingame/MainGameScene.h"
-#include "qn/devtools/console/DebugConsole.h"
-#include "engine/render/Camera.h"
+#include "quorl/play/shell/MainGameModel.h"
 #include "quorl/save/SaveDataManager.h"
 #include "tests/quorl/AppTestSupport.h"
 

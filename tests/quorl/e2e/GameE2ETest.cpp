@@ -36,8 +36,10 @@ namespace
 constexpr int Width = 540, Height = 960;
 // The UI canvas keeps its 750-unit reference width on every portrait screen.
 constexpr float CanvasScale = Width / 750.f;
-// The house ad's close button: top-right corner, 60 units in (HouseAdsView).
+// The house ad's close button: 60 units in from the right edge, 320 below
+// the top, clear of the restart button's corner (HouseAdsView).
 constexpr float CloseInset = 60.f;
+constexpr float CloseDown = 320.f;
 constexpr int BannerTop = Height - 130; // the banner strip and a margin
 
 fs::path ContentDir()
@@ -49,20 +51,55 @@ fs::path ContentDir()
 // One run of the game executable from a fresh save in `dir` (data/, out.log)
 // at a fixed 1/30 s per frame, for `frames` frames with the extra `flags`.
 // The exit code, or -1 when it did not exit; `output` gets its log.
-int RunGame(const fs::path& dir, int frames, const std::string& flags, std::string& output)
+// `inXvfb`: in a real X window on a virtual display of its own (xvfb-run -a).
+int RunGame(const fs::path& dir, int frames, const std::string& flags, std::string& output,
+            bool inXvfb = false)
 {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     // Run from above the content folder: the scenes name content-relative files.
-    const std::string cmd = "cd '" + ContentDir().parent_path().string() +
-                            "' && SDL_VIDEODRIVER=" + (driver ? driver : "offscreen") +
-                            " SDL_AUDIODRIVER=dummy '" + QUORL_BINARY_DIR + "/quorl/main/quorl' --content '" +
-                            ContentDir().filename().string() + "' --data-dir '" + (dir / "data").string() +
-                            "' --frames " + std::to_string(frames) + " --frame-time 0.0333333 " + flags +
-                            " > '" + (dir / "out.log").string() + "' 2>&1";
+    const std::string video = inXvfb ? "x11" : driver ? driver : "offscreen";
+    const std::string display = inXvfb ? "xvfb-run -a -s '-screen 0 1200x2000x24' " : "";
+    const std::string cmd = "cd '" + ContentDir().parent_path().string() + "' && SDL_VIDEODRIVER=" + video +
+                            " SDL_AUDIODRIVER=dummy " + display + "'" + QUORL_BINARY_DIR +
+                            "/quorl/main/quorl' --content '" + ContentDir().filename().string() +
+                            "' --data-dir '" + (dir / "data").string() + "' --frames " +
+                            std::to_string(frames) + " --frame-time 0.0333333 " + flags + " > '" +
+                            (dir / "out.log").string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     std::ifstream in(dir / "out.log");
     output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Stores the progress record of the data folder in `dir` (qn save write).
+bool StoreProgress(const fs::path& dir, int stage, bool first, std::string& output)
+{
+    fs::create_directories(dir / "data");
+    const std::string cmd = "'" + std::string(QUORL_BINARY_DIR) + "/tools/qn/qn' save write progress -s '" +
+                            (dir / "data" / "prefs.sqlite").string() + "' --content '" +
+                            ContentDir().string() + "' -j '{\"CurrentStageID\":" + std::to_string(stage) +
+                            ",\"TotalPlayCount\":0,\"IsFirst\":" + (first ? "true" : "false") + "}' > '" +
+                            (dir / "save.log").string() + "' 2>&1";
+    const int status = std::system(cmd.c_str());
+    std::ifstream in(dir / "save.log");
+    output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The stage stored in the data folder's progress record (qn save show), 0 when unreadable.
+int StoredStage(const fs::path& dir)
+{
+    const std::string cmd = "'" + std::string(QUORL_BINARY_DIR) + "/tools/qn/qn' save show progress -s '" +
+                            (dir / "data" / "prefs.sqlite").string() + "' --content '" +
+                            ContentDir().string() + "' > '" + (dir / "show.log").string() + "' 2>&1";
+    if (std::system(cmd.c_str()) != 0)
+        return 0;
+    std::ifstream in(dir / "show.log");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto at = text.find("\"CurrentStageID\"");
+    if (at == std::string::npos)
+        return 0;
+    return std::atoi(text.c_str() + text.find(':', at) + 1);
 }
 
 struct Rgb
@@ -157,16 +194,16 @@ struct Layout
 {
     Point Tap, PullFrom, PullTo, Next;
 
-    static Layout FromScene()
+    // On a `w` × `h` portrait window (the canvas keeps its reference width).
+    static Layout FromScene(int w = Width, int h = Height)
     {
         std::ifstream in(ContentDir() / "Scenes" / "MainGameUi.scene.json");
         const json scene = json::parse(in);
         const json& root = scene.at("objects").at(0);
+        const float scale = static_cast<float>(w) / 750.f;
         // Hands are placed from the middle of the screen.
-        auto centred = [](const json& p)
-        {
-            return Point{Width / 2.f + p.at(0).get<float>() * CanvasScale,
-                         Height / 2.f + p.at(1).get<float>() * CanvasScale};
+        auto centred = [&](const json& p) {
+            return Point{w / 2.f + p.at(0).get<float>() * scale, h / 2.f + p.at(1).get<float>() * scale};
         };
         Layout layout;
         const json tapHand = Fields(Find(Find(root, "Tutorial"), "Hand"), "DragHint");
@@ -177,9 +214,9 @@ struct Layout
         // The panel stands on the bottom edge; the button sits in it from its bottom.
         const json panel = Fields(Find(root, "GameClear"), "RectTransform");
         const json button = Fields(Find(Find(root, "GameClear"), "NextButton"), "RectTransform");
-        layout.Next = {Width / 2.f, (panel.at("anchoredPosition").at(1).get<float>() +
-                                     button.at("anchoredPosition").at(1).get<float>()) *
-                                        CanvasScale};
+        layout.Next = {w / 2.f, (panel.at("anchoredPosition").at(1).get<float>() +
+                                 button.at("anchoredPosition").at(1).get<float>()) *
+                                    scale};
         return layout;
     }
 };
@@ -235,7 +272,7 @@ json Script(const Layout& layout)
             Tap(frames, pull + NextTapAfter, layout.Next);
     }
     // A quick double tap on the interstitial's close button.
-    const Point close{Width - CloseInset * CanvasScale, Height - CloseInset * CanvasScale};
+    const Point close{Width - CloseInset * CanvasScale, Height - CloseDown * CanvasScale};
     Tap(frames, CloseTap, close);
     Tap(frames, CloseTap + 4, close);
     return {{"frames", frames}};
@@ -438,5 +475,94 @@ TEST(GameDeveloperOverlays, APullOnTheConsoleFiresNoShot)
     {
         temp.Keep();
         ADD_FAILURE() << "the files are kept in " << dir;
+    }
+}
+
+// In a real window on a virtual display, at the smallest and the largest
+// portrait window: the tutorial's own tap and pull (read from the UI scene
+// and laid out on that window) clear stage 1, and NEXT loads stage 2.
+TEST(GameWindowSizes, TheTutorialPullClearsStageOneAtAnyWindowSize)
+{
+    for (const auto& [w, h] : {std::pair{360, 640}, std::pair{1080, 1920}})
+    {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Engine::Testing::TempFolder temp("game-size");
+        const fs::path dir = temp.Path();
+        const Layout layout = Layout::FromScene(w, h);
+        json frames = json::array();
+        Tap(frames, DismissTap, layout.Tap);
+        Pull(frames, FirstPull, layout);
+        Tap(frames, FirstPull + NextTapAfter, layout.Next);
+        std::ofstream(dir / "script.json") << json{{"frames", frames}}.dump(1);
+        std::string output;
+        ASSERT_EQ(RunGame(dir, FirstPull + NextTapAfter + 20,
+                          "--window-size " + std::to_string(w) + "x" + std::to_string(h) + " --input '" +
+                              (dir / "script.json").string() + "'",
+                          output, true),
+                  0)
+            << output;
+        std::size_t loads = 0;
+        for (auto at = output.find("MainGame : SceneLoaded"); at != std::string::npos;
+             at = output.find("MainGame : SceneLoaded", at + 1))
+            ++loads;
+        EXPECT_EQ(loads, 2u) << "stage 1 then, after NEXT, stage 2: " << output;
+        EXPECT_EQ(StoredStage(dir), 2) << output;
+        if (::testing::Test::HasFailure())
+        {
+            temp.Keep();
+            ADD_FAILURE() << "the files are kept in " << dir;
+        }
+    }
+}
+
+// The interstitial after stage 3, in a real window: its close button tapped
+// twice, the second tap 0.3, 0.5 or 0.8 s after the first. The clear is kept
+// (stage 4 stored), no stage is reloaded, and the clear panel is what shows.
+TEST(GameWindowSizes, TappingTheAdsCloseTwiceKeepsTheClear)
+{
+    const Layout layout = Layout::FromScene();
+    for (const float gap : {0.3f, 0.5f, 0.8f})
+    {
+        SCOPED_TRACE(gap);
+        Engine::Testing::TempFolder temp("game-adclose");
+        const fs::path dir = temp.Path();
+        std::string output;
+        ASSERT_TRUE(StoreProgress(dir, 3, false, output)) << output;
+        json frames = json::array();
+        constexpr int pullAt = 30;
+        Pull(frames, pullAt, layout);
+        // The ad is up after the celebration; its countdown has run out by here.
+        constexpr int closeAt = pullAt + 390;
+        const Point close{Width - CloseInset * CanvasScale, Height - CloseDown * CanvasScale};
+        Tap(frames, closeAt, close);
+        Tap(frames, closeAt + static_cast<int>(gap * 30.f + 0.5f), close);
+        std::ofstream(dir / "script.json") << json{{"frames", frames}}.dump(1);
+        const fs::path shot = dir / "after.png";
+        const int lastFrame = closeAt + 60;
+        ASSERT_EQ(RunGame(dir, lastFrame + 2,
+                          "--input '" + (dir / "script.json").string() + "' --screenshot-at " +
+                              std::to_string(lastFrame) + ":'" + shot.string() + "'",
+                          output, true),
+                  0)
+            << output;
+        std::size_t loads = 0, closed = 0;
+        for (auto at = output.find("MainGame : SceneLoaded"); at != std::string::npos;
+             at = output.find("MainGame : SceneLoaded", at + 1))
+            ++loads;
+        for (auto at = output.find("リザルト突入時のインステ広告 完了"); at != std::string::npos;
+             at = output.find("リザルト突入時のインステ広告 完了", at + 1))
+            ++closed;
+        EXPECT_EQ(closed, 1u) << "the ad did not show and close: " << output;
+        EXPECT_EQ(loads, 1u) << "a tap reached the restart button: " << output;
+        EXPECT_EQ(StoredStage(dir), 4) << output;
+        Shot after(shot);
+        ASSERT_TRUE(after.Loaded()) << output;
+        const int y = Height - static_cast<int>(layout.Next.Y);
+        EXPECT_GT(after.Share(160, y - 30, 380, y + 30, NextGreen), 0.6) << "no clear panel";
+        if (::testing::Test::HasFailure())
+        {
+            temp.Keep();
+            ADD_FAILURE() << "the files are kept in " << dir;
+        }
     }
 }

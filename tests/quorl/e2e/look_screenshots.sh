@@ -8,6 +8,10 @@
 #   merge.png         stage MERGE_STAGE (3): a merge chain in view
 #   stage-2048.png    stage STAGE_2048 (24): the ball grown to 2048
 #   notch-9x19.5.png  540×1170 with a 70-pixel notch (safe area) on stage 5
+#   title.png         stage 2 at its start: the stage label on its plate
+#   too-weak.png      stage 1: a pull under the threshold, the gauge greyed
+#   try-again.png     stage 1: a gentle pull that stops short, the TRY AGAIN beat
+#   window-800x600.png an 800×600 window on stage 2
 # Usage: tests/quorl/e2e/look_screenshots.sh [BUILD_DIR] (default build);
 # CONTENT=DIR plays another content folder (content in the making).
 # Manual: the output is committed; CTest does not run this.
@@ -54,6 +58,10 @@ json.dump({"frames": first}, open(f"{work}/first.json", "w"))
 json.dump({"frames": drag(40, a[1] - b[1])}, open(f"{work}/pull.json", "w"))
 # The 2048 lanes want a longer pull than the first stages.
 json.dump({"frames": drag(40, 380)}, open(f"{work}/long.json", "w"))
+# Reference units to pixels of the 540-wide window: under the threshold (60)
+# and a gentle pull that stops short of stage 1's hole (130).
+json.dump({"frames": drag(40, 60 * scale)[:-1]}, open(f"{work}/weak.json", "w"))
+json.dump({"frames": drag(40, 130 * scale)}, open(f"{work}/gentle.json", "w"))
 EOF
 
 # run NAME STAGE FIRST_RUN FRAMES ARGS...: plays from a save at STAGE.
@@ -78,4 +86,8 @@ run merge "$merge_stage" false 170 --input "$work/pull.json" --screenshot-at "16
 run big "$stage_2048" false 210 --input "$work/long.json" --screenshot-at "200:$out/stage-2048.png"
 run notch 5 false 45 --window-size 540x1170 --safe-area 0,34,540,1066 \
     --screenshot-at "40:$out/notch-9x19.5.png"
+run title 2 false 35 --screenshot-at "30:$out/title.png"
+run weak 1 false 60 --input "$work/weak.json" --screenshot-at "54:$out/too-weak.png"
+run gentle 1 false 110 --input "$work/gentle.json" --screenshot-at "100:$out/try-again.png"
+run wide 2 false 35 --window-size 800x600 --screenshot-at "30:$out/window-800x600.png"
 echo "screenshots written to $out"

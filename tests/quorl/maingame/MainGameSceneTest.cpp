@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "quorl/maingame/MainGameModel.h"
-#include "quorl/maingame/MainGameParts.h"
-#include "quorl/maingame/MainGameScene.h"
 #include "engine/render/Camera.h"
 #include "engine/rx/FrameSources.h"
-#include "quorl/save/SaveDataManager.h"
 #include "qn/persistence/SaveRecordStore.h"
+#include "quorl/maingame/MainGameParts.h"
+#include "quorl/maingame/MainGameScene.h"
+#include "quorl/play/shell/MainGameModel.h"
+#include "quorl/save/SaveDataManager.h"
 #include "tests/quorl/AppTestSupport.h"
 
 namespace
@@ -158,22 +158,34 @@ TEST_F(MainGameSceneTest, AMissingPartEndsTheRoutineOnTheProblemScreenWithoutCom
     ASSERT_TRUE(Quorl::Common::StartupProblem::Current());
 }
 
-TEST_F(MainGameSceneTest, ObserversSeeOnlyTheLastStateOfAFrame)
+// The stage's state tells every change once, as it happens, to the
+// listeners of its owner's lifetime: two changes within one frame are both
+// seen, a repeated phase is not told again, and a destroyed listener hears nothing.
+TEST_F(MainGameSceneTest, ListenersHearEveryChangeOfTheStageOnce)
 {
     MainGameModel* model = MainGameModel::Instance();
-    model->Initialize();
+    model->Initialize(4, false);
     std::vector<GameState> seen;
+    std::vector<int> clears;
     auto* owner = Engine::GameObject::Create("Observer");
-    Engine::Rx::ObserveEveryValueChanged(owner, [model] { return model->GameState(); })
-        .Subscribe([&](GameState s) { seen.push_back(s); })
-        .AddTo(owner);
+    MainGameModel::Listen(model->StateChanged, owner, [&](GameState s) { seen.push_back(s); });
+    MainGameModel::Listen(model->Cleared, owner,
+                          [&](const Quorl::StageClear& c) { clears.push_back(c.StageID); });
     model->StartGame();
-    model->GameClear(); // overwritten before the next sample
+    model->StartGame();
+    model->GameClear(8, false); // within the same frame
+    model->GameClear(8, false); // the ball dropped in again
     Step(2);
     model->EndInterStitial();
-    Step();
     EXPECT_EQ(seen,
-              (std::vector<GameState>{GameState::Start, GameState::GameClear, GameState::EndInterstitial}));
+              (std::vector<GameState>{GameState::Main, GameState::GameClear, GameState::EndInterstitial}));
+    EXPECT_EQ(clears, (std::vector<int>{4, 4}));
+    ASSERT_TRUE(model->Clear().has_value());
+    EXPECT_EQ(model->Clear()->Number, 8);
+    Engine::DestroyImmediate(owner);
+    model->Initialize(5, false);
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_FALSE(model->Clear().has_value());
 }
 
 } // namespace

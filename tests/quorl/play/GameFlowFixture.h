@@ -25,6 +25,7 @@
 #include "quorl/play/player/PlayerInput.h"
 #include "quorl/play/services/GameServices.h"
 #include "quorl/play/shell/GameShell.h"
+#include "quorl/play/shell/MainGameModel.h"
 #include "quorl/play/stage/StageBall.h"
 #include "quorl/play/stage/StageManager.h"
 #include "quorl/save/SaveDataManager.h"
@@ -101,9 +102,10 @@ protected:
         ads = std::make_shared<FakeAds>();
         GameServices::Install(std::make_shared<FakeEventAnalytics>(log),
                               std::make_shared<FakeProgressionAnalytics>(log), ads);
-        reloads = Shell::ReloadCount();
-        Shell::SetReloadHandler([] {});
-        Shell::ClearPlayedSounds();
+        Shell::SetReloadHandler([this] { ++reloadsSeen; });
+        soundListener =
+            Shell::EffectPlayed().Add([this](const char* name, float) { sounds.emplace_back(name); });
+        pulseListener = Shell::Vibrated().Add([this] { ++pulses; });
     }
 
     void TearDown() override
@@ -111,6 +113,8 @@ protected:
         runner.reset();
         Engine::Input::Reset();
         Shell::SetReloadHandler(nullptr);
+        Shell::EffectPlayed().Remove(soundListener);
+        Shell::Vibrated().Remove(pulseListener);
         GameServices::Reset();
         store.reset();
     }
@@ -129,10 +133,9 @@ protected:
         Engine::Input::UseTimeline(std::move(timeline));
         Engine::SceneManager::LoadScene("MainGame");
         runner->Step(1);
-        Shell::Initialize();
         Common::Save::SaveDataManager::Load();
-        Shell::SetIsTutorial(Common::Save::SaveDataManager::SaveData().IsFirst);
-        Shell::SetStageID(Common::Save::SaveDataManager::SaveData().CurrentStageID);
+        const auto& record = Common::Save::SaveDataManager::SaveData();
+        Model().Initialize(Model().TakeReplay().value_or(record.CurrentStageID), record.IsFirst);
         Engine::SceneManager::LoadScene("MainGameUi", Engine::LoadSceneMode::Additive);
         runner->Step(1);
         ui = MainGameUiScene::Instance();
@@ -150,8 +153,8 @@ protected:
         for (int i = 0; i < frames; ++i)
         {
             runner->Step(1);
-            if (states.empty() || states.back() != Shell::State())
-                states.push_back(Shell::State());
+            if (states.empty() || states.back() != Model().GameState())
+                states.push_back(Model().GameState());
         }
     }
     bool StepUntil(const std::function<bool()>& done, int maxFrames = 900)
@@ -165,11 +168,26 @@ protected:
         return done();
     }
 
+    // The ball in the hole, then the celebration and any interstitial (closed)
+    // until the clear panel shows.
+    void ClearAndReachThePanel()
+    {
+        Model().GameClear(2, false);
+        StepUntil([&] { return ads->Close || Active(ui->GetGameClearUI()); }, 90);
+        if (ads->Close)
+        {
+            ads->Close();
+            ads->Close = nullptr;
+        }
+        StepUntil([&] { return Active(ui->GetGameClearUI()); }, 30);
+    }
+
     Player::PlayerBallController* Controller() const { return manager->GetPlayerBallController(); }
     Player::PlayerBall* Ball() const { return Controller()->GetPlayerBall(); }
     bool Active(Engine::Component* c) const { return c && c->GetGameObject()->ActiveInHierarchy(); }
     bool Active(Engine::GameObject* go) const { return go && go->ActiveInHierarchy(); }
-    std::int64_t ReloadsAsked() const { return Shell::ReloadCount() - reloads; }
+    std::int64_t ReloadsAsked() const { return reloadsSeen - reloads; }
+    static MainGameModel& Model() { return *MainGameModel::Instance(); }
     static int StoredStage()
     {
         Common::Save::SaveDataManager::Load();
@@ -195,7 +213,12 @@ protected:
     std::vector<GameState> states;
     MainGameUiScene* ui = nullptr;
     InGameManager* manager = nullptr;
-    std::int64_t reloads = 0;
+    std::int64_t reloads = 0;     // reloads seen before the part under test
+    std::int64_t reloadsSeen = 0; // reloads asked of the shell
+    std::vector<std::string> sounds;
+    int pulses = 0;
+    Engine::Signal<const char*, float>::Id soundListener = 0;
+    Engine::Signal<>::Id pulseListener = 0;
 };
 
 } // namespace Quorl::Game::Testing

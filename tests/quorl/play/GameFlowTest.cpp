@@ -8,7 +8,9 @@
 #include "qn/config/BasicConfig.h"
 #include "qn/log/QNDebug.h"
 
+#include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
+#include "quorl/play/input/InputManager.h"
 #include "quorl/play/player/PowerGauge.h"
 
 namespace Quorl::Game::Testing
@@ -27,14 +29,13 @@ TEST_F(GameFlowTest, FullStraightPullClearsStageOneAndNextAdvances)
     LoadStage(1, false, Pull(500));
     EXPECT_FALSE(Active(ui->RestartButton())); // hidden until the shot
     EXPECT_EQ(ui->LevelText()->GetText(), "STAGE1");
-    ASSERT_TRUE(StepUntil([&] { return Shell::State() == GameState::EndInterstitial; }));
+    ASSERT_TRUE(StepUntil([&] { return Model().GameState() == GameState::EndInterstitial; }));
     EXPECT_TRUE(Seen(states, GameState::Main));
     EXPECT_TRUE(Controller()->IsShooting());
     EXPECT_NEAR(Controller()->PreviousShotData().Power(), 1.f, 1e-5f);
     EXPECT_EQ(log->Lines, (Lines{"Event.Not2048:1", "Progression.Not2048:1"}));
     // Stage 1's 2 waits on the straight line: a merge on the way.
-    EXPECT_EQ(Shell::PlayedSounds(),
-              (Lines{Shell::TouchSound, Shell::ShotSound, Shell::MergeSound, Shell::GoalSound}));
+    EXPECT_EQ(sounds, (Lines{Shell::TouchSound, Shell::ShotSound, Shell::MergeSound, Shell::GoalSound}));
     Step(1);
     EXPECT_TRUE(Active(ui->GetGameClearUI())); // the clear panel after EndInterstitial
     EXPECT_TRUE(Active(ui->RestartButton()));
@@ -64,14 +65,14 @@ TEST_F(GameFlowTest, ShortPullDoesNotShootAndTheNextPullAims)
     Step(15);
     EXPECT_FALSE(Controller()->IsShooting());
     EXPECT_NEAR(Controller()->CurrentShotData().Power(), 0.12f, 1e-4f);
-    EXPECT_EQ(Shell::State(), GameState::Start);
+    EXPECT_EQ(Model().GameState(), GameState::Start);
     EXPECT_FALSE(Active(ui->RestartButton()));
     Step(15); // the second pull is on its way
     EXPECT_FALSE(gauge->IsTooWeak());
     EXPECT_TRUE(Active(gauge->GetTransform()->Find("Back")->GetGameObject()));
     Step(10);
     EXPECT_TRUE(Controller()->IsShooting());
-    EXPECT_EQ(Shell::State(), GameState::Main);
+    EXPECT_EQ(Model().GameState(), GameState::Main);
     EXPECT_TRUE(Active(ui->RestartButton()));
 }
 
@@ -90,7 +91,7 @@ TEST_F(GameFlowTest, GentlePullComesToRestAndTheTryEndsWithTryAgain)
             restFrame = frame;
         else if (speed >= RestRule::RestSpeed)
             restFrame = -1;
-        if (Shell::State() == GameState::GameOver)
+        if (Model().GameState() == GameState::GameOver)
         {
             EXPECT_TRUE(Active(ui->TryAgainText()));
         }
@@ -105,7 +106,7 @@ TEST_F(GameFlowTest, GentlePullComesToRestAndTheTryEndsWithTryAgain)
     const glm::vec3 at = Ball()->GetTransform()->Position();
     Step(30);
     EXPECT_EQ(Ball()->GetTransform()->Position(), at);
-    EXPECT_EQ(Shell::State(), GameState::GameOver);
+    EXPECT_EQ(Model().GameState(), GameState::GameOver);
 }
 
 TEST_F(GameFlowTest, RestartSendsClearThenResetAndKeepsTheStage)
@@ -127,10 +128,10 @@ TEST_F(GameFlowTest, FallBelowTheStageReloadsWithBothContinueEvents)
     Step(2);
     Ball()->GetTransform()->SetPosition({0.f, -10.5f, 0.f});
     Step(5);
-    EXPECT_EQ(Shell::PlayedSounds(), (Lines{Shell::FallSound}));
+    EXPECT_EQ(sounds, (Lines{Shell::FallSound}));
     EXPECT_EQ(log->Lines, (Lines{"Event.Continue", "Progression.Continue"}));
     EXPECT_EQ(ReloadsAsked(), 1);
-    EXPECT_EQ(Shell::State(), GameState::Start); // never GameOver
+    EXPECT_EQ(Model().GameState(), GameState::Start); // never GameOver
     EXPECT_EQ(StoredStage(), 1);
 }
 
@@ -162,20 +163,24 @@ TEST_F(GameFlowTest, InterstitialOnOddStagesFromThreeWhenAllowed)
         ads->Shown = 0;
         LoadStage(c.stage, false);
         Step(2);
-        Shell::GameClear(); // the ball in the hole
-        Step(3);
+        Model().GameClear(2, false); // the ball in the hole
+        // The clear is celebrated first: no ad, no panel for a second.
+        Step(30);
+        EXPECT_EQ(ads->Shown, 0) << "stage " << c.stage;
+        EXPECT_FALSE(Active(ui->GetGameClearUI())) << "stage " << c.stage;
+        StepUntil([&] { return ads->Shown > 0 || Active(ui->GetGameClearUI()); }, 30);
         EXPECT_EQ(ads->Shown, c.shown ? 1 : 0) << "stage " << c.stage;
         if (c.shown)
         {
             EXPECT_FALSE(Active(ui->GetGameClearUI())) << "panel before the ad is over";
-            EXPECT_EQ(Shell::State(), GameState::GameClear);
+            EXPECT_EQ(Model().GameState(), GameState::GameClear);
             EXPECT_EQ(completions(), 0u);
             ads->Close();
             Step(3);
             EXPECT_EQ(completions(), 1u) << "stage " << c.stage;
             QN::QNDebug::BasicLogObject().Clear();
         }
-        EXPECT_EQ(Shell::State(), GameState::EndInterstitial) << "stage " << c.stage;
+        EXPECT_EQ(Model().GameState(), GameState::EndInterstitial) << "stage " << c.stage;
         EXPECT_TRUE(Active(ui->GetGameClearUI())) << "stage " << c.stage;
     }
     EXPECT_EQ(completions(), 0u) << "no completion without an ad";
@@ -186,10 +191,7 @@ TEST_F(GameFlowTest, NextOnStage999StaysAt999)
 {
     LoadStage(999, false);
     Step(2);
-    Shell::GameClear();
-    Step(3);
-    ads->Close ? ads->Close() : void();
-    Step(3);
+    ClearAndReachThePanel();
     ASSERT_TRUE(Active(ui->GetGameClearUI()));
     ui->GetGameClearUI()->NextButton()->OnClick.Invoke();
     Step(1);
@@ -217,15 +219,11 @@ TEST_F(GameFlowTest, StoredStageNumbersOutsideTheStagesPlayTheNearestStage)
         record.Save();
         log->Lines.clear();
         ads->Close = nullptr;
-        reloads = Shell::ReloadCount();
+        reloads = reloadsSeen;
         LoadStoredStage();
         EXPECT_EQ(ui->LevelText()->GetText(), "STAGE" + std::to_string(c.played));
         Step(2);
-        Shell::GameClear();
-        Step(3);
-        if (ads->Close)
-            ads->Close();
-        Step(3);
+        ClearAndReachThePanel();
         ASSERT_TRUE(Active(ui->GetGameClearUI()));
         ui->GetGameClearUI()->NextButton()->OnClick.Invoke();
         Step(1);
@@ -255,13 +253,13 @@ TEST_F(GameFlowTest, FirstRunTutorialIsDismissedByTheFirstLiftedTouchWhichDoesNo
     for (const auto& f : Pull(500, 40).Frames)
         timeline.Frames.push_back(f);
     LoadStage(1, true, timeline);
-    EXPECT_TRUE(Shell::IsTutorial());
+    EXPECT_TRUE(Model().IsTutorial());
     EXPECT_TRUE(Active(ui->Tutorial()));
     EXPECT_TRUE(Active(ui->TitleText()));
     Step(25);
     EXPECT_FALSE(Active(ui->Tutorial()));
     EXPECT_FALSE(Active(ui->TitleText()));
-    EXPECT_FALSE(Shell::IsTutorial());
+    EXPECT_FALSE(Model().IsTutorial());
     EXPECT_FALSE(StoredIsFirst());
     EXPECT_FALSE(Controller()->IsShooting()); // the dismissing pull did not shoot
     EXPECT_TRUE(Active(ui->AimHint())) << "aiming is live: the pull is shown";
@@ -271,7 +269,7 @@ TEST_F(GameFlowTest, FirstRunTutorialIsDismissedByTheFirstLiftedTouchWhichDoesNo
 
     // After a restart the stored flag stays off.
     LoadStage(1, StoredIsFirst());
-    EXPECT_FALSE(Shell::IsTutorial());
+    EXPECT_FALSE(Model().IsTutorial());
     EXPECT_FALSE(Active(ui->Tutorial()));
 }
 
@@ -280,14 +278,92 @@ TEST_F(GameFlowTest, MergeDoublesTheBallOnStageThree)
     LoadStage(3, false, Pull(500));
     const auto stageBalls = Engine::FindObjectsOfType<Stage::StageBall>().size();
     ASSERT_TRUE(StepUntil([&] { return Controller()->IsShotApplied(); }, 60));
-    const auto pulses = Shell::VibrationCount(); // touch and shot pulses are behind us
+    const int pulsesBefore = pulses; // touch and shot pulses are behind us
     ASSERT_TRUE(StepUntil([&] { return Ball()->GetBallNumber() == Player::BallNumber::Number4; }, 300));
-    EXPECT_EQ(Shell::VibrationCount(), pulses + 1);
-    EXPECT_EQ(Shell::PlayedSounds(), (Lines{Shell::TouchSound, Shell::ShotSound, Shell::MergeSound}));
+    EXPECT_EQ(pulses, pulsesBefore + 1);
+    EXPECT_EQ(sounds, (Lines{Shell::TouchSound, Shell::ShotSound, Shell::MergeSound}));
     Step(15); // after the "Grow" pop the model rests at half the list's SizeRate
     EXPECT_NEAR(Ball()->GetTransform()->Find("Model")->LocalScale().x, 1.08f * 0.5f, 1e-4f);
     // The merged 2 is gone; the 64 beside the line stays.
     EXPECT_EQ(Engine::FindObjectsOfType<Stage::StageBall>().size(), stageBalls - 1);
+}
+
+} // namespace
+} // namespace Quorl::Game::Testing
+
+namespace Quorl::Game::Testing
+{
+namespace
+{
+
+// The clear is kept as it happens: a quit at the clear panel resumes at the
+// next stage; NEXT loads it without advancing again; the panel's restart
+// replays the cleared stage and leaves the progress where it is.
+TEST_F(GameFlowTest, TheClearIsKeptWhenItHappens)
+{
+    LoadStage(1, false, Pull(500));
+    ASSERT_TRUE(StepUntil([&] { return Model().GameState() == GameState::GameClear; }));
+    EXPECT_EQ(StoredStage(), 2) << "progress recorded at the clear";
+    ASSERT_TRUE(StepUntil([&] { return Active(ui->GetGameClearUI()); }));
+
+    // Quit here: the next start plays stage 2.
+    LoadStoredStage();
+    EXPECT_EQ(ui->LevelText()->GetText(), "STAGE2");
+    EXPECT_EQ(StoredStage(), 2);
+
+    // Clear stage 2 and take NEXT: stage 3 is stored once.
+    LoadStage(2, false, Pull(500));
+    ASSERT_TRUE(StepUntil([&] { return Active(ui->GetGameClearUI()); }));
+    ui->GetGameClearUI()->NextButton()->OnClick.Invoke();
+    Step(2);
+    EXPECT_EQ(StoredStage(), 3);
+
+    // Clear stage 1 again from a save at 5 (a replay): the progress stays at 5.
+    LoadStage(5, false);
+    Model().ReplayNext(1);
+    LoadStoredStage(Pull(500));
+    EXPECT_EQ(ui->LevelText()->GetText(), "STAGE1");
+    ASSERT_TRUE(StepUntil([&] { return Active(ui->GetGameClearUI()); }));
+    EXPECT_EQ(StoredStage(), 5);
+
+    // The panel's restart replays the cleared stage; the progress stays.
+    LoadStage(1, false, Pull(500));
+    ASSERT_TRUE(StepUntil([&] { return Active(ui->GetGameClearUI()); }));
+    ASSERT_TRUE(Active(ui->RestartButton()));
+    reloads = reloadsSeen;
+    ui->RestartButton()->OnClick.Invoke();
+    Step(1);
+    EXPECT_EQ(ReloadsAsked(), 1);
+    EXPECT_EQ(StoredStage(), 2);
+    LoadStoredStage();
+    EXPECT_EQ(ui->LevelText()->GetText(), "STAGE1") << "the restart replays the cleared stage";
+    EXPECT_EQ(StoredStage(), 2);
+}
+
+// After an interstitial closes no touch reaches the game for half a second:
+// a tap at 0.3 s is not the game's, one at 0.7 s is.
+TEST_F(GameFlowTest, TouchesWaitHalfASecondAfterTheAdCloses)
+{
+    ads->Allowed = true;
+    LoadStage(3, false);
+    Step(2);
+    Model().GameClear(2, false);
+    ASSERT_TRUE(StepUntil([&] { return ads->Close != nullptr; }, 90));
+    int starts = 0;
+    Input::InputManager::Acquire()->OnTouchStartAsObservable().Subscribe([&](Engine::Rx::Unit) { ++starts; }).AddTo(ui);
+    const double closedAt = Engine::Time::Now();
+    ads->Close();
+    Engine::InputTimeline taps;
+    for (const double at : {0.3, 0.7})
+    {
+        taps.Frames.push_back({0, {{0, {270.f, 300.f}}}, closedAt + at});
+        taps.Frames.push_back({0, {}, closedAt + at + 0.1});
+    }
+    Engine::Input::UseTimeline(taps);
+    Step(20); // 0.67 s
+    EXPECT_EQ(starts, 0) << "a tap 0.3 s after the close reached the game";
+    Step(10);
+    EXPECT_EQ(starts, 1);
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 // The formulas and rules of the gameplay as tables of cases.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -305,6 +309,111 @@ TEST_F(AuthoringTest, CameraGlidesOnceWithinOneOverRootTwo)
     cam2->Follow(1.f / 30.f);
     EXPECT_FALSE(cam2->IsFollowing());
     ExpectVec(cam2->GetTransform()->Position(), {1, 1, 1});
+}
+
+} // namespace
+} // namespace Quorl::Game
+
+namespace Quorl::Game
+{
+namespace
+{
+
+double Linear(double c)
+{
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+double Luminance(glm::dvec3 c)
+{
+    return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b);
+}
+double Contrast(glm::dvec3 a, glm::dvec3 b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every label the game shows over its scene (the stage label, the first-run
+// title, "TRY AGAIN", "CLEAR!") reads at 4.5:1 or better against what is
+// behind it: its plate laid over the sky, the green or white (the lightest
+// thing the camera can show).
+TEST(ReadabilityTest, LabelsOverTheSceneReadAtLeastFourAndAHalfToOne)
+{
+    std::ifstream in(std::string(QUORL_CONTENT_DIR) + "/Scenes/MainGameUi.scene.json");
+    const auto scene = nlohmann::json::parse(in);
+    std::function<const nlohmann::json*(const nlohmann::json&, const std::string&)> find =
+        [&](const nlohmann::json& o, const std::string& name) -> const nlohmann::json*
+    {
+        if (o.value("name", "") == name)
+            return &o;
+        if (!o.contains("children"))
+            return nullptr;
+        for (const auto& c : o.at("children"))
+            if (const auto* f = find(c, name))
+                return f;
+        return nullptr;
+    };
+    const auto colour = [](const nlohmann::json& o, const char* type) -> std::optional<glm::dvec4>
+    {
+        for (const auto& c : o.value("components", nlohmann::json::array()))
+            if (c.at("type") == type)
+            {
+                const auto& v = c.at("fields").at("color");
+                return glm::dvec4(v[0].get<double>(), v[1].get<double>(), v[2].get<double>(),
+                                  v[3].get<double>());
+            }
+        return std::nullopt;
+    };
+    const nlohmann::json* ui = nullptr;
+    for (const auto& o : scene.at("objects"))
+        if (o.value("name", "") == "MainGameUi")
+            ui = &o;
+    ASSERT_NE(ui, nullptr);
+    // An object by its path below the UI's root.
+    const auto at = [&](const std::string& path) -> const nlohmann::json*
+    {
+        const nlohmann::json* o = ui;
+        std::size_t from = 0;
+        while (o && from <= path.size())
+        {
+            const std::size_t slash = std::min(path.find('/', from), path.size());
+            const std::string name = path.substr(from, slash - from);
+            const nlohmann::json* next = nullptr;
+            if (o->contains("children"))
+                for (const auto& c : o->at("children"))
+                    if (c.value("name", "") == name)
+                        next = &c;
+            o = next;
+            from = slash + 1;
+        }
+        return o;
+    };
+    struct Label
+    {
+        const char* text;  // the object with the Text
+        const char* plate; // the object with its plate
+    } labels[] = {{"SafeArea/LevelText", "SafeArea/LevelPlate"},
+                  {"Title", "Title"},
+                  {"SafeArea/TryAgain", "SafeArea/TryAgain"},
+                  {"SafeArea/ClearText", "SafeArea/ClearText"}};
+    const glm::dvec3 behind[] = {{0.56, 0.83, 0.96}, {0.45, 0.75, 0.35}, {1.0, 1.0, 1.0}};
+    for (const Label& l : labels)
+    {
+        const auto* textObject = at(l.text);
+        const auto* plateObject = at(l.plate);
+        ASSERT_TRUE(textObject && plateObject) << l.text;
+        std::optional<glm::dvec4> text = colour(*textObject, "Text");
+        if (!text)
+            text = colour(*find(*textObject, "Label"), "Text");
+        const std::optional<glm::dvec4> plate = colour(*plateObject, "Image");
+        ASSERT_TRUE(text && plate) << l.text;
+        for (const glm::dvec3 b : behind)
+        {
+            const glm::dvec3 under = glm::dvec3(*plate) * plate->a + b * (1.0 - plate->a);
+            EXPECT_GE(Contrast(glm::dvec3(*text), under), 4.5)
+                << l.text << " over " << b.r << "," << b.g << "," << b.b;
+        }
+    }
 }
 
 } // namespace

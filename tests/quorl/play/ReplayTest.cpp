@@ -20,7 +20,7 @@ TEST_F(GameFlowTest, RecordedSessionPlaysBackTheSameClear)
     Input::TouchRecorder::Start(file.string());
     if (const char* keep = std::getenv("QUORL_KEEP_RECORDING"))
         Input::TouchRecorder::Start(keep);
-    ASSERT_TRUE(StepUntil([&] { return Shell::State() == GameState::EndInterstitial; }));
+    ASSERT_TRUE(StepUntil([&] { return Model().GameState() == GameState::EndInterstitial; }));
     std::string error;
     ASSERT_TRUE(Input::TouchRecorder::Stop(&error)) << error;
     const glm::vec3 firstEnd = Ball()->GetTransform()->Position();
@@ -29,7 +29,7 @@ TEST_F(GameFlowTest, RecordedSessionPlaysBackTheSameClear)
     ASSERT_TRUE(replay) << error;
     ASSERT_GE(replay->Frames.size(), 3u);
     LoadStage(1, false, *replay);
-    ASSERT_TRUE(StepUntil([&] { return Shell::State() == GameState::EndInterstitial; }));
+    ASSERT_TRUE(StepUntil([&] { return Model().GameState() == GameState::EndInterstitial; }));
     const glm::vec3 secondEnd = Ball()->GetTransform()->Position();
     EXPECT_EQ(firstEnd, secondEnd); // bit-identical physics from the same touches
 }
@@ -41,7 +41,7 @@ TEST_F(GameFlowTest, CommittedRecordingClearsStageOne)
         std::string(QUORL_TEST_DATA_DIR) + "/game/replays/stage1-clear.json", error);
     ASSERT_TRUE(replay) << error;
     LoadStage(1, false, *replay);
-    EXPECT_TRUE(StepUntil([&] { return Shell::State() == GameState::EndInterstitial; }));
+    EXPECT_TRUE(StepUntil([&] { return Model().GameState() == GameState::EndInterstitial; }));
     EXPECT_EQ(log->Lines, (std::vector<std::string>{"Event.Not2048:1", "Progression.Not2048:1"}));
 }
 

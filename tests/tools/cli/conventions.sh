@@ -59,6 +59,7 @@ cd "$work/empty"
 run "$solver" --last 1 --directions 1 --powers 1 --jobs 1 --quiet
 [ "$rc" -le 1 ] || fail "solver exits $rc: $(cat "$work/err")"
 [ -z "$(ls -A)" ] || fail "the solver wrote $(ls -A) into the working directory unasked"
+! grep -E '\[(error|warning)\]' "$work/err" || fail "the solver logs the errors above on a good run"
 run "$solver" --last 1 --directions 1 --powers 1 --jobs 1 --quiet --csv "$work/report.csv"
 [ -s "$work/report.csv" ] || fail "the solver did not write --csv $work/report.csv"
 [ -z "$(ls -A)" ] || fail "the solver wrote $(ls -A) besides the asked report"

@@ -89,10 +89,10 @@ TEST_F(StageListTest, EveryStageBuildsAndShowsTheBallAboveTheBanner)
 
 TEST_F(StageListTest, StageOneClearsWithStraightPullsOfTheTutorialGesture)
 {
-    store->SetProgress(1, false);
     // Reference units; the tutorial's hint drags about 260 of them.
     for (float pull : {250.f, 260.f, 300.f, 500.f})
     {
+        store->SetProgress(1, false); // a clear records stage 2
         const ShotOptions options;
         const ShotOutcome outcome =
             PlayStage(PullTimeline({270.f, 640.f}, PullPixels(PullFor(0.f, pull), options.Screen)), options);

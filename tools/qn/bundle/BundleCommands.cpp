@@ -17,7 +17,7 @@
 #include "engine/bundle/BundleCache.h"
 #include "engine/bundle/BundleRequest.h"
 #include "engine/core/FrameLoop.h"
-#include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 #include "engine/net/WebRequest.h"
 #include "qn/assetbundle/AssetBundleConfig.h"
 #include "qn/assetbundle/AssetBundleUtil.h"

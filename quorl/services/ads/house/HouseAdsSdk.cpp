@@ -16,6 +16,7 @@
 #include "engine/ui/Widgets.h"
 #include "quorl/services/ServiceLog.h"
 #include "quorl/services/ads/BannerAreaCanvas.h"
+#include "quorl/sound/SoundManager.h"
 
 namespace Quorl::Services
 {
@@ -236,6 +237,9 @@ void HouseAdsSdk::ShowRewardedVideo()
 
 void HouseAdsSdk::OpenOverlay(OverlayKind kind, std::shared_ptr<Engine::Texture2D> creative)
 {
+    // The game's music and effects hold while a full-screen ad shows.
+    if (SoundManager* sound = SoundManager::Instance())
+        sound->SetPaused(true);
     const bool rewarded = kind == OverlayKind::Rewarded;
     overlay = HouseAdsView::BuildOverlay(rewarded ? "HouseAdsRewardedVideo" : "HouseAdsInterstitial",
                                          std::move(creative), rewarded);
@@ -352,6 +356,8 @@ void HouseAdsSdk::OverlayDestroyed(Engine::GameObject* root)
     liveOverlayObject = nullptr;
     liveOverlay.Reset();
     overlay = {};
+    if (SoundManager* sound = SoundManager::Instance())
+        sound->SetPaused(false);
     const OverlayKind kind = overlayKind;
     overlayKind = OverlayKind::None;
     overlayTicks.Dispose();

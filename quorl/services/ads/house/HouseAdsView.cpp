@@ -161,7 +161,9 @@ OverlayView HouseAdsView::BuildOverlay(const char* name, std::shared_ptr<Engine:
     auto* status = Child(view.Root, "Status", {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -60.f}, {440.f, 60.f});
     view.Status = Label(status->GetGameObject(), "Text", "", 32.f, Engine::TextAnchor::MiddleCenter);
 
-    auto* close = Child(view.Root, "CloseButton", {1.f, 1.f}, {1.f, 1.f}, {-60.f, -60.f}, {80.f, 80.f});
+    // On the right, below the band where the game keeps its corner button
+    // (the restart button, pushed down by a notch at most ~100 units).
+    auto* close = Child(view.Root, "CloseButton", {1.f, 1.f}, {1.f, 1.f}, {-60.f, CloseButtonY}, {80.f, 80.f});
     close->GetGameObject()->AddComponent<Engine::UI::Image>()->Color = {1.f, 1.f, 1.f, 0.9f};
     Label(close->GetGameObject(), "Label", "×", 60.f, Engine::TextAnchor::MiddleCenter)->Color = {0.1f, 0.1f,
                                                                                                   0.1f, 1.f};

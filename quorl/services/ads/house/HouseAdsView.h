@@ -49,7 +49,9 @@ struct HouseAdsView
                                     bool withProgress);
 
     // How long a closed overlay keeps taking touches while its backdrop fades.
-    static constexpr float CloseFadeSeconds = 0.35f;
+    static constexpr float CloseFadeSeconds = 0.5f;
+    // The close button's centre, reference units below the top edge.
+    static constexpr float CloseButtonY = -320.f;
     // Turns a closed overlay into a fading backdrop that still catches every
     // touch (a second tap of a double tap on the close button lands on it,
     // not on the game's buttons beneath) and removes itself after

@@ -209,8 +209,8 @@ TEST_F(HouseAdsSdkTest, ADoubleTapOnCloseNeverReachesTheButtonBeneath)
         SCOPED_TRACE(framesBetween);
         if (framesBetween > 0)
         {
-            manager.ShowInterstitial([&] { ++closed; }, nullptr);
-            Seconds(0.7f); // loaded after the previous close
+            Seconds(0.7f); // loaded again after the previous close
+            ASSERT_TRUE(manager.IsInterstitialValid());
             manager.ShowInterstitial([&] { ++closed; }, nullptr);
             Seconds(2.1f);
         }

@@ -70,7 +70,8 @@ expect_error "nested deeper than 1000 levels" "$qn" wire encode --in "$work/deep
 server_pid=$!
 port=
 for _ in $(seq 1 200); do
-  port=$(sed -n 's#^quorl-gameserver: listening on http://127.0.0.1:\([0-9]*\)/$#\1#p' "$work/server.log")
+  # The background job may not have created its log yet: no port this time round.
+  port=$(sed -n 's#^quorl-gameserver: listening on http://127.0.0.1:\([0-9]*\)/$#\1#p' "$work/server.log" 2> /dev/null || true)
   [[ -n $port ]] && break
   kill -0 "$server_pid" 2> /dev/null || fail "the game server exited at start"
   sleep 0.05
