@@ -61,14 +61,14 @@ t.run(async ({ browser, cleanups }) => {
     await finger.pull(layout.pullFrom, layout.pullTo);
     if (stage === 3) {
       // The interstitial after stage 3: its close button (the white square
-      // in the top right corner), tapped until the panel is back.
+      // near the top right corner), tapped until the panel is back.
       await log.waitFor(/インステ広告 再生/, 30000, before);
       const white = (r, g, b) => r > 225 && g > 225 && b > 225;
       // (Not once the ad is gone: the restart button waits beneath.)
       const adGone = () => log.count(/インステ広告 完了/) > 0;
       for (let i = 0; i < 30 && !adGone(); i++) {
         await t.sleep(1000);
-        const close = t.centreOf(t.decodePng(await page.screenshot()), [0.6, 0, 1, 0.15], white);
+        const close = t.centreOf(t.decodePng(await page.screenshot()), [0.75, 0, 1, 0.35], white);
         if (close && !adGone()) await finger.tap([close[0] * t.Phone.width, close[1] * t.Phone.height]);
       }
     }
