@@ -459,18 +459,12 @@ void WebRequest::Wait(int milliseconds)
     curl_multi_poll(pump.multi, nullptr, 0, std::max(milliseconds, 0), nullptr);
 }
 
-void WebRequest::AbortAll()
+std::vector<std::shared_ptr<WebRequest>> WebRequest::Running()
 {
     std::vector<std::shared_ptr<WebRequest>> running;
     for (auto& [easy, request] : WebRequestPump::Instance().inFlight)
         running.push_back(request);
-    for (auto& request : running)
-        request->Abort();
-}
-
-std::size_t WebRequest::InFlightCount()
-{
-    return WebRequestPump::Instance().inFlight.size();
+    return running;
 }
 
 } // namespace Engine

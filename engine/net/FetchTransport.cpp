@@ -324,18 +324,12 @@ void WebRequest::Wait(int)
     // The browser delivers answers between frames; nothing to wait for here.
 }
 
-void WebRequest::AbortAll()
+std::vector<std::shared_ptr<WebRequest>> WebRequest::Running()
 {
     std::vector<std::shared_ptr<WebRequest>> running;
     for (auto& [id, request] : WebRequestPump::Instance().inFlight)
         running.push_back(request);
-    for (auto& request : running)
-        request->Abort();
-}
-
-std::size_t WebRequest::InFlightCount()
-{
-    return WebRequestPump::Instance().inFlight.size();
+    return running;
 }
 
 } // namespace Engine

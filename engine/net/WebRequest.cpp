@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/core/CompletionCallback.h"
 #include "engine/net/HeaderName.h"
@@ -157,6 +158,17 @@ std::string WebRequest::FileUrl(const std::string& path)
         }
     }
     return url;
+}
+
+void WebRequest::AbortAll()
+{
+    for (auto& request : Running())
+        request->Abort();
+}
+
+std::size_t WebRequest::InFlightCount()
+{
+    return Running().size();
 }
 
 } // namespace Engine

@@ -135,6 +135,8 @@ private:
     void Finish(int curlCode);
     std::string TransportError(int curlCode) const;
     void RunCompleted();
+    // The requests the transport is running (a copy: aborting one changes the set).
+    static std::vector<std::shared_ptr<WebRequest>> Running();
 
     friend struct Transfer;
     friend struct WebRequestPump;
