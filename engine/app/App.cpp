@@ -14,6 +14,9 @@
 #include <vector>
 
 #include <CLI/CLI.hpp>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/app/Application.h"
 #include "engine/app/CommandLine.h"
@@ -152,46 +155,125 @@ void Guarded(const char* what, const std::function<void()>& run)
     }
 }
 
-int Loop(Backend& backend, const Flags& flags)
+// The clock of one run's frames: the time between frames, or the fixed step.
+struct FrameClock
 {
     using Clock = std::chrono::steady_clock;
-    const bool headless = backend.IsHeadless();
-    auto previous = Clock::now();
-    std::int64_t frames = 0;
-    std::vector<std::pair<double, double>> times;
-    while (true)
+    Clock::time_point Previous = Clock::now();
+    std::int64_t Frames = 0;
+    std::vector<std::pair<double, double>> Times; // --frame-times: work and CPU milliseconds
+};
+
+// One frame: events, the frame hooks, presentation. False once the loop ends
+// (quit asked, window closed, --frames reached). `frameStart` is when it began.
+bool RunOneFrame(Backend& backend, const Flags& flags, FrameClock& clock,
+                 FrameClock::Clock::time_point& frameStart)
+{
+    frameStart = FrameClock::Clock::now();
+    const double cpuStart = flags.FrameTimes.empty() ? 0.0 : ProcessCpuMilliseconds();
+    if (backend.PumpEvents())
+        return false;
+    float delta = static_cast<float>(flags.FrameTime);
+    if (!backend.IsHeadless() && clock.Frames > 0 && !flags.FixedFrameTime)
+        delta = std::chrono::duration<float>(frameStart - clock.Previous).count();
+    clock.Previous = frameStart;
+
+    backend.BeginFrame();
+    FrameLoop::RunFrame(delta);
+    backend.EndFrame();
+    ++clock.Frames;
+    if (!flags.FrameTimes.empty())
+        clock.Times.emplace_back(
+            std::chrono::duration<double, std::milli>(FrameClock::Clock::now() - frameStart).count(),
+            ProcessCpuMilliseconds() - cpuStart);
+
+    if (Application::QuitRequested())
+        return false;
+    return !(flags.Frames > 0 && clock.Frames >= flags.Frames);
+}
+
+void EndLoop(const Flags& flags, const FrameClock& clock)
+{
+    Log::Info("Main loop ended after {} frames", clock.Frames);
+    if (!flags.FrameTimes.empty())
+        WriteFrameTimes(flags.FrameTimes, clock.Times);
+}
+
+#ifndef __EMSCRIPTEN__
+int Loop(Backend& backend, const Flags& flags)
+{
+    using Clock = FrameClock::Clock;
+    FrameClock clock;
+    Clock::time_point frameStart;
+    while (RunOneFrame(backend, flags, clock, frameStart))
     {
-        auto frameStart = Clock::now();
-        const double cpuStart = flags.FrameTimes.empty() ? 0.0 : ProcessCpuMilliseconds();
-        if (backend.PumpEvents())
-            break;
-        float delta = static_cast<float>(flags.FrameTime);
-        if (!headless && frames > 0 && !flags.FixedFrameTime)
-            delta = std::chrono::duration<float>(frameStart - previous).count();
-        previous = frameStart;
-
-        backend.BeginFrame();
-        FrameLoop::RunFrame(delta);
-        backend.EndFrame();
-        ++frames;
-        if (!flags.FrameTimes.empty())
-            times.emplace_back(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count(),
-                               ProcessCpuMilliseconds() - cpuStart);
-
-        if (Application::QuitRequested())
-            break;
-        if (flags.Frames > 0 && frames >= flags.Frames)
-            break;
         int target = Time::TargetFrameRate();
-        if (!headless && !backend.PacesFrames() && target > 0)
+        if (!backend.IsHeadless() && !backend.PacesFrames() && target > 0)
             std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
                                                            std::chrono::duration<double>(1.0 / target)));
     }
-    Log::Info("Main loop ended after {} frames", frames);
-    if (!flags.FrameTimes.empty())
-        WriteFrameTimes(flags.FrameTimes, times);
+    EndLoop(flags, clock);
     return Application::ExitCode();
 }
+#endif
+
+// What one run keeps from its start to its end. On the desktop it lives in
+// Run's frame; in the browser on the heap, as the page's animation frames
+// call the loop after main has returned.
+struct Session
+{
+    Options Given;
+    Flags Parsed;
+    std::vector<FlagSet> Sets;
+    // Sets applied so far; they finish in reverse order, whatever ends the run.
+    std::vector<const FlagSet*> Applied;
+    std::unique_ptr<Backend> ActiveBackend;
+    FrameClock Clock;
+
+    int Finish(int code)
+    {
+        for (auto it = Applied.rbegin(); it != Applied.rend(); ++it)
+        {
+            std::string error;
+            if (!CallStep(**it, (*it)->Finish, error))
+            {
+                Log::Error("{}", error);
+                if (code == 0)
+                    code = 1;
+            }
+        }
+        Applied.clear();
+        return code;
+    }
+
+    // Everything after the loop has ended; returns the exit code.
+    int End(int loopCode)
+    {
+        int code = Finish(loopCode);
+        FrameLoop::ResetWorld();
+        Guarded("application shutdown", Given.OnShutdown);
+        Modules::ShutdownAll();
+        ActiveBackend->Shutdown();
+        Application::SetBackend(nullptr);
+        return code;
+    }
+};
+
+#ifdef __EMSCRIPTEN__
+// One animation frame of the page: the browser paces the loop.
+void BrowserFrame(void* data)
+{
+    auto* session = static_cast<Session*>(data);
+    FrameClock::Clock::time_point frameStart;
+    if (RunOneFrame(*session->ActiveBackend, session->Parsed, session->Clock, frameStart))
+        return;
+    emscripten_cancel_main_loop();
+    EndLoop(session->Parsed, session->Clock);
+    const int code = session->End(Application::ExitCode());
+    delete session;
+    emscripten_force_exit(code);
+}
+#endif
 
 } // namespace
 
@@ -232,8 +314,10 @@ int Run(int argc, char** argv, const Options& options)
 
 int Run(const std::vector<std::string>& args, const Options& options)
 {
+    auto session = std::make_unique<Session>();
+    session->Given = options;
     CLI::App cli{options.ProductName + " " + options.Version, options.ProductName};
-    Flags flags;
+    Flags& flags = session->Parsed;
     flags.Scene = options.FirstScene;
     cli.add_flag("--headless", flags.Headless, "Run without a window, audio or GL, at a fixed frame time");
     cli.add_option("--frames", flags.Frames, "Stop after N frames (0: run until quit)")
@@ -257,7 +341,8 @@ int Run(const std::vector<std::string>& args, const Options& options)
                            : "expected WIDTHxHEIGHT, each 64 to 8192 pixels, got '" + value + "'";
             });
     // Copied: a module's flag callback may register further sets.
-    const std::vector<FlagSet> sets = FlagSets();
+    session->Sets = FlagSets();
+    const std::vector<FlagSet>& sets = session->Sets;
     for (const FlagSet& set : sets)
         if (set.Add)
             set.Add(cli);
@@ -290,23 +375,7 @@ int Run(const std::vector<std::string>& args, const Options& options)
         Log::Warning("Cannot create the data folder '{}': {}", Application::PersistentDataPath(),
                      ec.message());
 
-    // Sets applied so far finish in reverse order, whatever ends the run.
-    std::vector<const FlagSet*> applied;
-    auto finish = [&applied](int code)
-    {
-        for (auto it = applied.rbegin(); it != applied.rend(); ++it)
-        {
-            std::string error;
-            if (!CallStep(**it, (*it)->Finish, error))
-            {
-                Log::Error("{}", error);
-                if (code == 0)
-                    code = 1;
-            }
-        }
-        applied.clear();
-        return code;
-    };
+    auto finish = [&session](int code) { return session->Finish(code); };
     for (const FlagSet& set : sets)
     {
         std::string error;
@@ -315,10 +384,10 @@ int Run(const std::vector<std::string>& args, const Options& options)
             Log::Error("{}", error);
             return finish(1);
         }
-        applied.push_back(&set);
+        session->Applied.push_back(&set);
     }
 
-    std::unique_ptr<Backend> backend;
+    std::unique_ptr<Backend>& backend = session->ActiveBackend;
     if (flags.Headless)
         backend = std::make_unique<HeadlessBackend>();
     else if (WindowFactory())
@@ -370,14 +439,14 @@ int Run(const std::vector<std::string>& args, const Options& options)
         StartupHooks::Run(RuntimeInitializeLoadType::AfterSceneLoad);
     }
 
-    int code = finish(Loop(*backend, flags));
-
-    FrameLoop::ResetWorld();
-    Guarded("application shutdown", options.OnShutdown);
-    Modules::ShutdownAll();
-    backend->Shutdown();
-    Application::SetBackend(nullptr);
-    return code;
+#ifdef __EMSCRIPTEN__
+    // The page calls each frame from here on; main returns to the browser
+    // without unwinding (the session is on the heap), and the last frame ends it.
+    emscripten_set_main_loop_arg(&BrowserFrame, session.release(), 0, true);
+    return 0;
+#else
+    return session->End(Loop(*backend, flags));
+#endif
 }
 
 } // namespace Engine::App

@@ -8,6 +8,10 @@
 #include "engine/app/Backend.h"
 #include "engine/core/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 extern char** environ;
 
 namespace Engine
@@ -96,7 +100,11 @@ const std::string& Application::Version()
 
 const char* Application::Platform()
 {
+#ifdef __EMSCRIPTEN__
+    return "WebGL";
+#else
     return "Linux";
+#endif
 }
 
 const std::string& Application::ContentDir()
@@ -136,6 +144,19 @@ bool Application::OpenURL(const std::string& url)
         Log::Info("OpenURL (headless, not opened): {}", url);
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // An ad's container opens addresses itself (MRAID); a page opens a new tab.
+    // clang-format off
+    const int opened = EM_ASM_INT({
+        const url = UTF8ToString($0);
+        if (typeof mraid !== 'undefined' && mraid && typeof mraid.open === 'function') { mraid.open(url); return 1; }
+        return window.open(url, '_blank') ? 1 : 0;
+    }, url.c_str());
+    // clang-format on
+    if (!opened)
+        Log::Warning("OpenURL: the browser did not open '{}' (a blocked pop-up?)", url);
+    return opened != 0;
+#else
     // The URL is one argument of xdg-open; no shell sees it.
     std::string program = "xdg-open";
     std::string argument = url;
@@ -154,6 +175,17 @@ bool Application::OpenURL(const std::string& url)
         })
         .detach();
     return true;
+#endif
+}
+
+void Application::SignalHost(const std::string& event)
+{
+    Log::Info("host event: {}", event);
+#ifdef __EMSCRIPTEN__
+    // clang-format off
+    EM_ASM({ window.dispatchEvent(new CustomEvent("quorl", { detail: UTF8ToString($0) })); }, event.c_str());
+    // clang-format on
+#endif
 }
 
 std::string Application::Clipboard()

@@ -28,7 +28,7 @@ struct Application
 
     static const std::string& ProductName();
     static const std::string& Version();
-    static const char* Platform(); // "Linux"
+    static const char* Platform(); // "Linux", "WebGL" in the browser
     static const std::string& ContentDir();
     static const std::string& DataPath();
     static const std::string& StreamingAssetsPath();
@@ -38,6 +38,11 @@ struct Application
     // Opens an http(s) or mailto URL with the desktop's handler (no shell
     // involved). False when headless, for other schemes, or when it fails.
     static bool OpenURL(const std::string& url);
+
+    // Tells the program's host about `event`: in the browser a "quorl" DOM
+    // event on the window (detail: the text), which the page acts on (a
+    // playable ad's end card); elsewhere a log line.
+    static void SignalHost(const std::string& event);
 
     // The system clipboard when windowed; in-process text when headless.
     static std::string Clipboard();

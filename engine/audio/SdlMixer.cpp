@@ -193,10 +193,12 @@ std::unique_ptr<Mixer> MakeSdlMixer(int channels, std::string* error)
     std::string why;
     // Without a sound card (no /dev/snd) go straight to the dummy driver
     // rather than letting ALSA fail noisily.
+#ifndef __EMSCRIPTEN__ // the browser's Web Audio has no device file
     std::error_code ec;
     bool chosen = std::getenv("SDL_AUDIODRIVER") != nullptr;
     if (!chosen && !std::filesystem::exists("/dev/snd", ec))
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+#endif
     if (!OpenDevice(why))
     {
         // SDL's dummy driver still plays in real time, so playback state advances.

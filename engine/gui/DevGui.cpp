@@ -195,7 +195,11 @@ void DevGui::Start()
     if (window && Graphics::Device().DrawsPixels())
     {
         ImGui_ImplSDL2_InitForOpenGL(window->Handle(), window->GlContext());
+#ifdef __EMSCRIPTEN__
+        ImGui_ImplOpenGL3_Init("#version 300 es");
+#else
         ImGui_ImplOpenGL3_Init("#version 330 core");
+#endif
         s.EventListener =
             Window::AddEventListener([](const SDL_Event& e) { ImGui_ImplSDL2_ProcessEvent(&e); });
         s.Drawing = true;

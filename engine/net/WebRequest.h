@@ -128,13 +128,15 @@ public:
     static std::string FileUrl(const std::string& path);
     static Bytes ToBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
-    struct Transfer; // curl state, private to the implementation
+    struct Transfer; // the transport's state (curl or fetch), private to the implementation
 
 private:
     WebRequest(std::string url, Method method, Bytes body, std::string contentType);
     void Finish(int curlCode);
     std::string TransportError(int curlCode) const;
     void RunCompleted();
+    // The requests the transport is running (a copy: aborting one changes the set).
+    static std::vector<std::shared_ptr<WebRequest>> Running();
 
     friend struct Transfer;
     friend struct WebRequestPump;
@@ -152,7 +154,8 @@ private:
     std::function<void(WebRequest&)> completed;
 
     State state = State::Created;
-    std::unique_ptr<Transfer> transfer;
+    // Shared, so the transport that completes the type (curl or fetch) is the only file that needs it.
+    std::shared_ptr<Transfer> transfer;
     std::uint64_t downloadedBytes = 0;
     std::uint64_t expectedBytes = 0;
     bool bodyTooLarge = false;

@@ -1,4 +1,4 @@
-// OpenGL 3.3 core device: one lit shader for meshes, one sprite shader for
+// OpenGL 3.3 core (WebGL 2 in the browser) device: one lit shader for meshes, one sprite shader for
 // UI, text, particles and blob shadows.
 #include <algorithm>
 #include <cstddef>
@@ -6,10 +6,10 @@
 #include <string>
 #include <unordered_map>
 
-#include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/FrameTape.h"
+#include "engine/render/Gl.h"
 #include "engine/render/GraphicsDevice.h"
 
 namespace Engine
@@ -17,8 +17,7 @@ namespace Engine
 namespace
 {
 
-const char* LitVertexSource = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* LitVertexSource = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 uniform mat4 uModel;
@@ -37,8 +36,7 @@ void main()
 }
 )";
 
-const char* LitFragmentSource = R"(#version 330 core
-in vec3 vWorldPos;
+const char* LitFragmentSource = R"(in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUV;
 uniform vec4 uBaseColor;
@@ -84,8 +82,7 @@ void main()
 }
 )";
 
-const char* SpriteVertexSource = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* SpriteVertexSource = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
@@ -99,8 +96,7 @@ void main()
 }
 )";
 
-const char* SpriteFragmentSource = R"(#version 330 core
-in vec2 vUV;
+const char* SpriteFragmentSource = R"(in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTexture;
 uniform int uDistanceField;
@@ -134,10 +130,12 @@ void main()
 }
 )";
 
+// `source` is the body after the platform's version line.
 GLuint Compile(GLenum type, const char* source)
 {
     GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {Gl::ShaderPreamble, source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -1,5 +1,7 @@
 #include "engine/storage/SqliteDatabase.h"
 
+#include "engine/storage/DataFolderSync.h"
+
 #include <sqlite3.h>
 
 #include <utility>
@@ -202,6 +204,15 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& file_, Access access
     sqlite3_extended_result_codes(db, 1);
     // Another process (a tool reading the store) may hold a lock for a moment.
     sqlite3_busy_timeout(db, 2000);
+    // Every commit (the save records, analytics) reaches the platform's data folder.
+    sqlite3_commit_hook(
+        db,
+        [](void*)
+        {
+            DataFolderChanged();
+            return 0;
+        },
+        nullptr);
 }
 
 SqliteDatabase::~SqliteDatabase()

@@ -1,12 +1,12 @@
 #include "engine/window/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "engine/core/Signal.h"
+#include "engine/render/Gl.h"
 
 namespace Engine
 {
@@ -47,9 +47,20 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return fail(std::string("cannot start SDL video: ") + SDL_GetError());
     }
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 on the page's canvas.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    // The canvas antialiases itself (a multisampled WebGL back buffer); the
+    // device then draws into it directly.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -70,8 +81,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     if (!w->context)
         return fail(std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(w->window, w->context);
+#ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33)
         return fail("the OpenGL context is older than 3.3");
+#endif
     w->SetVSync(options.VSync);
     SDL_StartTextInput();
     CurrentWindow() = w.get();

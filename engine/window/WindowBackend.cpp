@@ -64,8 +64,13 @@ bool WindowBackend::PumpEvents()
 
 void WindowBackend::BeginFrame()
 {
-    // A frame-rate cap paces the loop; vsync only without one.
+    // A frame-rate cap paces the loop; vsync only without one. In the
+    // browser the page's animation frames always pace it.
+#ifdef __EMSCRIPTEN__
+    bool wantVsync = true;
+#else
     bool wantVsync = Time::TargetFrameRate() <= 0;
+#endif
     if (wantVsync != vsync)
     {
         window->SetVSync(wantVsync);

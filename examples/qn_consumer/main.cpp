@@ -33,7 +33,7 @@
 #include "qn/assetbundle/AssetBundleUtil.h"
 #include "qn/assetbundle/AssetLoader.h"
 #include "qn/config/BasicConfig.h"
-#include "qn/network/Commands.h"
+#include "qn/network/ApiHandshake.h"
 #include "qn/network/NetworkManager.h"
 #include "qn/persistence/Encrypter.h"
 #include "qn/persistence/JsonSaveData.h"
@@ -141,52 +141,18 @@ bool SaveRecord()
 
 bool Handshake(const std::string& server)
 {
-    const auto scheme = server.find("://");
-    if (scheme == std::string::npos)
-        throw std::invalid_argument("--server needs a scheme: " + server);
-    std::string host = server.substr(scheme + 3);
-    host = host.substr(0, host.find('/'));
-    Net::NetworkConfig config;
-    config.timeoutSeconds = 5.f;
-    config.retryCount = 1;
-    config.settingList.emplace_back(Net::NetworkType::VM,
-                                    server.starts_with("https") ? Net::ProtocolType::Https
-                                                                : Net::ProtocolType::Http,
-                                    host, std::string());
-    Net::NetworkManager::SetConfig(config);
+    Net::ApiHandshake::UseServer(server);
     Net::NetworkManager::CreateInstance();
-
-    auto run = [&](const std::shared_ptr<Net::CommandBase>& command)
-    {
-        std::optional<std::string> failure;
-        bool done = false;
-        command->SucceededEvent = [&] { done = true; };
-        command->ErrorEvent = [&](const Net::NetworkException& e)
-        {
-            failure = Net::ToString(e.ClientErrorType()) + " (level " + Net::ToString(e.ErrorLevel()) +
-                      ", id " + std::to_string(e.ErrorId()) + ")" +
-                      (e.Message().empty() ? "" : ": " + e.Message());
-            done = true;
-        };
-        command->CriticalEvent = [&]
-        {
-            failure = failure.value_or("interrupted");
-            done = true;
-        };
-        command->Start();
-        if (!Pump([&] { return done; }))
-            failure = "no answer";
-        std::cout << "network " << command->ApiName() << ": " << (failure ? "failed: " + *failure : "ok")
-                  << "\n";
-        return !failure;
-    };
-    bool ok = run(std::make_shared<Net::GateOpen>());
-    if (ok && !Net::NetworkManager::IsEntry())
-        ok = run(std::make_shared<Net::UserEntry>());
-    if (ok)
-        ok = run(std::make_shared<Net::UserLogin>());
+    std::optional<bool> ok;
+    Net::ApiHandshake::Run(
+        [](const std::string& api, const std::string& failure) {
+            std::cout << "network " << api << ": " << (failure.empty() ? "ok" : "failed: " + failure) << "\n";
+        },
+        [&](bool worked) { ok = worked; });
+    if (!Pump([&] { return ok.has_value(); }))
+        std::cout << "network handshake: failed: no answer\n";
     Net::NetworkManager::DestroyInstance();
-    return ok;
+    return ok.value_or(false);
 }
 
 bool Bundle(const Options& o)

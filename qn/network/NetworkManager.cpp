@@ -9,6 +9,7 @@
 #include "engine/net/WebRequest.h"
 #include "qn/log/QNDebug.h"
 #include "qn/network/ActionTime.h"
+#include "qn/network/ApiHandshake.h"
 #include "qn/network/NetworkErrorHandler.h"
 #include "qn/network/NetworkLog.h"
 #include "qn/network/NetworkResponse.h"
@@ -108,8 +109,14 @@ std::size_t NetworkManager::MaxReplyBytes(std::size_t maxDecompressedSize)
 
 void NetworkManager::RegisterStartup()
 {
+    ApiHandshake::RegisterFlag();
     Engine::StartupHooks::RuntimeInitializeOnLoad(Engine::RuntimeInitializeLoadType::AfterSceneLoad,
-                                                  [] { NetworkManager::CreateInstance(); });
+                                                  []
+                                                  {
+                                                      ApiHandshake::ConfigureFromFlag();
+                                                      NetworkManager::CreateInstance();
+                                                      ApiHandshake::RunFromFlag();
+                                                  });
 }
 
 // --- class-level -------------------------------------------------------------

@@ -30,7 +30,7 @@ Bytes DecryptBody(std::string_view base64, std::string_view sharedKey)
         throw std::invalid_argument("body of " + std::to_string(raw.size()) +
                                     " bytes is shorter than the 16-byte IV");
     const Bytes iv(raw.begin(), raw.begin() + 16);
-    const std::span<const std::uint8_t> cipher(raw.begin() + 16, raw.end());
+    const std::span<const std::uint8_t> cipher(raw.data() + 16, raw.size() - 16);
     return Encrypter::DecryptByAES(cipher, AesKeyOf(sharedKey), iv, Encrypter::DefaultBlockSizeForAES);
 }
 

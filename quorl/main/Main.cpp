@@ -24,6 +24,7 @@
 #include "quorl/boot/StoreNotice.h"
 #include "quorl/debugconsole/DebugConsoleSupporter.h"
 #include "quorl/main/GameTypes.h"
+#include "quorl/play/flow/PlayableEnd.h"
 #include "quorl/services/wiring/ServicesModule.h"
 
 int main(int argc, char** argv)
@@ -38,13 +39,15 @@ int main(int argc, char** argv)
     Quorl::RegisterGameTypes();
     Quorl::RegisterAppShell();
     Quorl::RegisterServices();
+    Quorl::Game::PlayableEnd::RegisterFlag();
     // The game's debug console (debug mode only), then the framework's tools.
     Quorl::DebugConsoleSupporter::RegisterStartup();
     QN::DevTools::Register();
     QN::Network::NetworkManager::RegisterStartup();
 
-    std::unique_ptr<Engine::PreferenceStore> store;
-    std::unique_ptr<Engine::Storage::DataFolderLock> folderLock;
+    // Static: in the browser main returns before the loop ends, and the shutdown step still reaches them.
+    static std::unique_ptr<Engine::PreferenceStore> store;
+    static std::unique_ptr<Engine::Storage::DataFolderLock> folderLock;
     Engine::App::Options options;
     options.ProductName = "quorl";
     options.Version = QUORL_VERSION;
@@ -52,7 +55,7 @@ int main(int argc, char** argv)
     options.FirstScene = "Boot";
     options.Window = {"Quorl", 540, 960};
     options.AddFlags = [](CLI::App& cli) { QN::DevTools::AddFlags(cli); };
-    options.OnStart = [&store, &folderLock]
+    options.OnStart = []
     {
         // Templates, configuration assets and scene files come from --content.
         Engine::Resources::SetContentDirectory(Engine::Application::ContentDir());
@@ -88,7 +91,7 @@ int main(int argc, char** argv)
             Quorl::StoreNotice::Unavailable(e.what());
         }
     };
-    options.OnShutdown = [&store, &folderLock]
+    options.OnShutdown = []
     {
         QN::SaveDataContext::SetStore(nullptr);
         if (store && !store->IsReadOnly())

@@ -15,6 +15,8 @@
 
 #include <httplib.h>
 
+#include "tools/common/BrowserAccess.h"
+
 namespace Tools
 {
 
@@ -282,6 +284,7 @@ int AssetServer::Start(int wantedPort)
             break;
         }
     };
+    QN::Tools::AllowBrowserPages(server);
     server.Get(R"(/.*)", handler);
     server.Post(R"(/.*)", handler);
     server.Put(R"(/.*)", handler);

@@ -10,6 +10,7 @@
 #include "engine/json/JsonUtility.h"
 #include "qn/network/WireCipher.h"
 #include "qn/network/WirePrimitives.h"
+#include "tools/common/BrowserAccess.h"
 
 namespace QN::Tools
 {
@@ -321,6 +322,7 @@ struct GameServer::Impl
     void Routes()
     {
         server.set_tcp_nodelay(true);
+        AllowBrowserPages(server);
         // Idle kept-alive connections hold Stop() until they time out.
         server.set_keep_alive_timeout(1);
         for (const char* api : {"gate/open", "user/entry", "user/login"})

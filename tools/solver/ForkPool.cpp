@@ -47,7 +47,9 @@ void RunInProcess(int count, std::size_t recordSize,
                              const std::function<std::function<void(int, void*)>()>& makeWorker)
 {
     // A worker ends with the process that started it (stopped or crashed).
+#ifndef __EMSCRIPTEN__
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+#endif
     if (::getppid() != parent)
         ::_exit(4);
     int rc = 0;
@@ -83,6 +85,9 @@ void StopWorkers(const std::vector<pid_t>& pids)
 
 int AvailableCores()
 {
+#ifdef __EMSCRIPTEN__
+    return 1; // one process under Node.js: no fork there
+#endif
     cpu_set_t set;
     CPU_ZERO(&set);
     if (::sched_getaffinity(0, sizeof(set), &set) == 0)

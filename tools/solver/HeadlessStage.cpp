@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <map>
+#include <random>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -111,8 +112,11 @@ void RegisterComponents()
 TemporarySaveStore::TemporarySaveStore()
 {
     static std::atomic<int> serial{0};
+    // A random part too: process ids repeat across containers, and under
+    // Node.js (the browser build's solver) every process has the same one.
+    static const std::string run = std::to_string(std::random_device{}());
     folder = std::filesystem::temp_directory_path() /
-             ("quorl-solver-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+             ("quorl-solver-" + std::to_string(::getpid()) + "-" + run + "-" + std::to_string(serial++));
     std::filesystem::remove_all(folder);
     store = std::make_unique<Engine::PreferenceStore>(Engine::PreferenceStore::FileInFolder(folder));
     QN::SaveDataContext::SetStore(store.get());

@@ -3,6 +3,7 @@
 #include <functional>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <unordered_set>
 #include <vector>
 

@@ -15,6 +15,7 @@
 #include "qn/log/QNDebug.h"
 #include "quorl/play/camera/CameraController.h"
 #include "quorl/play/hud/GameClearUI.h"
+#include "quorl/play/flow/PlayableEnd.h"
 #include "quorl/play/hud/MainGameUiScene.h"
 #include "quorl/play/input/InputManager.h"
 #include "quorl/play/player/PlayerBall.h"
@@ -174,6 +175,8 @@ void InGameManager::Next()
 {
     // The progress was recorded at the clear: the next load plays the next stage.
     const int id = MainGameModel::Instance()->StageID();
+    if (PlayableEnd::EndsAfter(id))
+        return;
     GameServices::EventAnalytics().SendClearStageEvent(id);
     GameServices::ProgressionAnalytics().SendClearStageEvent(id);
     Shell::ReloadMainGame();

@@ -2,6 +2,7 @@
 
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/rx/FrameSources.h"
 #include "engine/rx/operators/Filter.h"
@@ -25,6 +26,7 @@ void MainGameUiScene::Initialize(Engine::Camera* camera)
     mainCamera = camera;
     if (restartButton)
         restartButton->GetGameObject()->SetActive(false);
+    Engine::Log::Info("Stage {} shown", MainGameModel::Instance()->StageID());
     if (levelText)
         levelText->SetText("STAGE" + std::to_string(MainGameModel::Instance()->StageID()));
     if (gameClearUI)
@@ -57,6 +59,7 @@ void MainGameUiScene::OnStateChanged(GameState state)
     }
     if (state == GameState::EndInterstitial)
     {
+        Engine::Log::Info("Stage {} cleared", MainGameModel::Instance()->StageID());
         if (clearText)
             clearText->SetActive(false);
         if (gameClearUI)

@@ -73,7 +73,17 @@ AnalyticsEventStore::AnalyticsEventStore(std::filesystem::path file, EventRetent
     : file(std::move(file))
     , retention(retention)
 {
-    writer = std::thread([this] { WriterLoop(); });
+    try
+    {
+        writer = std::thread([this] { WriterLoop(); });
+    }
+    catch (const std::system_error&)
+    {
+        // No thread can start here (the browser build): events are written
+        // as they are appended, on the caller's thread.
+        here = std::make_unique<Connection>();
+        Open(*here);
+    }
 }
 
 AnalyticsEventStore::~AnalyticsEventStore()
@@ -95,7 +105,10 @@ void AnalyticsEventStore::Append(AnalyticsEvent event)
         queue.push_back(std::move(event));
         ++appended;
     }
-    wake.notify_one();
+    if (here)
+        WriteQueuedHere();
+    else
+        wake.notify_one();
 }
 
 void AnalyticsEventStore::Flush()
@@ -116,6 +129,11 @@ void AnalyticsEventStore::Close()
     wake.notify_one();
     if (writer.joinable())
         writer.join();
+    if (here)
+    {
+        WriteQueuedHere();
+        here.reset();
+    }
     {
         std::lock_guard lock(mutex);
         closed = true;
@@ -142,10 +160,16 @@ std::uint64_t AnalyticsEventStore::DroppedCount() const
     return dropped;
 }
 
-void AnalyticsEventStore::WriterLoop()
+// The writer's open database, its prepared insert and the events since the last trim.
+struct AnalyticsEventStore::Connection
 {
-    std::unique_ptr<SqliteDatabase> db;
-    SqliteStatement insert; // declared after db: finalised before the connection closes
+    std::unique_ptr<SqliteDatabase> Db;
+    SqliteStatement Insert; // declared after Db: finalised before the connection closes
+    std::int64_t SinceTrim = 0;
+};
+
+void AnalyticsEventStore::Open(Connection& connection)
+{
     std::string failure;
     try
     {
@@ -154,12 +178,12 @@ void AnalyticsEventStore::WriterLoop()
             std::error_code ec;
             std::filesystem::create_directories(file.parent_path(), ec);
         }
-        db = std::make_unique<SqliteDatabase>(file);
-        db->Execute("PRAGMA busy_timeout = 2000");
-        db->Execute("PRAGMA journal_mode = WAL");
-        db->Execute(Schema);
-        insert = db->Prepare(InsertSql);
-        TrimLogged(*db, retention, file);
+        connection.Db = std::make_unique<SqliteDatabase>(file);
+        connection.Db->Execute("PRAGMA busy_timeout = 2000");
+        connection.Db->Execute("PRAGMA journal_mode = WAL");
+        connection.Db->Execute(Schema);
+        connection.Insert = connection.Db->Prepare(InsertSql);
+        TrimLogged(*connection.Db, retention, file);
     }
     catch (const std::exception& e)
     {
@@ -173,8 +197,70 @@ void AnalyticsEventStore::WriterLoop()
     if (!failure.empty())
         LogError("analytics event store " + file.string() +
                  " cannot be opened; analytics events of this run are dropped: " + failure);
+}
 
-    std::int64_t sinceTrim = 0;
+void AnalyticsEventStore::Write(Connection& connection, const std::deque<AnalyticsEvent>& batch, bool usable)
+{
+    std::size_t stored = 0;
+    if (usable)
+    {
+        SqliteDatabase& db = *connection.Db;
+        SqliteStatement& insert = connection.Insert;
+        try
+        {
+            db.Execute("BEGIN");
+            for (const auto& event : batch)
+            {
+                insert.Bind(1, FormatTime(event.Time));
+                insert.Bind(2, event.Service);
+                insert.Bind(3, event.Kind);
+                insert.Bind(4, event.Name);
+                insert.Bind(5, event.ParameterName);
+                insert.Bind(6, event.Value);
+                insert.Bind(7, event.ProgressionStatus);
+                insert.Run();
+            }
+            db.Execute("COMMIT");
+            stored = batch.size();
+            connection.SinceTrim += static_cast<std::int64_t>(stored);
+            if (retention.TrimEvery > 0 && connection.SinceTrim >= retention.TrimEvery)
+            {
+                connection.SinceTrim = 0;
+                TrimLogged(db, retention, file);
+            }
+        }
+        catch (const std::exception& e)
+        {
+            try
+            {
+                insert.Reset();
+                db.Execute("ROLLBACK");
+            }
+            catch (const std::exception&)
+            {
+                // The connection is unusable either way.
+            }
+            {
+                std::lock_guard lock(mutex);
+                openState = OpenState::Broken;
+            }
+            LogError("analytics event store " + file.string() +
+                     " cannot be written; analytics events of this run are dropped: " + e.what());
+        }
+    }
+    {
+        std::lock_guard lock(mutex);
+        processed += batch.size();
+        written += stored;
+        dropped += batch.size() - stored;
+    }
+    progress.notify_all();
+}
+
+void AnalyticsEventStore::WriterLoop()
+{
+    Connection connection;
+    Open(connection);
     for (;;)
     {
         std::deque<AnalyticsEvent> batch;
@@ -187,59 +273,21 @@ void AnalyticsEventStore::WriterLoop()
             batch.swap(queue);
             usable = openState == OpenState::Open;
         }
-        std::size_t stored = 0;
-        if (usable)
-        {
-            try
-            {
-                db->Execute("BEGIN");
-                for (const auto& event : batch)
-                {
-                    insert.Bind(1, FormatTime(event.Time));
-                    insert.Bind(2, event.Service);
-                    insert.Bind(3, event.Kind);
-                    insert.Bind(4, event.Name);
-                    insert.Bind(5, event.ParameterName);
-                    insert.Bind(6, event.Value);
-                    insert.Bind(7, event.ProgressionStatus);
-                    insert.Run();
-                }
-                db->Execute("COMMIT");
-                stored = batch.size();
-                sinceTrim += static_cast<std::int64_t>(stored);
-                if (retention.TrimEvery > 0 && sinceTrim >= retention.TrimEvery)
-                {
-                    sinceTrim = 0;
-                    TrimLogged(*db, retention, file);
-                }
-            }
-            catch (const std::exception& e)
-            {
-                try
-                {
-                    insert.Reset();
-                    db->Execute("ROLLBACK");
-                }
-                catch (const std::exception&)
-                {
-                    // The connection is unusable either way.
-                }
-                {
-                    std::lock_guard lock(mutex);
-                    openState = OpenState::Broken;
-                }
-                LogError("analytics event store " + file.string() +
-                         " cannot be written; analytics events of this run are dropped: " + e.what());
-            }
-        }
-        {
-            std::lock_guard lock(mutex);
-            processed += batch.size();
-            written += stored;
-            dropped += batch.size() - stored;
-        }
-        progress.notify_all();
+        Write(connection, batch, usable);
     }
+}
+
+void AnalyticsEventStore::WriteQueuedHere()
+{
+    std::deque<AnalyticsEvent> batch;
+    bool usable = false;
+    {
+        std::lock_guard lock(mutex);
+        batch.swap(queue);
+        usable = openState == OpenState::Open;
+    }
+    if (!batch.empty())
+        Write(*here, batch, usable);
 }
 
 std::int64_t AnalyticsEventStore::Trim(SqliteDatabase& db, const EventRetention& retention,

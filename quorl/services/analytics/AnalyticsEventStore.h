@@ -3,7 +3,8 @@
 // database (by default analytics.sqlite in the persistent data folder).
 //
 // Append is a queue push, safe from any thread; a writer thread opens the
-// database and writes the queued events in batches, one transaction each.
+// database and writes the queued events in batches, one transaction each
+// (where no thread can start, as in the browser, Append writes at once).
 // Close (or destruction) writes everything still queued before returning, so
 // a normal exit loses nothing. A database that cannot be opened or written
 // (missing folder rights, a damaged file) is logged once; from then on
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -156,7 +158,11 @@ private:
         Broken,
     };
 
+    struct Connection;
+    void Open(Connection& connection);
+    void Write(Connection& connection, const std::deque<AnalyticsEvent>& batch, bool usable);
     void WriterLoop();
+    void WriteQueuedHere();
 
     std::filesystem::path file;
     EventRetention retention;
@@ -172,6 +178,8 @@ private:
     bool stopping = false;
     bool closed = false;
     std::thread writer;
+    // Where no thread can start: the connection used on the caller's thread.
+    std::unique_ptr<Connection> here;
 };
 
 } // namespace Quorl::Services

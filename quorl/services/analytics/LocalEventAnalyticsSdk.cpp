@@ -1,6 +1,7 @@
 #include "quorl/services/analytics/LocalEventAnalyticsSdk.h"
 
 #include <exception>
+#include <system_error>
 
 #include "quorl/services/ServiceLog.h"
 
@@ -30,25 +31,36 @@ LocalEventAnalyticsSdk::~LocalEventAnalyticsSdk()
 
 void LocalEventAnalyticsSdk::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> continuation)
 {
-    std::lock_guard lock(checksMutex);
-    checks.emplace_back(
-        [store = store, continuation = std::move(continuation)]
+    auto check = [store = store, continuation = std::move(continuation)]
+    {
+        const DependencyStatus status = store && store->WaitUntilOpen() ? DependencyStatus::Available
+                                                                        : DependencyStatus::UnavailableOther;
+        if (!continuation)
+            return;
+        try
         {
-            const DependencyStatus status = store && store->WaitUntilOpen()
-                                                ? DependencyStatus::Available
-                                                : DependencyStatus::UnavailableOther;
-            if (!continuation)
-                return;
-            try
-            {
-                continuation(status);
-            }
-            catch (const std::exception& e)
-            {
-                LogError(std::string("LocalEventAnalytics: the dependency-check continuation failed: ") +
-                         e.what());
-            }
-        });
+            continuation(status);
+        }
+        catch (const std::exception& e)
+        {
+            LogError(std::string("LocalEventAnalytics: the dependency-check continuation failed: ") +
+                     e.what());
+        }
+    };
+    {
+        std::lock_guard lock(checksMutex);
+        try
+        {
+            checks.emplace_back(check);
+            return;
+        }
+        catch (const std::system_error&)
+        {
+            // No thread can start here (the browser build): the store is
+            // already open or broken, so the check answers at once, below.
+        }
+    }
+    check();
 }
 
 void LocalEventAnalyticsSdk::LogEvent(const std::string& name)

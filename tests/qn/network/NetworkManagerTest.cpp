@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+#include <httplib.h>
+
 #include "engine/net/WebRequest.h"
 #include "qn/network/Commands.h"
 #include "qn/network/WirePrimitives.h"
@@ -478,4 +480,27 @@ TEST_F(NetworkManagerTest, NetworkLogOfACommand)
               std::string::npos);
     EXPECT_NE(log.find("sid: ********"), std::string::npos);
     EXPECT_TRUE(log.ends_with(std::string(57, '-') + "\nFinished: QN.Network.NetworkRequest")) << log;
+}
+
+// A page of another origin (the browser build) may call the server: the
+// preflight is answered with what it asks for, and the answer's own headers
+// (the hash the client checks) are readable by the page.
+TEST_F(NetworkManagerTest, BrowserPagesMayCallTheServer)
+{
+    httplib::Client client("127.0.0.1", port);
+    const auto preflight =
+        client.Options("/gate/open/", {{"Origin", "http://127.0.0.1:1"},
+                                       {"Access-Control-Request-Method", "POST"},
+                                       {"Access-Control-Request-Headers", "content-type,qnfhash"}});
+    ASSERT_TRUE(preflight) << httplib::to_string(preflight.error());
+    EXPECT_EQ(preflight->status, 204);
+    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), "*");
+    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Headers"), "content-type,qnfhash");
+    EXPECT_NE(preflight->get_header_value("Access-Control-Allow-Methods").find("POST"), std::string::npos);
+
+    // Any answer, a refusal of a body that is no request included.
+    const auto answer = client.Post("/gate/open/", "not a request", "application/octet-stream");
+    ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+    EXPECT_EQ(answer->get_header_value("Access-Control-Allow-Origin"), "*");
+    EXPECT_EQ(answer->get_header_value("Access-Control-Expose-Headers"), "*");
 }
