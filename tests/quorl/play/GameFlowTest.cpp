@@ -8,10 +8,17 @@
 #include "qn/config/BasicConfig.h"
 #include "qn/log/QNDebug.h"
 
+#include "engine/core/GameArea.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "quorl/layout/ScreenLayout.h"
 #include "quorl/play/input/InputManager.h"
 #include "quorl/play/player/PowerGauge.h"
+#include "quorl/services/ads/house/HouseAdsView.h"
 
 namespace Quorl::Game::Testing
 {
@@ -187,6 +194,68 @@ TEST_F(GameFlowTest, InterstitialOnOddStagesFromThreeWhenAllowed)
     QN::BasicConfig::SetInstance(nullptr);
 }
 
+// At every window shape the game supports, the interstitial's close button
+// (the real overlay) lies clear of the game's buttons as the real UI scene
+// lays them out there: the restart button and the clear panel's NEXT.
+TEST_F(GameFlowTest, TheAdsCloseButtonClearsTheGameButtonsAtEveryWindowShape)
+{
+    struct Shape
+    {
+        glm::ivec2 window;
+        std::optional<Engine::UI::Rect> safeArea;
+    };
+    const Shape shapes[] = {
+        {{540, 960}, std::nullopt},
+        {{360, 640}, std::nullopt},
+        {{1080, 1920}, std::nullopt},
+        {{540, 1170}, Engine::UI::Rect{{0.f, 34.f}, {540.f, 1100.f}}}, // a notch above, a bar below
+        {{800, 600}, std::nullopt},                                    // letterboxed
+    };
+    auto screenRect = [](Engine::Component* c)
+    {
+        const auto corners = c->GetComponent<Engine::UI::RectTransform>()->ScreenCorners();
+        return Engine::UI::Rect{glm::min(corners[0], corners[2]), glm::max(corners[0], corners[2])};
+    };
+    auto overlap = [](const Engine::UI::Rect& a, const Engine::UI::Rect& b)
+    { return a.Min.x < b.Max.x && b.Min.x < a.Max.x && a.Min.y < b.Max.y && b.Min.y < a.Max.y; };
+    Engine::GameArea::SetWidestAspect(ScreenLayout::WidestGameAspect);
+    for (const Shape& shape : shapes)
+    {
+        SCOPED_TRACE(std::to_string(shape.window.x) + "x" + std::to_string(shape.window.y));
+        Engine::Graphics::SetTargetSize(shape.window.x, shape.window.y);
+        Engine::UI::Screen::SetSafeAreaOverride(shape.safeArea);
+        ads->Allowed = false;
+        LoadStage(4, false);
+        Step(2);
+        ClearAndReachThePanel();
+        ASSERT_TRUE(Active(ui->GetGameClearUI()));
+        // Both game buttons at once, though the game shows restart only during a try.
+        ui->RestartButton()->GetGameObject()->SetActive(true);
+        const Services::OverlayView overlay = Services::HouseAdsView::BuildOverlay(
+            "Interstitial", std::make_shared<Engine::Texture2D>(), false);
+        overlay.Close->GetGameObject()->SetActive(true);
+        for (Engine::UI::Canvas* canvas : Engine::UI::Canvas::Sorted())
+            canvas->UpdateLayout();
+        const Engine::UI::Rect close = screenRect(overlay.Close);
+        const Engine::UI::Rect area{{0.f, 0.f}, glm::vec2(Engine::GameArea::Size())};
+        EXPECT_TRUE(close.Min.x >= area.Min.x && close.Max.x <= area.Max.x && close.Min.y >= area.Min.y &&
+                    close.Max.y <= area.Max.y)
+            << "the close button leaves the game's area";
+        for (Engine::UI::Button* button : {ui->RestartButton(), ui->GetGameClearUI()->NextButton()})
+        {
+            const Engine::UI::Rect game = screenRect(button);
+            EXPECT_GT(game.Size().x, 0.f) << button->GetGameObject()->Name();
+            EXPECT_FALSE(overlap(close, game))
+                << button->GetGameObject()->Name() << " at " << game.Min.x << "," << game.Min.y << " - "
+                << game.Max.x << "," << game.Max.y << "; close at " << close.Min.x << "," << close.Min.y
+                << " - " << close.Max.x << "," << close.Max.y;
+        }
+    }
+    Engine::UI::Screen::SetSafeAreaOverride(std::nullopt);
+    Engine::Graphics::SetTargetSize(540, 960);
+    Engine::GameArea::SetWidestAspect(0.f);
+}
+
 TEST_F(GameFlowTest, NextOnStage999StaysAt999)
 {
     LoadStage(999, false);
@@ -350,7 +419,10 @@ TEST_F(GameFlowTest, TouchesWaitHalfASecondAfterTheAdCloses)
     Model().GameClear(2, false);
     ASSERT_TRUE(StepUntil([&] { return ads->Close != nullptr; }, 90));
     int starts = 0;
-    Input::InputManager::Acquire()->OnTouchStartAsObservable().Subscribe([&](Engine::Rx::Unit) { ++starts; }).AddTo(ui);
+    Input::InputManager::Acquire()
+        ->OnTouchStartAsObservable()
+        .Subscribe([&](Engine::Rx::Unit) { ++starts; })
+        .AddTo(ui);
     const double closedAt = Engine::Time::Now();
     ads->Close();
     Engine::InputTimeline taps;
