@@ -316,30 +316,50 @@ TEST_F(GameFlowTest, StageNumbersBelowOneAreRefusedByTheBuilder)
     }
 }
 
-TEST_F(GameFlowTest, FirstRunTutorialIsDismissedByTheFirstLiftedTouchWhichDoesNotAim)
+// The first run's title goes as soon as a finger is down: a first drag on the
+// title screen is already a pull and shoots; a tap only dismisses it, and the
+// next pull shoots.
+TEST_F(GameFlowTest, FirstRunTitleIsDismissedByTheFirstTouchAndAFirstDragShoots)
 {
-    Engine::InputTimeline timeline = Pull(500, 6);
-    for (const auto& f : Pull(500, 40).Frames)
-        timeline.Frames.push_back(f);
-    LoadStage(1, true, timeline);
-    EXPECT_TRUE(Model().IsTutorial());
-    EXPECT_TRUE(Active(ui->Tutorial()));
-    EXPECT_TRUE(Active(ui->TitleText()));
-    Step(25);
-    EXPECT_FALSE(Active(ui->Tutorial()));
-    EXPECT_FALSE(Active(ui->TitleText()));
-    EXPECT_FALSE(Model().IsTutorial());
-    EXPECT_FALSE(StoredIsFirst());
-    EXPECT_FALSE(Controller()->IsShooting()); // the dismissing pull did not shoot
-    EXPECT_TRUE(Active(ui->AimHint())) << "aiming is live: the pull is shown";
-    Step(25);
-    EXPECT_TRUE(Controller()->IsShooting()); // the next one does
-    EXPECT_FALSE(Active(ui->AimHint())) << "the shot is made: the hint has gone";
+    Engine::InputTimeline tap;
+    tap.Frames = {{6, {{0, {270.f, 640.f}}}}, {8, {}}};
+    struct Case
+    {
+        const char* what;
+        Engine::InputTimeline first;
+        bool firstShoots;
+    };
+    const Case cases[] = {{"a drag", Pull(500, 6), true}, {"a tap", tap, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Engine::InputTimeline timeline = c.first;
+        for (const auto& f : Pull(500, 40).Frames)
+            timeline.Frames.push_back(f);
+        LoadStage(1, true, timeline);
+        EXPECT_TRUE(Model().IsTutorial());
+        EXPECT_TRUE(Active(ui->Tutorial()));
+        EXPECT_TRUE(Active(ui->TitleText()));
+        Step(6);
+        EXPECT_FALSE(Active(ui->Tutorial())) << "gone with the finger down";
+        EXPECT_FALSE(Active(ui->TitleText()));
+        EXPECT_FALSE(Model().IsTutorial());
+        EXPECT_FALSE(StoredIsFirst());
+        Step(19);
+        EXPECT_EQ(Controller()->IsShooting(), c.firstShoots);
+        if (!c.firstShoots)
+        {
+            EXPECT_TRUE(Active(ui->AimHint())) << "aiming is live: the pull is shown";
+            Step(25);
+            EXPECT_TRUE(Controller()->IsShooting()) << "the next pull shoots";
+        }
+        EXPECT_FALSE(Active(ui->AimHint())) << "the shot is made: the hint has gone";
 
-    // After a restart the stored flag stays off.
-    LoadStage(1, StoredIsFirst());
-    EXPECT_FALSE(Model().IsTutorial());
-    EXPECT_FALSE(Active(ui->Tutorial()));
+        // After a restart the stored flag stays off.
+        LoadStage(1, StoredIsFirst());
+        EXPECT_FALSE(Model().IsTutorial());
+        EXPECT_FALSE(Active(ui->Tutorial()));
+    }
 }
 
 TEST_F(GameFlowTest, MergeDoublesTheBallOnStageThree)
