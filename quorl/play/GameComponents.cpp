@@ -9,8 +9,11 @@
 #include "quorl/play/player/PlayerInput.h"
 #include "quorl/play/player/PlayerTrail.h"
 #include "quorl/play/player/PowerGauge.h"
+#include "quorl/play/stage/Bumper.h"
+#include "quorl/play/stage/CourseZones.h"
 #include "quorl/play/stage/Green.h"
 #include "quorl/play/stage/Hole.h"
+#include "quorl/play/stage/Mover.h"
 #include "quorl/play/stage/StageBall.h"
 #include "quorl/play/stage/StageManager.h"
 #include "quorl/play/stage/StageParent.h"
@@ -39,6 +42,12 @@ void RegisterComponents()
     ComponentRegistry::Register<Stage::StageBall>("StageBall");
     ComponentRegistry::Register<Stage::StageManager>("StageManager");
     ComponentRegistry::Register<Stage::StageParent>("StageParent");
+    ComponentRegistry::Register<Stage::SurfacePatch>("SurfacePatch");
+    ComponentRegistry::Register<Stage::Slope>("Slope");
+    ComponentRegistry::Register<Stage::OneWayGate>("OneWayGate");
+    ComponentRegistry::Register<Stage::Bumper>("Bumper");
+    ComponentRegistry::Register<Stage::SlidingWall>("SlidingWall");
+    ComponentRegistry::Register<Stage::Spinner>("Spinner");
     ComponentRegistry::Register<CameraController>("CameraController");
     ComponentRegistry::Register<InGameManager>("InGameManager");
     ComponentRegistry::Register<UI::GameClearUI>("GameClearUI");

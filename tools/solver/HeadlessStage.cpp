@@ -308,6 +308,7 @@ ShotOutcome PlayStage(const Engine::InputTimeline& timeline, const ShotOptions& 
     const double maxSeconds = options.MaxSeconds;
     const double lastInputTime = timeline.Frames.empty() ? 0.0 : timeline.Frames.back().Time.value_or(0.0);
     const std::int64_t lastInputFrame = timeline.Frames.empty() ? 0 : timeline.Frames.back().Frame;
+    outcome.StageBalls = manager->GetStageManager()->StageBallCount();
     std::uint64_t jitter = 0x9E3779B97F4A7C15ull;
     while (Engine::Time::Now() < maxSeconds)
     {

@@ -68,6 +68,7 @@ struct ShotOutcome
     int HighestNumber = 2; // 2 … 2048
     int Frames = 0;        // frames simulated after the scene load
     int Merges = 0;        // steps the player's number grew
+    int StageBalls = 0;    // stage balls the stage started with
     // Framing: frames in which the shot ball moved on the course, and those of
     // them in which the stage camera showed it off-screen or behind the banner.
     int MovingFrames = 0;

@@ -50,6 +50,7 @@ struct ShotRecord
     int HighestNumber = 2;
     int Frames = 0;
     int Merges = 0;
+    int StageBalls = 0;
     int MovingFrames = 0;
     int OffScreenFrames = 0;
     char Error[200] = {};
@@ -66,6 +67,7 @@ ShotRecord Record(const ShotOutcome& o)
     r.HighestNumber = o.HighestNumber;
     r.Frames = o.Frames;
     r.Merges = o.Merges;
+    r.StageBalls = o.StageBalls;
     r.MovingFrames = o.MovingFrames;
     r.OffScreenFrames = o.OffScreenFrames;
     std::snprintf(r.Error, sizeof(r.Error), "%s", o.Error.c_str());
@@ -101,6 +103,7 @@ StageReport Aggregate(int stage, const GridOptions& grid, const std::vector<Grid
         const GridShot& shot = shots[i];
         const bool firm = shot.Pull >= grid.FirmPull && std::abs(shot.Angle) <= grid.FirmAngle;
         ++report.Shots;
+        report.StageBalls = r.StageBalls;
         report.FirmShots += firm ? 1 : 0;
         report.SimulatedSeconds += r.Frames * static_cast<double>(grid.Shot.FrameTime);
         report.HighestNumber = std::max(report.HighestNumber, r.HighestNumber);
@@ -120,6 +123,8 @@ StageReport Aggregate(int stage, const GridOptions& grid, const std::vector<Grid
             ++report.Clears;
             report.FirmClears += firm ? 1 : 0;
             report.MergesInClears += r.Merges;
+            report.TopNumber = std::max(report.TopNumber, r.HighestNumber);
+            report.MergeAllReachable = report.MergeAllReachable || r.Merges >= r.StageBalls;
         }
     }
     report.Reaches2048 = report.HighestNumber >= 2048;
@@ -168,16 +173,18 @@ std::vector<StageReport> SolveStages(const std::vector<int>& stages, const GridO
 void WriteCsv(std::ostream& out, const std::vector<StageReport>& reports)
 {
     out << "stage,shots,clears,clear_rate,firm_clear_rate,highest_number,reaches_2048,merges_per_clear,"
-           "offscreen_fraction,best_angle,best_pull,simulated_seconds,falls,rests,p95_try_seconds,error\n";
+           "offscreen_fraction,best_angle,best_pull,simulated_seconds,falls,rests,p95_try_seconds,top_number,"
+           "stage_balls,stars_reachable,error\n";
     for (const auto& r : reports)
     {
         std::string error = r.Error;
         std::replace(error.begin(), error.end(), '"', '\'');
         out << fmt::format(
-            "{},{},{},{:.4f},{:.4f},{},{},{:.2f},{:.4f},{:.1f},{:.0f},{:.1f},{},{},{:.2f},\"{}\"\n", r.Stage,
-            r.Shots, r.Clears, r.ClearRate(), r.FirmClearRate(), r.HighestNumber,
+            "{},{},{},{:.4f},{:.4f},{},{},{:.2f},{:.4f},{:.1f},{:.0f},{:.1f},{},{},{:.2f},{},{},{},\"{}\"\n",
+            r.Stage, r.Shots, r.Clears, r.ClearRate(), r.FirmClearRate(), r.HighestNumber,
             r.Reaches2048 ? "yes" : "no", r.MergesPerClear(), r.OffScreenFraction(), r.BestAngle, r.BestPull,
-            r.SimulatedSeconds, r.Falls, r.Rests, r.P95TrySeconds, error);
+            r.SimulatedSeconds, r.Falls, r.Rests, r.P95TrySeconds, r.TopNumber, r.StageBalls,
+            r.StarsReachable(), error);
     }
 }
 

@@ -52,6 +52,11 @@ struct StageReport
     long MovingFrames = 0;
     long OffScreenFrames = 0;
     double SimulatedSeconds = 0;
+    // Over the clears: the highest number reached (the stage's top, the
+    // third star) and whether one merged every stage ball (the second).
+    int TopNumber = 0;
+    bool MergeAllReachable = false;
+    int StageBalls = 0;
     int Falls = 0;
     int Rests = 0;
     // 95th percentile of the fired shots' try lengths (release to clear,
@@ -69,6 +74,8 @@ struct StageReport
         return MovingFrames ? static_cast<double>(OffScreenFrames) / static_cast<double>(MovingFrames) : 0.0;
     }
     bool Clearable() const { return Error.empty() && Clears > 0; }
+    // The most stars a try can earn (0 when nothing clears).
+    int StarsReachable() const { return Clears ? 2 + (MergeAllReachable ? 1 : 0) : 0; }
 };
 
 struct SolveOptions

@@ -25,6 +25,7 @@ void CameraController::Initialize(Engine::Transform* playerBallTransform, glm::v
     ballTransform = playerBallTransform;
     startDiff = SquaredDistance(goalPosition, ballTransform->Position());
     isFollowing = false;
+    isFinishing = false;
     Engine::Rx::EveryLateUpdate()
         .Subscribe([this](std::int64_t) { Follow(Engine::Time::DeltaTime()); })
         .AddTo(this);
@@ -34,13 +35,21 @@ void CameraController::Follow(float deltaTime)
 {
     if (!ballTransform)
         return;
-    if (SquaredDistance(goalPosition, ballTransform->Position()) <= startDiff * 0.5f)
+    const float toGoal = SquaredDistance(goalPosition, ballTransform->Position());
+    if (toGoal <= startDiff * 0.5f)
         isFollowing = true;
+    // The finish view while the ball is near the hole; a ball that rolls
+    // back out (past a little more than the radius) has the focus again.
+    if (finishRadius > 0.f && toGoal <= finishRadius * finishRadius)
+        isFollowing = isFinishing = true;
+    else if (isFinishing && toGoal > FinishLeave * FinishLeave * finishRadius * finishRadius)
+        isFinishing = false;
     if (!isFollowing)
         return;
     const float t = std::clamp(deltaTime * followSpeed, 0.f, 1.f);
     const glm::vec3 p = cameraTransform->Position();
-    cameraTransform->SetPosition(p + (focusPosition - p) * t);
+    const glm::vec3 target = isFinishing ? finishPosition : focusPosition;
+    cameraTransform->SetPosition(p + (target - p) * t);
 }
 
 void CameraController::Visit(Engine::FieldVisitor& v)

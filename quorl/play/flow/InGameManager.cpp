@@ -14,6 +14,7 @@
 #include "engine/rx/operators/Filter.h"
 #include "qn/log/QNDebug.h"
 #include "quorl/play/camera/CameraController.h"
+#include "quorl/play/hud/GameClearUI.h"
 #include "quorl/play/hud/MainGameUiScene.h"
 #include "quorl/play/input/InputManager.h"
 #include "quorl/play/player/PlayerBall.h"
@@ -23,7 +24,9 @@
 #include "quorl/play/shell/MainGameModel.h"
 #include "quorl/play/stage/StageBall.h"
 #include "quorl/play/stage/StageManager.h"
+#include "quorl/play/stage/StageStars.h"
 #include "quorl/save/SaveDataManager.h"
+#include "quorl/save/StageBestData.h"
 
 namespace Quorl::Game
 {
@@ -76,14 +79,18 @@ void InGameManager::Initialize(MainGameUiScene* uiScene)
         playerBallController->Activate();
 
     if (uiScene)
+    {
+        uiScene->ShowStageHint(stageManager->Hint());
         uiScene->OnNextButtonAsObservable().Subscribe([this](Engine::Rx::Unit) { Next(); }).AddTo(this);
+    }
 
     // The clear is kept as it happens: a quit at the clear panel resumes at
     // the next stage. Then the celebration, then the interstitial (once).
     MainGameModel::Listen(model.Cleared, this,
-                          [this](const StageClear& clear)
+                          [this, uiScene](const StageClear& clear)
                           {
                               RecordProgress(clear.StageID);
+                              RecordResult(uiScene, clear.StageID);
                               if (interstitialStarted)
                                   return;
                               interstitialStarted = true;
@@ -144,6 +151,23 @@ Engine::Async::Task<> InGameManager::EndTry()
     GameServices::ProgressionAnalytics().SendContinueEvent();
     co_await Engine::Async::Delay(RestRule::BeatSeconds);
     Shell::ReloadMainGame();
+}
+
+void InGameManager::RecordResult(MainGameUiScene* uiScene, int stage)
+{
+    const Player::PlayerBall* ball = playerBallController->GetPlayerBall();
+    const int highest = 2 << static_cast<int>(ball->GetBallNumber());
+    const int merges = static_cast<int>(ball->GetBallNumber()); // the ball starts as a 2
+    const int stars =
+        Stage::StarsFor(true, merges, stageManager->StageBallCount(), highest, stageManager->TopNumber());
+    Common::Save::StageBestData best = Common::Save::StageBestData::Load();
+    const bool firstClear = best.BestNumber(stage) == 0;
+    const bool newBest = best.Record(stage, highest, stars);
+    if (newBest)
+        best.Save();
+    if (uiScene && uiScene->GetGameClearUI())
+        uiScene->GetGameClearUI()->SetResult(highest, best.BestNumber(stage), best.BestStars(stage),
+                                             newBest && !firstClear);
 }
 
 void InGameManager::Next()

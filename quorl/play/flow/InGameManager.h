@@ -64,6 +64,8 @@ protected:
 
 private:
     void Next();
+    // Keeps the clear's highest number and stars in the best record and shows them on the panel.
+    void RecordResult(MainGameUiScene* uiScene, int stage);
     static void RecordProgress(int clearedStage);
     void WatchRest();
     Engine::Async::Task<> EndTry();

@@ -33,6 +33,8 @@ void MainGameUiScene::Initialize(Engine::Camera* camera)
         errorText->GetGameObject()->SetActive(false);
     if (aimHint)
         aimHint->SetActive(false);
+    if (hintPanel)
+        hintPanel->SetActive(false);
     if (tryAgainText)
         tryAgainText->SetActive(false);
     if (clearText)
@@ -149,6 +151,22 @@ void MainGameUiScene::ShowError(const std::string& message)
     errorText->GetGameObject()->SetActive(true);
 }
 
+void MainGameUiScene::ShowStageHint(const std::string& hint)
+{
+    if (!hintPanel || !hintText)
+        return;
+    hintText->SetText(hint);
+    if (hint.empty())
+    {
+        hintPanel->SetActive(false);
+        return;
+    }
+    MainGameModel& model = *MainGameModel::Instance();
+    MainGameModel::Listen(model.StateChanged, this,
+                          [this](GameState state) { hintPanel->SetActive(state == GameState::Start); });
+    hintPanel->SetActive(model.GameState() == GameState::Start);
+}
+
 void MainGameUiScene::OnDestroy()
 {
     Game::Stage::StageManager::SetErrorListener(nullptr);
@@ -165,6 +183,8 @@ void MainGameUiScene::Visit(Engine::FieldVisitor& v)
     v.Field("tutorial", tutorial);
     v.Field("aimHint", aimHint);
     v.Field("errorText", errorText);
+    v.Field("hintPanel", hintPanel);
+    v.Field("hintText", hintText);
     v.Field("tryAgainText", tryAgainText);
     v.Field("clearText", clearText);
 }

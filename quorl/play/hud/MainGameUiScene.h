@@ -44,6 +44,9 @@ public:
 
     // Shows what went wrong with the stage (also logged by the stage manager).
     void ShowError(const std::string& message);
+    // The stage's one-line hint (a new course element), shown until the shot; empty hides it.
+    void ShowStageHint(const std::string& hint);
+    Engine::UI::Text* HintText() const { return hintText; }
 
     Engine::UI::Button* RestartButton() const { return restartButton; }
     Engine::UI::Text* LevelText() const { return levelText; }
@@ -74,6 +77,8 @@ private:
     Engine::GameObject* tutorial = nullptr;
     Engine::GameObject* aimHint = nullptr;
     Engine::UI::Text* errorText = nullptr;
+    Engine::GameObject* hintPanel = nullptr;
+    Engine::UI::Text* hintText = nullptr;
     // The "TRY AGAIN" beat after a try that came to rest short of the hole.
     Engine::GameObject* tryAgainText = nullptr;
     // "CLEAR!" over the confetti from the drop until the clear panel.

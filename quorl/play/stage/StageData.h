@@ -19,12 +19,30 @@ public:
     ContentReference<Engine::Prefab> Prefab;
     glm::vec3 CameraPosition{0.f};
     glm::vec3 FocusPosition{0.f};
+    // The close view of the finish, taken once the ball is within
+    // FinishRadius of the goal (0: none, the camera stays at the focus).
+    glm::vec3 FinishPosition{0.f};
+    float FinishRadius = 0.f;
+    // A remix of another stage's template: mirrored left to right, and/or
+    // in another colour set (-1: the template's own).
+    bool Mirror = false;
+    int ColorIndex = -1;
+    // One line shown when the stage starts (a new course element), or empty.
+    std::string Hint;
+    // The highest number a clear of this stage can reach (the third star).
+    int TopNumber = 0;
 
     void Visit(Engine::FieldVisitor& v)
     {
         v.Field("Prefab", Prefab.Name);
         v.Field("CameraPosition", CameraPosition);
         v.Field("FocusPosition", FocusPosition);
+        v.Field("FinishPosition", FinishPosition);
+        v.Field("FinishRadius", FinishRadius);
+        v.Field("Mirror", Mirror);
+        v.Field("ColorIndex", ColorIndex);
+        v.Field("Hint", Hint);
+        v.Field("TopNumber", TopNumber);
     }
 };
 

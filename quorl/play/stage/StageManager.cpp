@@ -7,6 +7,8 @@
 #include "quorl/play/camera/CameraController.h"
 #include "quorl/play/shell/MainGameModel.h"
 #include "quorl/play/stage/Hole.h"
+#include "quorl/play/stage/StageBall.h"
+#include "quorl/play/stage/StageMirror.h"
 #include "quorl/play/stage/StageParent.h"
 #include "quorl/play/stage/StageSettings.h"
 
@@ -67,14 +69,30 @@ bool StageManager::BuildStage(int stageNumber, CameraController* camera)
     stageObject = prefab->Instantiate(GetTransform(), error);
     if (!stageObject)
         return Fail(file + ": " + error);
-    if (auto* parent = stageObject->GetComponent<StageParent>(); !parent)
+    auto* parent = stageObject->GetComponent<StageParent>();
+    if (!parent)
         return Fail(file + ": the stage root has no StageParent");
-    else if (!parent->ColorError().empty())
+    if (!parent->ColorError().empty())
         return Fail(file + ": " + parent->ColorError());
+    if (data->ColorIndex >= 0 && data->ColorIndex != parent->ColorIndex())
+    {
+        parent->SetColorIndex(data->ColorIndex);
+        if (!parent->ApplyColorSet())
+            return Fail("Stage " + std::to_string(stageNumber) + " (" + file + " in colour set " +
+                        std::to_string(data->ColorIndex) + "): " + parent->ColorError());
+    }
+    if (data->Mirror)
+        MirrorStage(*stageObject->GetTransform());
+    hint = data->Hint;
+    topNumber = data->TopNumber;
+    stageBallCount = static_cast<int>(stageObject->GetComponentsInChildren<StageBall>(true).size());
     if (cameraTransform)
         cameraTransform->SetPosition(data->CameraPosition);
     if (camera)
+    {
         camera->SetFocusPosition(data->FocusPosition);
+        camera->SetFinish(data->FinishPosition, data->FinishRadius);
+    }
     if (stageObject->GetComponentsInChildren<Hole>().size() != 1)
         return Fail(file + ": a stage needs exactly one Hole, found " +
                     std::to_string(stageObject->GetComponentsInChildren<Hole>().size()));

@@ -52,6 +52,11 @@ public:
     bool BuildStage(int stageNumber, CameraController* camera);
 
     StageSettings* Settings() const;
+    // Of the stage last built: its hint line, its highest reachable number
+    // and how many stage balls it started with.
+    const std::string& Hint() const { return hint; }
+    int TopNumber() const { return topNumber; }
+    int StageBallCount() const { return stageBallCount; }
     void SetStageDataList(ContentReference<StageDataList> value) { stageDataList = std::move(value); }
 
     // Reports a stage error to whoever shows it (the UI); the error is logged in any case.
@@ -72,6 +77,9 @@ private:
 
     Engine::GameObject* stageObject = nullptr;
     std::string loadError;
+    std::string hint;
+    int topNumber = 0;
+    int stageBallCount = 0;
 };
 
 } // namespace Quorl::Game::Stage

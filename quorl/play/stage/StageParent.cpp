@@ -11,23 +11,30 @@ namespace Quorl::Game::Stage
 
 void StageParent::Awake()
 {
+    if (!ApplyColorSet())
+        throw std::runtime_error(colorError);
+}
+
+bool StageParent::ApplyColorSet()
+{
     std::string error;
     const GroundColorDataList* list = groundColorDataList.Get(error);
     if (!list)
     {
         colorError = "StageParent: colour sets '" + groundColorDataList.Name + "': " + error;
-        throw std::runtime_error(colorError);
+        return false;
     }
     try
     {
         const GroundColorData& data = list->GetColorData(colorIndex);
         SetMaterial(data.StripeMaterial(), data.SimpleMaterial(), data.HoleMaterial(), data.ConeMaterial());
         colorError.clear();
+        return true;
     }
     catch (const std::out_of_range& e)
     {
         colorError = e.what();
-        throw;
+        return false;
     }
 }
 

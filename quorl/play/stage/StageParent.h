@@ -29,6 +29,9 @@ public:
 
     int ColorIndex() const { return colorIndex; }
     void SetColorIndex(int value) { colorIndex = value; }
+    // Gives the renderers the materials of colour set ColorIndex(); false
+    // (ColorError() says why) when the list or the set is missing.
+    bool ApplyColorSet();
     // Why the colour set could not be applied; empty when it was.
     const std::string& ColorError() const { return colorError; }
 

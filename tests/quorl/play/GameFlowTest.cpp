@@ -20,6 +20,10 @@
 #include "quorl/play/player/PowerGauge.h"
 #include "quorl/services/ads/house/HouseAdsView.h"
 
+#include "engine/ui/Text.h"
+#include "quorl/play/hud/GameClearUI.h"
+#include "quorl/save/StageBestData.h"
+
 namespace Quorl::Game::Testing
 {
 namespace
@@ -375,6 +379,38 @@ TEST_F(GameFlowTest, MergeDoublesTheBallOnStageThree)
     EXPECT_NEAR(Ball()->GetTransform()->Find("Model")->LocalScale().x, 1.08f * 0.5f, 1e-4f);
     // The merged 2 is gone; the 64 beside the line stays.
     EXPECT_EQ(Engine::FindObjectsOfType<Stage::StageBall>().size(), stageBalls - 1);
+}
+
+TEST_F(GameFlowTest, ClearPanelShowsTheHighestNumberTheBestAndStarsAndKeepsTheBest)
+{
+    // Stage 1: its one 2 merges on the straight line, and 4 is the most it can reach.
+    for (int run = 0; run < 2; ++run)
+    {
+        LoadStage(1, false, Pull(500));
+        ASSERT_TRUE(StepUntil([&] { return Active(ui->GetGameClearUI()); }));
+        EXPECT_EQ(ui->GetGameClearUI()->ResultText()->GetText(), "4  BEST 4  \u2605\u2605\u2605") << run;
+    }
+    const auto best = Common::Save::StageBestData::Load();
+    EXPECT_EQ(best.BestNumber(1), 4);
+    EXPECT_EQ(best.BestStars(1), 3);
+    EXPECT_EQ(best.BestNumber(2), 0);
+    // The progress record goes on as before beside it (the clear moved it on).
+    EXPECT_EQ(StoredStage(), 2);
+}
+
+TEST_F(GameFlowTest, ANewElementsHintShowsUntilTheShot)
+{
+    LoadStage(20, false, Pull(500)); // the first stage with a slope
+    ASSERT_NE(ui->HintText(), nullptr);
+    EXPECT_EQ(ui->HintText()->GetText(), "SLOPES PULL YOUR BALL!");
+    Step(1);
+    EXPECT_TRUE(Active(ui->HintText()));
+    ASSERT_TRUE(StepUntil([&] { return Controller()->IsShooting(); }, 60));
+    Step(2);
+    EXPECT_FALSE(Active(ui->HintText()));
+    LoadStage(21, false);
+    Step(1);
+    EXPECT_FALSE(Active(ui->HintText())); // stages without a new element show none
 }
 
 } // namespace

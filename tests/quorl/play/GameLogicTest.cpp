@@ -311,6 +311,32 @@ TEST_F(AuthoringTest, CameraGlidesOnceWithinOneOverRootTwo)
     ExpectVec(cam2->GetTransform()->Position(), {1, 1, 1});
 }
 
+TEST_F(AuthoringTest, CameraClosesOnTheFinishWhileTheBallIsNearTheHole)
+{
+    auto* ball = Part("Ball");
+    auto* cam = Engine::GameObject::Create("Camera")->AddComponent<CameraController>();
+    cam->GetTransform()->SetPosition({0, 9, -6});
+    cam->SetFocusPosition({0, 7, 2});
+    cam->SetFinish({0, 4, 12}, 3.f);
+    cam->Initialize(ball, {0, 0, 16});
+    ball->SetPosition({0, 0, 10}); // 6 from the goal: on the focus
+    cam->Follow(1.f);
+    EXPECT_FALSE(cam->IsFinishing());
+    ExpectVec(cam->GetTransform()->Position(), {0, 7, 2});
+    ball->SetPosition({0, 0, 13.5f}); // 2.5: within the finish radius
+    cam->Follow(1.f);
+    EXPECT_TRUE(cam->IsFinishing());
+    ExpectVec(cam->GetTransform()->Position(), {0, 4, 12});
+    ball->SetPosition({0, 0, 12.6f}); // 3.4, within 1.2 x the radius: the finish view stays
+    cam->Follow(1.f);
+    EXPECT_TRUE(cam->IsFinishing());
+    ExpectVec(cam->GetTransform()->Position(), {0, 4, 12});
+    ball->SetPosition({0, 0, 8}); // rolled back out: the focus again
+    cam->Follow(1.f);
+    EXPECT_FALSE(cam->IsFinishing());
+    ExpectVec(cam->GetTransform()->Position(), {0, 7, 2});
+}
+
 } // namespace
 } // namespace Quorl::Game
 
