@@ -11,6 +11,7 @@
 #include <imgui_internal.h>
 
 #include "engine/core/FrameHooks.h"
+#include "engine/core/GameArea.h"
 #include "engine/core/Log.h"
 #include "engine/core/Module.h"
 #include "engine/core/Time.h"
@@ -208,7 +209,8 @@ void DevGui::Start()
         s.Drawing = false;
     s.Active = true;
     // Touches that begin over a developer window are the GUI's, not the game's.
-    Input::SetOverlayClaim([](glm::vec2 pixels) { return Covers(pixels); });
+    // Touches are in the game area's pixels, the overlays span the whole target.
+    Input::SetOverlayClaim([](glm::vec2 pixels) { return Covers(GameArea::ToTarget(pixels)); });
 }
 
 void DevGui::Stop()

@@ -3,7 +3,9 @@
 //
 // Touches come from the device (SDL touch events, and the left mouse button
 // acting as one finger; see SdlInput.h) or, when a scripted timeline is in
-// use, only from the timeline. The mouse state (for developer overlays) always
+// use, only from the timeline. Touch positions (and a timeline's) are in the
+// game area's pixels (see GameArea); a touch on a bar beside a letterboxed
+// area lies outside it. The mouse state (for developer overlays) always
 // follows the real mouse. Everything is updated once per frame, before Update.
 //
 // Developer overlays take touches away from the game: a touch that begins
@@ -52,7 +54,7 @@ struct Input
     // The fingers the overlays hold now.
     static bool IsClaimed(int fingerId);
 
-    // Mouse, pixels from the bottom left; buttons 0 left, 1 right, 2 middle.
+    // Mouse, window pixels from the bottom left; buttons 0 left, 1 right, 2 middle.
     static glm::vec2 MousePosition();
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button); // went down this frame

@@ -8,6 +8,7 @@
 #include <SDL2/SDL_video.h>
 
 #include "engine/core/FrameHooks.h"
+#include "engine/core/GameArea.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/TouchTracker.h"
@@ -112,7 +113,8 @@ void HandleSdlEvent(const SDL_Event& e)
         if (scripted)
             return;
         const Surface s = SurfaceOf(e.tfinger.windowID);
-        const glm::vec2 p{e.tfinger.x * s.Pixels.x, (1.f - e.tfinger.y) * s.Pixels.y};
+        const glm::vec2 p =
+            GameArea::FromTarget({e.tfinger.x * s.Pixels.x, (1.f - e.tfinger.y) * s.Pixels.y});
         const double time = TimeOf(e.tfinger.timestamp);
         if (e.type == SDL_FINGERDOWN)
             tracker.FingerDown(e.tfinger.fingerId, p, time);
@@ -130,7 +132,7 @@ void HandleSdlEvent(const SDL_Event& e)
                                        static_cast<float>(e.motion.y));
         tracker.MouseMove(p);
         if (!scripted && (e.motion.state & SDL_BUTTON_LMASK))
-            tracker.FingerMove(MouseFinger, p, TimeOf(e.motion.timestamp));
+            tracker.FingerMove(MouseFinger, GameArea::FromTarget(p), TimeOf(e.motion.timestamp));
         return;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -146,9 +148,9 @@ void HandleSdlEvent(const SDL_Event& e)
         if (!scripted && button == 0)
         {
             if (down)
-                tracker.FingerDown(MouseFinger, p, TimeOf(e.button.timestamp));
+                tracker.FingerDown(MouseFinger, GameArea::FromTarget(p), TimeOf(e.button.timestamp));
             else
-                tracker.FingerUp(MouseFinger, p, TimeOf(e.button.timestamp));
+                tracker.FingerUp(MouseFinger, GameArea::FromTarget(p), TimeOf(e.button.timestamp));
         }
         return;
     }

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/FieldVisitor.h"
+#include "engine/core/GameArea.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ComponentList.h"
@@ -29,7 +30,9 @@ Camera* Camera::Main()
 
 glm::ivec4 Camera::PixelRect() const
 {
-    float w = static_cast<float>(Graphics::Width()), h = static_cast<float>(Graphics::Height());
+    // In the game area's pixels (see GameArea): the frame's viewport adds its offset.
+    const glm::ivec2 area = GameArea::Size();
+    float w = static_cast<float>(area.x), h = static_cast<float>(area.y);
     int x = static_cast<int>(std::lround(ViewportRect.x * w));
     int y = static_cast<int>(std::lround(ViewportRect.y * h));
     int pw = std::max(1, static_cast<int>(std::lround(ViewportRect.z * w)));

@@ -35,7 +35,7 @@ public:
     CameraClearFlags ClearFlags = CameraClearFlags::SolidColor;
     glm::vec4 BackgroundColor{0.19f, 0.30f, 0.47f, 1.f};
     float Depth = 0.f;
-    glm::vec4 ViewportRect{0.f, 0.f, 1.f, 1.f}; // x, y, width, height in 0..1 of the screen
+    glm::vec4 ViewportRect{0.f, 0.f, 1.f, 1.f}; // x, y, width, height in 0..1 of the game's area
 
     // The main camera: the first enabled one tagged "MainCamera", else the first enabled one.
     static Camera* Main();

@@ -1,5 +1,7 @@
 #include "engine/render/GraphicsDevice.h"
 
+#include "engine/core/GameArea.h"
+
 namespace Engine
 {
 namespace
@@ -44,8 +46,6 @@ struct GraphicsState
 {
     std::unique_ptr<GraphicsDevice> Device = MakeNullDevice();
     std::uint64_t Generation = 1;
-    int Width = 540;
-    int Height = 960;
 };
 
 // Never destroyed: textures and fonts held in static caches release their
@@ -82,18 +82,17 @@ std::uint64_t Graphics::DeviceGeneration()
 
 int Graphics::Width()
 {
-    return State().Width;
+    return GameArea::Target().x;
 }
 
 int Graphics::Height()
 {
-    return State().Height;
+    return GameArea::Target().y;
 }
 
 void Graphics::SetTargetSize(int width, int height)
 {
-    State().Width = width;
-    State().Height = height;
+    GameArea::SetTarget({width, height});
 }
 
 } // namespace Engine

@@ -10,6 +10,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/FrameHooks.h"
+#include "engine/core/GameArea.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Module.h"
 #include "engine/core/Time.h"
@@ -177,7 +178,8 @@ void DrawCamera(Camera& camera)
     auto& device = Graphics::Device();
     auto& buf = Buffers();
     glm::ivec4 rect = camera.PixelRect();
-    device.SetViewport(rect.x, rect.y, rect.z, rect.w);
+    const glm::ivec4 area = GameArea::Rect();
+    device.SetViewport(area.x + rect.x, area.y + rect.y, rect.z, rect.w);
     if (camera.ClearFlags == CameraClearFlags::SolidColor)
         device.Clear(&camera.BackgroundColor, true);
     else if (camera.ClearFlags == CameraClearFlags::Depth)
@@ -364,7 +366,9 @@ void RenderPipeline::RenderScene()
     thread_local std::vector<Camera*> cameras;
     cameras.assign(ComponentList<Camera>::All().begin(), ComponentList<Camera>::All().end());
     InsertionSort(cameras, [](const Camera* a, const Camera* b) { return a->Depth < b->Depth; });
-    if (cameras.empty())
+    // No camera, or bars beside the game's area: the whole target is cleared first.
+    const glm::ivec4 area = GameArea::Rect();
+    if (cameras.empty() || area != glm::ivec4(0, 0, Graphics::Width(), Graphics::Height()))
     {
         glm::vec4 black{0.f, 0.f, 0.f, 1.f};
         device.SetViewport(0, 0, Graphics::Width(), Graphics::Height());

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <vector>
 
-#include "engine/render/GraphicsDevice.h"
+#include "engine/core/GameArea.h"
 
 namespace Engine::UI
 {
@@ -19,12 +19,12 @@ std::optional<Rect>& Override()
 
 int Screen::Width()
 {
-    return Graphics::Width();
+    return GameArea::Size().x;
 }
 
 int Screen::Height()
 {
-    return Graphics::Height();
+    return GameArea::Size().y;
 }
 
 float Screen::Dpi()

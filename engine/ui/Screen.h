@@ -1,7 +1,9 @@
 #pragma once
-// The screen in pixels: size of the frame target and the safe area (the
-// whole window on desktop, or an override from the command line to try
-// notched layouts). Rectangles use pixels with the origin at the bottom left.
+// The screen in pixels: the size of the game's area in the frame target (the
+// whole window, or its centred column when letterboxed; see GameArea) and the
+// safe area within it (the whole area on desktop, or an override from the
+// command line to try notched layouts). Rectangles use the area's pixels
+// with the origin at its bottom left.
 #include <optional>
 #include <string>
 #include <string_view>

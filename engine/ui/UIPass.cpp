@@ -7,6 +7,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/FrameHooks.h"
+#include "engine/core/GameArea.h"
 #include "engine/core/Module.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderPipeline.h"
@@ -45,7 +46,9 @@ struct Batcher
         if (Clip.Active)
         {
             d.Scissor = true;
-            glm::vec2 mn = glm::floor(Clip.Pixels.Min), mx = glm::ceil(Clip.Pixels.Max);
+            // The clip is in the game area's pixels; the scissor in the target's.
+            glm::vec2 mn = glm::floor(GameArea::ToTarget(Clip.Pixels.Min)),
+                      mx = glm::ceil(GameArea::ToTarget(Clip.Pixels.Max));
             d.ScissorRect = {static_cast<int>(mn.x), static_cast<int>(mn.y), static_cast<int>(mx.x - mn.x),
                              static_cast<int>(mx.y - mn.y)};
         }
@@ -93,9 +96,10 @@ void DrawGraphic(void* context, Graphic& g, RectTransform& rt, const ClipRect& c
 void UIPass::Render()
 {
     auto& b = TheBatcher();
-    int w = Graphics::Width(), h = Graphics::Height();
-    b.Projection = glm::ortho(0.f, static_cast<float>(w), 0.f, static_cast<float>(h), -1.f, 1.f);
-    Graphics::Device().SetViewport(0, 0, w, h);
+    // The canvases lay out and draw in the game's area (see GameArea).
+    const glm::ivec4 area = GameArea::Rect();
+    b.Projection = glm::ortho(0.f, static_cast<float>(area.z), 0.f, static_cast<float>(area.w), -1.f, 1.f);
+    Graphics::Device().SetViewport(area.x, area.y, area.z, area.w);
     for (Canvas* canvas : Canvas::Sorted())
     {
         canvas->UpdateLayout();

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "engine/core/GameArea.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -38,6 +39,8 @@ bool WindowBackend::Init(const BackendConfig& config, std::string& error)
     Log::Info("window {}x{} ({}x{} pixels, video driver {}, {}x multisampling), {}", options.Width,
               options.Height, size.x, size.y, window->VideoDriver(), Graphics::Device().Samples(),
               Graphics::Device().Name());
+    if (const glm::ivec4 area = GameArea::Rect(); area.z != size.x || area.w != size.y)
+        Log::Info("game area {}x{} at {},{} (bars beside it)", area.z, area.w, area.x, area.y);
 
     // Every SDL event goes to the input module (touches, the mouse as a
     // finger); text and editing keys go to the focused UI input field.

@@ -1,11 +1,16 @@
 #include "quorl/boot/AppShell.h"
 
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameArea.h"
 #include "quorl/boot/BootScene.h"
 #include "quorl/boot/InitializeObjectData.h"
 #include "quorl/boot/MasterDataManager.h"
 #include "quorl/boot/RuntimeInitializer.h"
 #include "quorl/debugconsole/DebugManager.h"
+#include "quorl/layout/ScreenLayout.h"
 #include "quorl/maingame/MainGameScene.h"
+#include "quorl/play/GameComponents.h"
+#include "quorl/play/shell/GameShell.h"
 #include "quorl/popup/OkPopup.h"
 #include "quorl/popup/PopupManager.h"
 #include "quorl/popup/PopupSprites.h"
@@ -14,9 +19,6 @@
 #include "quorl/scene/LoadingView.h"
 #include "quorl/scene/SceneLoader.h"
 #include "quorl/sound/AudioRegistration.h"
-#include "engine/core/ComponentRegistry.h"
-#include "quorl/play/GameComponents.h"
-#include "quorl/play/shell/GameShell.h"
 
 namespace Quorl
 {
@@ -41,6 +43,7 @@ void RegisterAppShellTypes()
 void RegisterAppShell()
 {
     RegisterAppShellTypes();
+    Engine::GameArea::SetWidestAspect(ScreenLayout::WidestGameAspect);
     Game::RegisterComponents();
     // The gameplay's restarts and next stages are changes of the scene loader.
     Game::Shell::SetReloadHandler(

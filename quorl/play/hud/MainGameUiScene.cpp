@@ -110,8 +110,11 @@ void MainGameUiScene::SetTutorialUI(bool isActive)
         tutorial->SetActive(isActive);
     if (!isActive)
         return;
+    // The title goes as soon as a finger is down, and aiming starts then: a
+    // first drag on the title screen is already a pull (a tap is too short
+    // to shoot).
     Game::Input::InputManager::Acquire()
-        ->OnTouchEndAsObservable()
+        ->OnTouchStartAsObservable()
         .Take(1)
         .Subscribe(
             [this](Engine::Rx::Unit)

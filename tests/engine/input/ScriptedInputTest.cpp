@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL_events.h>
 
+#include "engine/core/GameArea.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/FrameRunner.h"
@@ -117,6 +118,53 @@ TEST_F(ScriptedInputTest, TheLeftMouseButtonActsAsOneFinger)
     runner.Step();
     EXPECT_EQ(Input::TouchCount(), 0);
     EXPECT_EQ(Input::MousePosition(), glm::vec2(10.f, 10.f));
+}
+
+// The area a portrait game takes in windows of each shape: the whole window
+// up to 9:16, a centred 9:16 column in anything wider.
+TEST(GameArea, APortraitGameIsLetterboxedOnlyInWiderWindows)
+{
+    struct Case
+    {
+        glm::ivec2 window;
+        float widest;
+        glm::ivec4 area;
+    };
+    const Case cases[] = {
+        {{540, 960}, 9.f / 16.f, {0, 0, 540, 960}},
+        {{360, 640}, 9.f / 16.f, {0, 0, 360, 640}},
+        {{1080, 1920}, 9.f / 16.f, {0, 0, 1080, 1920}},
+        {{540, 1170}, 9.f / 16.f, {0, 0, 540, 1170}},
+        {{800, 600}, 9.f / 16.f, {231, 0, 338, 600}},
+        {{1920, 1080}, 9.f / 16.f, {656, 0, 608, 1080}},
+        {{541, 960}, 9.f / 16.f, {0, 0, 540, 960}},
+        {{800, 600}, 0.f, {0, 0, 800, 600}},
+        {{0, 0}, 9.f / 16.f, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GameArea::Fit(c.window, c.widest), c.area) << c.window.x << "x" << c.window.y;
+}
+
+// A click in a letterboxed window reaches the game at the same place in its
+// area as in a window of the area's own size; a click on a bar lies outside.
+TEST_F(ScriptedInputTest, TheMouseIsMappedIntoTheLetterboxedArea)
+{
+    Input::SetScreenSize({800, 600});
+    GameArea::SetTarget({800, 600});
+    GameArea::SetWidestAspect(9.f / 16.f);
+    HandleSdlEvent(MouseButton(true, 231 + 100, 500));
+    runner.Step();
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).Position, glm::vec2(100.f, 100.f));
+    EXPECT_EQ(Input::MousePosition(), glm::vec2(331.f, 100.f)) << "the mouse itself stays in window pixels";
+    HandleSdlEvent(MouseButton(false, 231 + 100, 500));
+    runner.Step(2);
+    HandleSdlEvent(MouseButton(true, 20, 300));
+    runner.Step();
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_LT(Input::GetTouch(0).Position.x, 0.f) << "a click on the left bar";
+    GameArea::SetWidestAspect(0.f);
+    GameArea::SetTarget({540, 960});
 }
 
 TEST_F(ScriptedInputTest, DeviceTouchesAreInPixelsAndSynthesizedMouseIsSkipped)

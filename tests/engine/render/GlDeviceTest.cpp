@@ -10,9 +10,14 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include "engine/core/GameArea.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/testing/FrameRunner.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderPipeline.h"
 #include "engine/window/Window.h"
 
 // A window on SDL's offscreen driver with the GL device in place.
@@ -52,6 +57,48 @@ TEST(GlDevice, DrawsAMeshOverTheClearColourAndReadsItBack)
     auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * w + x) * 4]; };
     EXPECT_EQ(at(w / 2, h / 2)[0], 255);
     EXPECT_EQ(at(2, 2)[2], 255);
+    Engine::Graphics::SetDevice(nullptr);
+}
+
+// A landscape window shows a portrait game in a centred column: the camera
+// draws only there and the bars beside it stay plain black, however the
+// camera's viewport is set within the game's area.
+TEST(GlDevice, ALetterboxedFrameDrawsTheCameraOnlyInTheCentredColumn)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string error;
+    Engine::WindowOptions options;
+    options.Width = 800;
+    options.Height = 600;
+    options.HighDpi = false;
+    auto window = Engine::Window::Open(options, &error);
+    ASSERT_TRUE(window) << error;
+    Engine::Graphics::SetDevice(Engine::MakeGlDevice());
+    Engine::Testing::FrameRunner runner;
+    const auto size = window->DrawableSize();
+    Engine::Graphics::SetTargetSize(size.x, size.y);
+    Engine::GameArea::SetWidestAspect(9.f / 16.f);
+    const glm::ivec4 area = Engine::GameArea::Rect();
+    ASSERT_LT(area.z, size.x);
+    auto* camera = Engine::GameObject::Create("Camera")->AddComponent<Engine::Camera>();
+    camera->BackgroundColor = {0.f, 1.f, 0.f, 1.f};
+    // The right half of the game's area, not of the window.
+    camera->ViewportRect = {0.5f, 0.f, 0.5f, 1.f};
+    Engine::RenderPipeline::RenderScene();
+    int w, h;
+    std::vector<std::uint8_t> px;
+    ASSERT_TRUE(Engine::Graphics::Device().ReadPixels(w, h, px));
+    auto green = [&](int x) { return px[(static_cast<size_t>(h / 2) * w + x) * 4 + 1] == 255; };
+    const int middle = area.x + area.z / 2;
+    EXPECT_FALSE(green(2)) << "left bar";
+    EXPECT_FALSE(green(middle - 2)) << "left half of the area, outside the camera's viewport";
+    EXPECT_TRUE(green(middle + 2));
+    EXPECT_TRUE(green(area.x + area.z - 2)) << "the area's right edge";
+    EXPECT_FALSE(green(area.x + area.z + 1)) << "right bar";
+    EXPECT_FALSE(green(w - 2)) << "right bar";
+    EXPECT_EQ(camera->Aspect(), 0.5f * static_cast<float>(area.z) / static_cast<float>(area.w))
+        << "the projection follows the area's shape, not the window's";
+    Engine::GameArea::SetWidestAspect(0.f);
     Engine::Graphics::SetDevice(nullptr);
 }
 

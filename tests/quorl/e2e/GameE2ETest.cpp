@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -479,16 +480,19 @@ TEST(GameDeveloperOverlays, APullOnTheConsoleFiresNoShot)
 }
 
 // In a real window on a virtual display, at the smallest and the largest
-// portrait window: the tutorial's own tap and pull (read from the UI scene
-// and laid out on that window) clear stage 1, and NEXT loads stage 2.
+// portrait window and in a landscape one: the tutorial's own tap and pull
+// (read from the UI scene and laid out on the game's area) clear stage 1,
+// and NEXT loads stage 2. The landscape window shows the game in a centred
+// 9:16 column; scripted touches are in that column's pixels.
 TEST(GameWindowSizes, TheTutorialPullClearsStageOneAtAnyWindowSize)
 {
-    for (const auto& [w, h] : {std::pair{360, 640}, std::pair{1080, 1920}})
+    for (const auto& [w, h] : {std::pair{360, 640}, std::pair{1080, 1920}, std::pair{800, 600}})
     {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         Engine::Testing::TempFolder temp("game-size");
         const fs::path dir = temp.Path();
-        const Layout layout = Layout::FromScene(w, h);
+        const int areaWidth = w * 16 > h * 9 ? static_cast<int>(std::lround(h * 9.0 / 16.0)) : w;
+        const Layout layout = Layout::FromScene(areaWidth, h);
         json frames = json::array();
         Tap(frames, DismissTap, layout.Tap);
         Pull(frames, FirstPull, layout);
@@ -507,6 +511,13 @@ TEST(GameWindowSizes, TheTutorialPullClearsStageOneAtAnyWindowSize)
             ++loads;
         EXPECT_EQ(loads, 2u) << "stage 1 then, after NEXT, stage 2: " << output;
         EXPECT_EQ(StoredStage(dir), 2) << output;
+        if (areaWidth < w)
+        {
+            EXPECT_NE(output.find("game area " + std::to_string(areaWidth) + "x" + std::to_string(h) +
+                                  " at " + std::to_string((w - areaWidth) / 2) + ",0"),
+                      std::string::npos)
+                << output;
+        }
         if (::testing::Test::HasFailure())
         {
             temp.Keep();

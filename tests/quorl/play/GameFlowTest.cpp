@@ -8,10 +8,17 @@
 #include "qn/config/BasicConfig.h"
 #include "qn/log/QNDebug.h"
 
+#include "engine/core/GameArea.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "quorl/layout/ScreenLayout.h"
 #include "quorl/play/input/InputManager.h"
 #include "quorl/play/player/PowerGauge.h"
+#include "quorl/services/ads/house/HouseAdsView.h"
 
 #include "engine/ui/Text.h"
 #include "quorl/play/hud/GameClearUI.h"
@@ -191,6 +198,68 @@ TEST_F(GameFlowTest, InterstitialOnOddStagesFromThreeWhenAllowed)
     QN::BasicConfig::SetInstance(nullptr);
 }
 
+// At every window shape the game supports, the interstitial's close button
+// (the real overlay) lies clear of the game's buttons as the real UI scene
+// lays them out there: the restart button and the clear panel's NEXT.
+TEST_F(GameFlowTest, TheAdsCloseButtonClearsTheGameButtonsAtEveryWindowShape)
+{
+    struct Shape
+    {
+        glm::ivec2 window;
+        std::optional<Engine::UI::Rect> safeArea;
+    };
+    const Shape shapes[] = {
+        {{540, 960}, std::nullopt},
+        {{360, 640}, std::nullopt},
+        {{1080, 1920}, std::nullopt},
+        {{540, 1170}, Engine::UI::Rect{{0.f, 34.f}, {540.f, 1100.f}}}, // a notch above, a bar below
+        {{800, 600}, std::nullopt},                                    // letterboxed
+    };
+    auto screenRect = [](Engine::Component* c)
+    {
+        const auto corners = c->GetComponent<Engine::UI::RectTransform>()->ScreenCorners();
+        return Engine::UI::Rect{glm::min(corners[0], corners[2]), glm::max(corners[0], corners[2])};
+    };
+    auto overlap = [](const Engine::UI::Rect& a, const Engine::UI::Rect& b)
+    { return a.Min.x < b.Max.x && b.Min.x < a.Max.x && a.Min.y < b.Max.y && b.Min.y < a.Max.y; };
+    Engine::GameArea::SetWidestAspect(ScreenLayout::WidestGameAspect);
+    for (const Shape& shape : shapes)
+    {
+        SCOPED_TRACE(std::to_string(shape.window.x) + "x" + std::to_string(shape.window.y));
+        Engine::Graphics::SetTargetSize(shape.window.x, shape.window.y);
+        Engine::UI::Screen::SetSafeAreaOverride(shape.safeArea);
+        ads->Allowed = false;
+        LoadStage(4, false);
+        Step(2);
+        ClearAndReachThePanel();
+        ASSERT_TRUE(Active(ui->GetGameClearUI()));
+        // Both game buttons at once, though the game shows restart only during a try.
+        ui->RestartButton()->GetGameObject()->SetActive(true);
+        const Services::OverlayView overlay = Services::HouseAdsView::BuildOverlay(
+            "Interstitial", std::make_shared<Engine::Texture2D>(), false);
+        overlay.Close->GetGameObject()->SetActive(true);
+        for (Engine::UI::Canvas* canvas : Engine::UI::Canvas::Sorted())
+            canvas->UpdateLayout();
+        const Engine::UI::Rect close = screenRect(overlay.Close);
+        const Engine::UI::Rect area{{0.f, 0.f}, glm::vec2(Engine::GameArea::Size())};
+        EXPECT_TRUE(close.Min.x >= area.Min.x && close.Max.x <= area.Max.x && close.Min.y >= area.Min.y &&
+                    close.Max.y <= area.Max.y)
+            << "the close button leaves the game's area";
+        for (Engine::UI::Button* button : {ui->RestartButton(), ui->GetGameClearUI()->NextButton()})
+        {
+            const Engine::UI::Rect game = screenRect(button);
+            EXPECT_GT(game.Size().x, 0.f) << button->GetGameObject()->Name();
+            EXPECT_FALSE(overlap(close, game))
+                << button->GetGameObject()->Name() << " at " << game.Min.x << "," << game.Min.y << " - "
+                << game.Max.x << "," << game.Max.y << "; close at " << close.Min.x << "," << close.Min.y
+                << " - " << close.Max.x << "," << close.Max.y;
+        }
+    }
+    Engine::UI::Screen::SetSafeAreaOverride(std::nullopt);
+    Engine::Graphics::SetTargetSize(540, 960);
+    Engine::GameArea::SetWidestAspect(0.f);
+}
+
 TEST_F(GameFlowTest, NextOnStage999StaysAt999)
 {
     LoadStage(999, false);
@@ -251,30 +320,50 @@ TEST_F(GameFlowTest, StageNumbersBelowOneAreRefusedByTheBuilder)
     }
 }
 
-TEST_F(GameFlowTest, FirstRunTutorialIsDismissedByTheFirstLiftedTouchWhichDoesNotAim)
+// The first run's title goes as soon as a finger is down: a first drag on the
+// title screen is already a pull and shoots; a tap only dismisses it, and the
+// next pull shoots.
+TEST_F(GameFlowTest, FirstRunTitleIsDismissedByTheFirstTouchAndAFirstDragShoots)
 {
-    Engine::InputTimeline timeline = Pull(500, 6);
-    for (const auto& f : Pull(500, 40).Frames)
-        timeline.Frames.push_back(f);
-    LoadStage(1, true, timeline);
-    EXPECT_TRUE(Model().IsTutorial());
-    EXPECT_TRUE(Active(ui->Tutorial()));
-    EXPECT_TRUE(Active(ui->TitleText()));
-    Step(25);
-    EXPECT_FALSE(Active(ui->Tutorial()));
-    EXPECT_FALSE(Active(ui->TitleText()));
-    EXPECT_FALSE(Model().IsTutorial());
-    EXPECT_FALSE(StoredIsFirst());
-    EXPECT_FALSE(Controller()->IsShooting()); // the dismissing pull did not shoot
-    EXPECT_TRUE(Active(ui->AimHint())) << "aiming is live: the pull is shown";
-    Step(25);
-    EXPECT_TRUE(Controller()->IsShooting()); // the next one does
-    EXPECT_FALSE(Active(ui->AimHint())) << "the shot is made: the hint has gone";
+    Engine::InputTimeline tap;
+    tap.Frames = {{6, {{0, {270.f, 640.f}}}}, {8, {}}};
+    struct Case
+    {
+        const char* what;
+        Engine::InputTimeline first;
+        bool firstShoots;
+    };
+    const Case cases[] = {{"a drag", Pull(500, 6), true}, {"a tap", tap, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Engine::InputTimeline timeline = c.first;
+        for (const auto& f : Pull(500, 40).Frames)
+            timeline.Frames.push_back(f);
+        LoadStage(1, true, timeline);
+        EXPECT_TRUE(Model().IsTutorial());
+        EXPECT_TRUE(Active(ui->Tutorial()));
+        EXPECT_TRUE(Active(ui->TitleText()));
+        Step(6);
+        EXPECT_FALSE(Active(ui->Tutorial())) << "gone with the finger down";
+        EXPECT_FALSE(Active(ui->TitleText()));
+        EXPECT_FALSE(Model().IsTutorial());
+        EXPECT_FALSE(StoredIsFirst());
+        Step(19);
+        EXPECT_EQ(Controller()->IsShooting(), c.firstShoots);
+        if (!c.firstShoots)
+        {
+            EXPECT_TRUE(Active(ui->AimHint())) << "aiming is live: the pull is shown";
+            Step(25);
+            EXPECT_TRUE(Controller()->IsShooting()) << "the next pull shoots";
+        }
+        EXPECT_FALSE(Active(ui->AimHint())) << "the shot is made: the hint has gone";
 
-    // After a restart the stored flag stays off.
-    LoadStage(1, StoredIsFirst());
-    EXPECT_FALSE(Model().IsTutorial());
-    EXPECT_FALSE(Active(ui->Tutorial()));
+        // After a restart the stored flag stays off.
+        LoadStage(1, StoredIsFirst());
+        EXPECT_FALSE(Model().IsTutorial());
+        EXPECT_FALSE(Active(ui->Tutorial()));
+    }
 }
 
 TEST_F(GameFlowTest, MergeDoublesTheBallOnStageThree)
