@@ -3,9 +3,9 @@
 // value stays readable after disposal.
 #include <utility>
 
-#include "qn/core/BaseDisposable.h"
 #include "engine/rx/Disposable.h"
 #include "qn/assetbundle/IDisposableResource.h"
+#include "qn/core/BaseDisposable.h"
 
 namespace QN::AssetBundle
 {

@@ -5,13 +5,13 @@
 #include <type_traits>
 #include <utility>
 
-#include "qn/core/BaseDisposable.h"
 #include "engine/core/Object.h"
 #include "engine/rx/Disposable.h"
 #include "qn/assetbundle/AnonymousDisposableResource.h"
 #include "qn/assetbundle/AnonymousDisposableResourceFromValue.h"
 #include "qn/assetbundle/DisposableResourcePlusAction.h"
 #include "qn/assetbundle/IDisposableResource.h"
+#include "qn/core/BaseDisposable.h"
 
 namespace QN::AssetBundle
 {

@@ -3,8 +3,8 @@
 #include <functional>
 #include <utility>
 
-#include "qn/core/BaseDisposable.h"
 #include "qn/assetbundle/IDisposableResource.h"
+#include "qn/core/BaseDisposable.h"
 
 namespace QN::AssetBundle
 {

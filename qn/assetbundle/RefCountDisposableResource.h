@@ -7,11 +7,11 @@
 #include <memory>
 #include <utility>
 
-#include "qn/core/BaseDisposable.h"
 #include "engine/rx/Disposable.h"
 #include "engine/rx/RefCountDisposable.h"
 #include "qn/assetbundle/DisposableResource.h"
 #include "qn/assetbundle/IDisposableResource.h"
+#include "qn/core/BaseDisposable.h"
 
 namespace QN::AssetBundle
 {

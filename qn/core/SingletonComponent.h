@@ -18,10 +18,10 @@
 // Instance() never returns freed memory.
 #include <string_view>
 
-#include "qn/core/TypeName.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "qn/core/TypeName.h"
 
 namespace QN
 {

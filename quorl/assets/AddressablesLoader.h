@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
-#include "quorl/assets/AddressableLoadError.h"
-#include "qn/core/SingletonClass.h"
 #include "engine/addressables/Addressables.h"
 #include "engine/async/CancellationToken.h"
 #include "engine/async/Task.h"
 #include "engine/core/Object.h"
+#include "qn/core/SingletonClass.h"
+#include "quorl/assets/AddressableLoadError.h"
 
 namespace Quorl::Common
 {

@@ -8,9 +8,9 @@
 #include <string>
 #include <utility>
 
+#include "qn/core/format/Format.h"
 #include "quorl/assets/AddressablesLoader.h"
 #include "quorl/assets/ResourceType.h"
-#include "qn/core/format/Format.h"
 
 namespace Quorl::Common
 {

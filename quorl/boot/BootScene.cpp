@@ -1,14 +1,14 @@
 #include "quorl/boot/BootScene.h"
 
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "qn/config/BasicConfig.h"
+#include "qn/log/QNDebug.h"
 #include "quorl/boot/BootServices.h"
 #include "quorl/boot/GameManager.h"
 #include "quorl/boot/StoreNotice.h"
 #include "quorl/maingame/GameModel.h"
 #include "quorl/scene/SceneLoader.h"
-#include "qn/log/QNDebug.h"
-#include "engine/core/Log.h"
-#include "engine/core/Time.h"
-#include "qn/config/BasicConfig.h"
 
 namespace Quorl
 {

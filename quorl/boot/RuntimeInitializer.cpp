@@ -2,15 +2,15 @@
 
 #include <exception>
 
-#include "quorl/boot/InitializeObjectData.h"
-#include "quorl/scene/SceneLoader.h"
-#include "quorl/scene/StartupProblem.h"
-#include "quorl/assets/AddressableAssetManager.h"
 #include "engine/assets/Prefab.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/StartupHooks.h"
+#include "quorl/assets/AddressableAssetManager.h"
+#include "quorl/boot/InitializeObjectData.h"
+#include "quorl/scene/SceneLoader.h"
+#include "quorl/scene/StartupProblem.h"
 
 namespace Quorl::Common
 {

@@ -1,7 +1,7 @@
 #include "quorl/debugconsole/DebugConsoleOptions.h"
 
-#include "quorl/scene/SceneLoader.h"
 #include "quorl/save/SaveDataManager.h"
+#include "quorl/scene/SceneLoader.h"
 #include "quorl/services/ads/AdNetworkManager.h"
 
 namespace Quorl

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "quorl/debugconsole/DebugConsoleOptions.h"
-#include "qn/devtools/console/SafeAreaFitter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -13,6 +11,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "qn/config/BasicConfig.h"
+#include "qn/devtools/console/SafeAreaFitter.h"
+#include "quorl/debugconsole/DebugConsoleOptions.h"
 
 namespace Quorl
 {

@@ -8,8 +8,8 @@
 
 #include <glm/vec2.hpp>
 
-#include "qn/devtools/console/DebugConsole.h"
 #include "engine/core/Object.h"
+#include "qn/devtools/console/DebugConsole.h"
 
 namespace Engine
 {

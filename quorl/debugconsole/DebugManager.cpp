@@ -1,11 +1,11 @@
 #include "quorl/debugconsole/DebugManager.h"
 
-#include "quorl/debugconsole/DebugConsoleOptions.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/rx/FrameSources.h"
 #include "qn/config/BasicConfig.h"
+#include "quorl/debugconsole/DebugConsoleOptions.h"
 #include "quorl/play/input/InputSettings.h"
 #include "quorl/play/player/PlayerBallSettings.h"
 #include "quorl/play/stage/StageSettings.h"

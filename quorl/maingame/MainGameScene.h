@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "engine/async/Task.h"
 #include "quorl/maingame/MainGameParts.h"
 #include "quorl/scene/BaseScene.h"
-#include "engine/async/Task.h"
 
 namespace Engine
 {

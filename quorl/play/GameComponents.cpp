@@ -3,6 +3,11 @@
 #include "engine/core/ComponentRegistry.h"
 #include "quorl/play/camera/CameraController.h"
 #include "quorl/play/flow/InGameManager.h"
+#include "quorl/play/hud/DragHint.h"
+#include "quorl/play/hud/GameClearUI.h"
+#include "quorl/play/hud/GameSprites.h"
+#include "quorl/play/hud/MainGameUiScene.h"
+#include "quorl/play/hud/ScreenAnchor.h"
 #include "quorl/play/input/InputManager.h"
 #include "quorl/play/player/PlayerBall.h"
 #include "quorl/play/player/PlayerBallController.h"
@@ -17,11 +22,6 @@
 #include "quorl/play/stage/StageBall.h"
 #include "quorl/play/stage/StageManager.h"
 #include "quorl/play/stage/StageParent.h"
-#include "quorl/play/hud/DragHint.h"
-#include "quorl/play/hud/GameClearUI.h"
-#include "quorl/play/hud/GameSprites.h"
-#include "quorl/play/hud/MainGameUiScene.h"
-#include "quorl/play/hud/ScreenAnchor.h"
 #include "quorl/services/ads/BannerAreaCanvas.h"
 
 namespace Quorl::Game

@@ -1,9 +1,9 @@
 #include "quorl/popup/PopupManager.h"
 
-#include "quorl/popup/PopupSprites.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "quorl/popup/PopupSprites.h"
 
 namespace Quorl
 {

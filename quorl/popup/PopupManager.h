@@ -3,11 +3,11 @@
 // canvas. The manager itself comes from the built-in template "PopupManager"
 // on first use and lives for the rest of the run. Several popups may be open
 // at once, stacked in the order they were opened.
-#include "quorl/popup/OkPopup.h"
-#include "quorl/popup/YesNoPopup.h"
 #include "engine/assets/AssetReference.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/Component.h"
+#include "quorl/popup/OkPopup.h"
+#include "quorl/popup/YesNoPopup.h"
 
 namespace Quorl
 {

@@ -1,9 +1,9 @@
-#include "quorl/popup/OkPopup.h"
-#include "quorl/popup/YesNoPopup.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIStreams.h"
 #include "engine/ui/Widgets.h"
+#include "quorl/popup/OkPopup.h"
+#include "quorl/popup/YesNoPopup.h"
 
 namespace Quorl
 {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "quorl/popup/BasePopup.h"
 #include "engine/rx/Disposable.h"
+#include "quorl/popup/BasePopup.h"
 
 namespace Engine::UI
 {

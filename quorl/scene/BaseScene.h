@@ -4,8 +4,8 @@
 // change is over (after the loading view, when one is shown).
 #include <functional>
 
-#include "quorl/scene/BaseSceneData.h"
 #include "engine/core/Component.h"
+#include "quorl/scene/BaseSceneData.h"
 
 namespace Quorl::Common::SceneManage
 {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "quorl/scene/StartupProblem.h"
-#include "quorl/sound/SoundManager.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/rx/FrameSources.h"
+#include "quorl/scene/StartupProblem.h"
+#include "quorl/sound/SoundManager.h"
 
 namespace Quorl::Common::SceneManage
 {

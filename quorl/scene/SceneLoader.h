@@ -11,12 +11,12 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/SceneManager.h"
+#include "qn/core/SingletonComponent.h"
 #include "quorl/scene/BaseScene.h"
 #include "quorl/scene/BaseSceneData.h"
 #include "quorl/scene/LoadingView.h"
 #include "quorl/scene/SceneName.h"
-#include "qn/core/SingletonComponent.h"
-#include "engine/core/SceneManager.h"
 
 namespace Quorl::Common::SceneManage
 {

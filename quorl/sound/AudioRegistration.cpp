@@ -1,9 +1,9 @@
 #include "quorl/sound/AudioRegistration.h"
 
+#include "engine/core/ComponentRegistry.h"
 #include "quorl/sound/AudioClipAsset.h"
 #include "quorl/sound/SoundManager.h"
 #include "quorl/sound/UISelectableSoundHelper.h"
-#include "engine/core/ComponentRegistry.h"
 
 namespace Quorl
 {

@@ -1,12 +1,12 @@
 #include "quorl/sound/SoundManager.h"
 
-#include "quorl/assets/AddressableAssetManager.h"
-#include "quorl/assets/AssetPath.h"
-#include "quorl/sound/AudioClipAsset.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "quorl/assets/AddressableAssetManager.h"
+#include "quorl/assets/AssetPath.h"
+#include "quorl/sound/AudioClipAsset.h"
 
 namespace Quorl
 {

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "qn/core/SingletonComponent.h"
 #include "quorl/sound/SoundType.h"
 #include "quorl/sound/SoundVolume.h"
-#include "qn/core/SingletonComponent.h"
 
 namespace Engine
 {

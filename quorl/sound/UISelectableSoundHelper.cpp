@@ -1,10 +1,10 @@
 #include "quorl/sound/UISelectableSoundHelper.h"
 
-#include "quorl/sound/SoundManager.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Widgets.h"
+#include "quorl/sound/SoundManager.h"
 
 namespace Quorl
 {

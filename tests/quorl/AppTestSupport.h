@@ -9,11 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "quorl/boot/AppShell.h"
-#include "quorl/boot/BootServices.h"
-#include "quorl/scene/BaseScene.h"
-#include "quorl/scene/SceneLoader.h"
-#include "quorl/scene/StartupProblem.h"
 #include "engine/assets/PrefabSceneSource.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/Mixer.h"
@@ -22,9 +17,14 @@
 #include "engine/physics/PhysicsModule.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/ui/UIPass.h"
+#include "quorl/boot/AppShell.h"
+#include "quorl/boot/BootServices.h"
 #include "quorl/play/GameComponents.h"
-#include "tests/quorl/assets/AddressableFrames.h"
+#include "quorl/scene/BaseScene.h"
+#include "quorl/scene/SceneLoader.h"
+#include "quorl/scene/StartupProblem.h"
 #include "tests/qn/persistence/SaveDataFixture.h"
+#include "tests/quorl/assets/AddressableFrames.h"
 
 namespace Quorl::Testing
 {

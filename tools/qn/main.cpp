@@ -7,8 +7,8 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/app/CommandLine.h"
-#include "tools/qn/CommandGroup.h"
 #include "qn/startup/ConfigHooks.h"
+#include "tools/qn/CommandGroup.h"
 
 int main(int argc, char** argv)
 {

@@ -12,8 +12,8 @@
 #include "engine/storage/PreferenceStore.h"
 #include "qn/config/BasicConfig.h"
 #include "qn/persistence/SaveDataContext.h"
-#include "quorl/save/SaveDataManager.h"
 #include "qn/persistence/SaveRecordStore.h"
+#include "quorl/save/SaveDataManager.h"
 
 namespace
 {

@@ -14,9 +14,9 @@
 
 #include "engine/storage/PreferenceStore.h"
 #include "qn/config/BasicConfig.h"
-#include "quorl/save/OmbrelJsonSaveData.h"
 #include "qn/persistence/SaveDataContext.h"
 #include "qn/persistence/SaveRecordStore.h"
+#include "quorl/save/OmbrelJsonSaveData.h"
 
 namespace
 {

@@ -20,10 +20,10 @@
 #include <utility>
 #include <vector>
 
-#include "qn/devtools/debugmenu/DebugMenuContent.h"
 #include "engine/core/Component.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Object.h"
+#include "qn/devtools/debugmenu/DebugMenuContent.h"
 
 namespace Engine::UI
 {

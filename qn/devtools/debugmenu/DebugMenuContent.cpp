@@ -4,9 +4,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "qn/core/format/Format.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
+#include "qn/core/format/Format.h"
 
 namespace QN
 {

@@ -1,10 +1,10 @@
 #include "qn/devtools/device/BuildVersionText.h"
 
-#include "qn/devtools/device/PluginManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
 #include "qn/config/BasicConfig.h"
+#include "qn/devtools/device/PluginManager.h"
 
 namespace QN
 {

@@ -1,6 +1,6 @@
+#include "engine/core/ComponentRegistry.h"
 #include "qn/devtools/device/BuildVersionText.h"
 #include "qn/devtools/device/DevSettings.h"
-#include "engine/core/ComponentRegistry.h"
 
 namespace QN
 {

@@ -117,7 +117,8 @@ void InputManager::Update()
         const bool gone = std::none_of(touches.begin(), touches.end(),
                                        [this](const Engine::Touch& t)
                                        {
-                                           return t.FingerId == ignoredFinger && t.Phase != Engine::TouchPhase::Ended &&
+                                           return t.FingerId == ignoredFinger &&
+                                                  t.Phase != Engine::TouchPhase::Ended &&
                                                   t.Phase != Engine::TouchPhase::Canceled;
                                        });
         if (gone)

@@ -11,9 +11,9 @@
 
 #include <glm/glm.hpp>
 
-#include "qn/core/SingletonComponent.h"
 #include "engine/rx/Observable.h"
 #include "engine/rx/Subject.h"
+#include "qn/core/SingletonComponent.h"
 
 namespace Quorl::Game::Input
 {

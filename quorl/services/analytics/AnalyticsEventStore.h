@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>

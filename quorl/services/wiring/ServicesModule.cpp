@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "quorl/boot/BootServices.h"
 #include "engine/core/Module.h"
+#include "quorl/boot/BootServices.h"
 #include "quorl/play/services/GameServices.h"
 #include "quorl/services/ServiceLog.h"
 #include "quorl/services/ads/ATTManager.h"

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "qn/core/SingletonComponent.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/testing/FrameRunner.h"
+#include "qn/core/SingletonComponent.h"
 
 namespace
 {

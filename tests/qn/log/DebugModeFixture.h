@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "qn/log/QNDebug.h"
 #include "engine/core/testing/FrameRunner.h"
 #include "qn/config/BasicConfig.h"
+#include "qn/log/QNDebug.h"
 
 class DebugModeFixture : public ::testing::Test
 {

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "qn/log/LogViewer.h"
-#include "qn/log/QNDebug.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
+#include "qn/log/LogViewer.h"
+#include "qn/log/QNDebug.h"
 #include "tests/qn/log/DebugModeFixture.h"
 
 namespace

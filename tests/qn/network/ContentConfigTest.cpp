@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "qn/log/QNDebug.h"
 #include "engine/assets/Resources.h"
+#include "qn/log/QNDebug.h"
 #include "qn/network/WireCipher.h"
 #include "qn/network/redmine/Redmine.h"
 #include "tests/qn/network/NetworkFixture.h"

@@ -5,12 +5,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/bundle/RawAssets.h"
+#include "engine/core/GameObject.h"
 #include "quorl/assets/AddressableAssetManager.h"
 #include "quorl/assets/AddressablesLoader.h"
 #include "quorl/assets/AssetPath.h"
 #include "quorl/assets/ResourceCommand.h"
-#include "engine/bundle/RawAssets.h"
-#include "engine/core/GameObject.h"
 #include "tests/quorl/assets/AddressableFrames.h"
 
 namespace

@@ -4,20 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/Text.h"
+#include "qn/log/QNDebug.h"
+#include "qn/persistence/SaveRecordStore.h"
 #include "quorl/boot/BootServices.h"
 #include "quorl/boot/GameManager.h"
 #include "quorl/boot/RuntimeInitializer.h"
 #include "quorl/boot/StoreNotice.h"
 #include "quorl/config/GameConfig.h"
 #include "quorl/popup/PopupManager.h"
+#include "quorl/save/SaveDataManager.h"
 #include "quorl/scene/SceneLoader.h"
 #include "quorl/sound/SoundManager.h"
-#include "qn/log/QNDebug.h"
-#include "engine/ui/Text.h"
-#include "quorl/save/SaveDataManager.h"
-#include "qn/persistence/SaveRecordStore.h"
-#include "tests/quorl/AppTestSupport.h"
 #include "tests/engine/storage/FileSystemCases.h"
+#include "tests/quorl/AppTestSupport.h"
 
 namespace
 {

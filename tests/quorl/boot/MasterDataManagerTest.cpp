@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "quorl/boot/MasterDataManager.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneManager.h"
+#include "quorl/boot/MasterDataManager.h"
 #include "tests/quorl/AppTestSupport.h"
 
 namespace

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "quorl/popup/PopupManager.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
+#include "quorl/popup/PopupManager.h"
 #include "tests/quorl/AppTestSupport.h"
 
 namespace

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "quorl/scene/LoadingView.h"
-#include "quorl/scene/SceneLoader.h"
-#include "quorl/sound/SoundManager.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Text.h"
+#include "quorl/scene/LoadingView.h"
+#include "quorl/scene/SceneLoader.h"
+#include "quorl/sound/SoundManager.h"
 #include "tests/quorl/AppTestSupport.h"
 
 namespace

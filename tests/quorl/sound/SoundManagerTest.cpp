@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "quorl/sound/AudioRegistration.h"
-#include "quorl/sound/SoundManager.h"
-#include "quorl/sound/UISelectableSoundHelper.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Mixer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Widgets.h"
+#include "quorl/sound/AudioRegistration.h"
+#include "quorl/sound/SoundManager.h"
+#include "quorl/sound/UISelectableSoundHelper.h"
 #include "tests/quorl/assets/AddressableFrames.h"
 
 namespace

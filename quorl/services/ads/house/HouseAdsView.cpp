@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "quorl/sound/UISelectableSoundHelper.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
+#include "quorl/sound/UISelectableSoundHelper.h"
 
 namespace Quorl::Services
 {
@@ -163,7 +163,8 @@ OverlayView HouseAdsView::BuildOverlay(const char* name, std::shared_ptr<Engine:
 
     // On the right, below the band where the game keeps its corner button
     // (the restart button, pushed down by a notch at most ~100 units).
-    auto* close = Child(view.Root, "CloseButton", {1.f, 1.f}, {1.f, 1.f}, {-60.f, CloseButtonY}, {80.f, 80.f});
+    auto* close =
+        Child(view.Root, "CloseButton", {1.f, 1.f}, {1.f, 1.f}, {-60.f, CloseButtonY}, {80.f, 80.f});
     close->GetGameObject()->AddComponent<Engine::UI::Image>()->Color = {1.f, 1.f, 1.f, 0.9f};
     Label(close->GetGameObject(), "Label", "×", 60.f, Engine::TextAnchor::MiddleCenter)->Color = {0.1f, 0.1f,
                                                                                                   0.1f, 1.f};

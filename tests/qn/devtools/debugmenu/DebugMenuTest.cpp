@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "qn/devtools/debugmenu/DebugMenuBase.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/testing/FrameRunner.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
+#include "qn/devtools/debugmenu/DebugMenuBase.h"
 
 namespace
 {

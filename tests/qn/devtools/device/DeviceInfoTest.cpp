@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "qn/devtools/device/BuildVersionText.h"
-#include "qn/devtools/device/PerformanceChecker.h"
-#include "qn/devtools/device/PluginManager.h"
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/testing/FrameRunner.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/ui/Text.h"
 #include "qn/config/BasicConfig.h"
+#include "qn/devtools/device/BuildVersionText.h"
+#include "qn/devtools/device/PerformanceChecker.h"
+#include "qn/devtools/device/PluginManager.h"
 
 namespace
 {

@@ -57,15 +57,15 @@ TEST(DevToolsWindowedRun, ConsoleAndLogViewerOverTheGame)
     fs::remove_all(dir);
     fs::create_directories(dir);
     const char* driver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "offscreen";
-    const std::string cmd =
-        "cd '" + std::string(QUORL_CONTENT_DIR) + "/..' && SDL_VIDEODRIVER=" + driver +
-        " SDL_AUDIODRIVER=dummy '" + QUORL_BINARY_DIR +
-        "/quorl/main/quorl' --content content --data-dir '" + (dir / "data").string() +
-        "' --frames 110 --open-debug-console-at 60 --open-log-viewer-at 90"
-        " --screenshot-at 50:'" +
-        (dir / "game.png").string() + "' --screenshot-at 80:'" + (dir / "console.png").string() +
-        "' --screenshot-at 100:'" + (dir / "logviewer.png").string() + "' > '" + (dir / "out.log").string() +
-        "' 2>&1";
+    const std::string cmd = "cd '" + std::string(QUORL_CONTENT_DIR) + "/..' && SDL_VIDEODRIVER=" + driver +
+                            " SDL_AUDIODRIVER=dummy '" + QUORL_BINARY_DIR +
+                            "/quorl/main/quorl' --content content --data-dir '" + (dir / "data").string() +
+                            "' --frames 110 --open-debug-console-at 60 --open-log-viewer-at 90"
+                            " --screenshot-at 50:'" +
+                            (dir / "game.png").string() + "' --screenshot-at 80:'" +
+                            (dir / "console.png").string() + "' --screenshot-at 100:'" +
+                            (dir / "logviewer.png").string() + "' > '" + (dir / "out.log").string() +
+                            "' 2>&1";
     const int status = std::system(cmd.c_str());
     std::ifstream logFile(dir / "out.log");
     const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "qn/log/QNDebug.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/testing/FrameRunner.h"
 #include "engine/ui/Text.h"
 #include "qn/config/BasicConfig.h"
+#include "qn/log/QNDebug.h"
 #include "qn/util/text/TextConfig.h"
 #include "qn/util/text/TextHelper.h"
 #include "qn/util/text/TextManager.h"

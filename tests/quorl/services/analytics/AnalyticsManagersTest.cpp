@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "qn/log/QNDebug.h"
 #include "qn/config/BasicConfig.h"
+#include "qn/log/QNDebug.h"
 #include "quorl/services/ServiceLog.h"
 #include "quorl/services/analytics/AnalyticsEventStore.h"
 #include "quorl/services/analytics/EventAnalyticsManager.h"
