@@ -44,6 +44,14 @@ grep -q "in use by another running copy (process $first_pid)" <<< "$out" || fail
 grep -q "Notice: Progress will not be kept" <<< "$out" || fail "second: the player is not told: $out"
 grep -q "MainGame : SceneLoaded" <<< "$out" || fail "second: did not play: $out"
 ! grep -q "Save Error" <<< "$out" || fail "second: tried to save: $out"
+# qn changes no record of a folder a game is running on (its next save would
+# undo the change); reading still works.
+if out=$("$qn" save write progress -s "$data/prefs.sqlite" --content "$content" \
+  --json '{"CurrentStageID":3,"TotalPlayCount":0,"IsFirst":false}' 2>&1); then
+  fail "qn wrote into the running game's folder: $out"
+fi
+grep -q "in use by a running game (process $first_pid)" <<< "$out" || fail "qn write: holder not named: $out"
+[[ $(stage "$data") == *'"CurrentStageID":9'* ]] || fail "qn's refused write changed the record: $(stage "$data")"
 kill "$first_pid"
 wait "$first_pid" 2> /dev/null || true
 first_pid=

@@ -10,6 +10,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/json/JsonUtility.h"
+#include "engine/storage/DataFolderLock.h"
 #include "engine/storage/PreferenceStore.h"
 #include "qn/config/BasicConfig.h"
 #include "qn/network/NetworkSaveData.h"
@@ -81,6 +82,23 @@ enum class StoreUse
     Create, // write: created when absent
 };
 
+// A change takes the data folder's lock for the rest of the command, as the
+// game does: while a game runs on the folder, its next save would overwrite
+// the change (or the change its progress), so the change is refused.
+void LockFolderOf(const std::string& storeFile)
+{
+    static std::unique_ptr<Engine::Storage::DataFolderLock> lock;
+    std::filesystem::path folder = std::filesystem::absolute(storeFile).parent_path();
+    if (!std::filesystem::is_directory(folder))
+        return; // the store's own open reports the missing folder
+    lock = std::make_unique<Engine::Storage::DataFolderLock>(folder);
+    if (lock->HeldByAnother())
+        throw ToolError(
+            "the data folder " + folder.string() + " is in use by a running game" +
+            (lock->HolderPid() > 0 ? " (process " + std::to_string(lock->HolderPid()) + ")" : std::string()) +
+            ": close it first, or its next save undoes this change");
+}
+
 std::unique_ptr<Engine::PreferenceStore> OpenStore(const SaveOptions& o, StoreUse use)
 {
     if (o.storeFile.empty())
@@ -88,6 +106,8 @@ std::unique_ptr<Engine::PreferenceStore> OpenStore(const SaveOptions& o, StoreUs
             "give the preference store file with --store (prefs.sqlite in the game's data folder)");
     if (use != StoreUse::Create && !std::filesystem::exists(o.storeFile))
         throw ToolError("preference store '" + o.storeFile + "' does not exist");
+    if (use != StoreUse::Read)
+        LockFolderOf(o.storeFile);
     // Reading never writes: a store in a read-only folder, or one the game
     // has open, is read as it is.
     return std::make_unique<Engine::PreferenceStore>(
