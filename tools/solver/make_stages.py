@@ -29,7 +29,7 @@ rate lands on the target curve (stage_checks.py holds the rules):
 Entries 301-999 remix stages 41-300 in a fixed order (mirrored in a new
 colour set, recoloured, mirrored in a third set), each played like the others.
 
-The candidates run as Dask tasks (stage_tasks.py), each task the C++ solver on
+The candidates run as Dask tasks (play_entries), each task the C++ solver on
 a few entries: on the cluster at --scheduler ADDRESS (every worker needs this
 checkout and the solver at the same path), else on a local cluster of --jobs
 worker processes. The rows depend only on the entries, so the output is the
@@ -968,6 +968,34 @@ def write_entries(out_dir, entries):
     return built
 
 
+def play_entries(entries, solver, root, extra=()):
+    """One Dask task: report rows (dicts, the solver's CSV columns) for
+    `entries` in order; the stage column is the entry's index within the batch
+    plus one. The task writes its entries' stage files into a scratch content
+    folder of its own (the rest of the content linked) and runs the C++ solver
+    on them with one job; the rows depend only on the entries, so any number
+    of workers, local or on a cluster, and any re-run of a task after a lost
+    worker give the same rows."""
+    tmp = tempfile.mkdtemp(prefix="quorl-stage-task-")
+    try:
+        content = os.path.join(tmp, "content")
+        os.makedirs(content)
+        for name in os.listdir(os.path.join(root, "content")):
+            if name != "Stages":
+                os.symlink(os.path.join(root, "content", name), os.path.join(content, name))
+        write_entries(os.path.join(content, "Stages"), entries)
+        csv_path = os.path.join(tmp, "report.csv")
+        cmd = [solver, "--content", content, "--scenes", os.path.join(root, "content", "Scenes"),
+               "--csv", csv_path, "--svg", os.path.join(tmp, "report.svg"), "--jobs", "1", "--quiet"] + list(extra)
+        proc = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if proc.returncode not in (0, 1):
+            raise RuntimeError(f"solver failed ({proc.returncode}) on {entries}: {proc.stderr.strip()}")
+        with open(csv_path) as f:
+            return list(csv.DictReader(f))
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
 def entry_key(entry, extra, solver):
     """What an entry's report row depends on: its stage file, its list entry, the grid and the solver."""
     built = build(entry["name"], entry["base_colour"], tuple(entry["design"]))
@@ -997,7 +1025,7 @@ class Evaluator:
                                         dashboard_address=None, host="127.0.0.1")
             self.client = Client(self.cluster)
         here = os.path.dirname(os.path.abspath(__file__))
-        for module in ("course_elements.py", "stage_checks.py", "make_stages.py", "stage_tasks.py"):
+        for module in ("course_elements.py", "stage_checks.py", "make_stages.py"):
             self.client.upload_file(os.path.join(here, module))
 
     def close(self):
@@ -1027,9 +1055,12 @@ class Evaluator:
 
     def play(self, entries, label, extra=()):
         from dask.distributed import as_completed
-        import stage_tasks
+        # The tasks name this file as the module "make_stages", which the
+        # workers import from the uploaded copy (run as a script it is
+        # __main__, which they cannot import).
+        import make_stages
         batches = [entries[i:i + BATCH] for i in range(0, len(entries), BATCH)]
-        futures = [self.client.submit(stage_tasks.play_entries, b, self.args.solver, ROOT, list(extra),
+        futures = [self.client.submit(make_stages.play_entries, b, self.args.solver, ROOT, list(extra),
                                       pure=False, key=f"{label}-{i}") for i, b in enumerate(batches)]
         tty = sys.stderr.isatty()
         print(f"  {label}: {len(entries)} entries in {len(batches)} tasks", file=sys.stderr)
