@@ -352,7 +352,7 @@ std::shared_ptr<CachedAssetBundleData::DependencyPool> AssetLoaderBase::ExpandDe
     for (std::uint32_t place = 0; place < count; ++place)
     {
         const std::uint32_t position = all[place];
-        const std::string name(entries.at(position).first);
+        const std::string name(entries.NameAt(position));
         CachedAssetBundleData::Ptr record = FindRecord(name);
         if (record)
         {
@@ -476,7 +476,7 @@ CachedAssetBundleData::Ptr AssetLoaderBase::FailCyclicRequest(
 {
     std::string names;
     for (const std::uint32_t position : cycle)
-        names.append(names.empty() ? "" : " -> ").append(assetBundleManifest->InfoDic().at(position).first);
+        names.append(names.empty() ? "" : " -> ").append(assetBundleManifest->InfoDic().NameAt(position));
     AssetBundleLog::Error(fmt::format("Dependency cycle: {}", names), assetBundleName, nullptr);
     // Nothing of the request is queued: its record fails at once and holds nothing.
     auto record = std::make_shared<CachedAssetBundleData>(

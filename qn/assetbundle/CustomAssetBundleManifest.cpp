@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <fstream>
 
 #include <fmt/format.h>
@@ -10,8 +9,6 @@
 #include "qn/assetbundle/AssetBundleLog.h"
 #include "qn/assetbundle/ManifestCodec.h"
 #include "qn/assetbundle/NameUtil.h"
-#include "qn/config/BasicConfig.h"
-#include "qn/log/QNDebug.h"
 
 namespace QN::AssetBundle
 {
@@ -22,12 +19,6 @@ using NameUtil::ToLower;
 
 // Bytes every entry needs at least: name length, dependency count, hash text, size, flag.
 constexpr std::size_t MinEntryBytes = 1 + 4 + 1 + 32 + 8 + 1;
-
-bool IsDebugMode()
-{
-    const QN::BasicConfig* config = QN::BasicConfig::Instance();
-    return config != nullptr && config->IsDebugMode();
-}
 
 // Value of each hexadecimal digit (either case); 0xff for any other byte.
 constexpr std::array<std::uint8_t, 256> HexDigitValues = []
@@ -81,77 +72,20 @@ BundleHash FileNameHash(std::string_view name, std::string& scratch)
 
 } // namespace
 
-std::optional<std::size_t> CustomAssetBundleManifest::InfoMap::Position(std::string_view name) const
+CustomAssetBundleManifest::InfoMap::InfoMap()
+    : columns(std::make_unique<ManifestColumns>())
 {
-    return index.Find(name, [this](std::size_t i) -> std::string_view { return entries[i].first; });
 }
 
-const CustomAssetBundleManifest::Info* CustomAssetBundleManifest::InfoMap::Find(std::string_view name) const
-{
-    const auto position = Position(name);
-    return position ? &entries[*position].second : nullptr;
-}
-
-std::string_view CustomAssetBundleManifest::InfoMap::Keep(std::string_view kept, std::size_t reserve)
-{
-    if (text.empty() || text.back().Size - text.back().Used < kept.size())
-    {
-        const std::size_t size = std::max({kept.size(), reserve, std::size_t{4096}});
-        text.push_back({std::make_unique_for_overwrite<char[]>(size), 0, size});
-        AdviseHugePages(text.back().Bytes.get(), size);
-    }
-    Block& block = text.back();
-    char* at = block.Bytes.get() + block.Used;
-    std::copy(kept.begin(), kept.end(), at);
-    block.Used += kept.size();
-    return {at, kept.size()};
-}
+CustomAssetBundleManifest::InfoMap::InfoMap(InfoMap&& other) noexcept = default;
+CustomAssetBundleManifest::InfoMap&
+CustomAssetBundleManifest::InfoMap::operator=(InfoMap&& other) noexcept = default;
+CustomAssetBundleManifest::InfoMap::~InfoMap() = default;
 
 CustomAssetBundleManifest::InfoMap::InfoMap(const InfoMap& other)
-    : index(other.index)
+    : columns(other.columns ? std::make_unique<ManifestColumns>(*other.columns)
+                            : std::make_unique<ManifestColumns>())
 {
-    std::size_t bytes = 0;
-    for (const auto& [name, info] : other.entries)
-        bytes += name.size();
-    entries.reserve(other.entries.size());
-    for (const auto& [name, info] : other.entries)
-        entries.emplace_back(Keep(name, bytes), info);
-    // Dependencies that name entries view this copy's entry names; others get text of their own.
-    std::vector<std::string_view> names;
-    for (auto& [name, info] : entries)
-    {
-        names.clear();
-        for (const std::string_view dependency : info.Dependencies)
-        {
-            const auto position = other.Position(dependency);
-            names.push_back(position ? entries[*position].first : Keep(dependency));
-        }
-        info.Dependencies = KeepList(names);
-    }
-}
-
-std::string_view* CustomAssetBundleManifest::InfoMap::ReserveList(std::size_t count)
-{
-    if (lists.empty() || lists.back().Size - lists.back().Used < count)
-    {
-        const std::size_t size = std::max(count, std::size_t{1024});
-        lists.push_back({std::make_unique_for_overwrite<std::string_view[]>(size), 0, size});
-        AdviseHugePages(lists.back().Names.get(), size * sizeof(std::string_view));
-    }
-    ListBlock& block = lists.back();
-    std::string_view* at = block.Names.get() + block.Used;
-    block.Used += count;
-    return at;
-}
-
-CustomAssetBundleManifest::NameList
-CustomAssetBundleManifest::InfoMap::KeepList(std::span<const std::string_view> names)
-{
-    if (names.empty())
-        return {};
-    std::string_view* at = ReserveList(names.size());
-    std::copy(names.begin(), names.end(), at);
-    return {at, names.size()};
 }
 
 CustomAssetBundleManifest::InfoMap& CustomAssetBundleManifest::InfoMap::operator=(const InfoMap& other)
@@ -161,30 +95,41 @@ CustomAssetBundleManifest::InfoMap& CustomAssetBundleManifest::InfoMap::operator
     return *this;
 }
 
-bool CustomAssetBundleManifest::InfoMap::Insert(std::string_view name, Info info)
+std::optional<std::size_t> CustomAssetBundleManifest::InfoMap::Position(std::string_view name) const
 {
-    if (Position(name))
-        return false;
-    entries.emplace_back(Keep(name), std::move(info));
-    try
-    {
-        index.Insert(entries.back().first, entries.size() - 1,
-                     [this](std::size_t i) -> std::string_view { return entries[i].first; });
-    }
-    catch (...)
-    {
-        entries.pop_back();
-        throw;
-    }
-    return true;
+    if (!columns)
+        return std::nullopt;
+    return columns->index.Find(name, [this](std::size_t i) { return columns->names[i]; });
+}
+
+CustomAssetBundleManifest::Info CustomAssetBundleManifest::InfoMap::InfoAt(std::size_t i) const
+{
+    const ManifestColumns& c = *columns;
+    std::string scratch;
+    return Info{NameList(&c, c.dependencyStart[i], static_cast<std::uint32_t>(c.DependencyCount(i))),
+                c.hashes[i], i < c.readEntries ? FileNameHash(c.names[i], scratch) : BundleHash{},
+                c.fileSizes[i], c.byPlatform[i] != 0};
+}
+
+std::optional<CustomAssetBundleManifest::Info>
+CustomAssetBundleManifest::InfoMap::Find(std::string_view name) const
+{
+    const auto position = Position(name);
+    if (!position)
+        return std::nullopt;
+    return InfoAt(*position);
+}
+
+CustomAssetBundleManifest::InfoMap::Entry CustomAssetBundleManifest::InfoMap::at(std::size_t i) const
+{
+    if (i >= size())
+        throw std::out_of_range(fmt::format("manifest: no entry {} of {}", i, size()));
+    return {NameAt(i), InfoAt(i)};
 }
 
 void CustomAssetBundleManifest::InfoMap::Clear()
 {
-    entries.clear();
-    index.Clear();
-    text.clear();
-    lists.clear();
+    columns = std::make_unique<ManifestColumns>();
 }
 
 CustomAssetBundleManifest::CustomAssetBundleManifest(std::span<const std::uint8_t> data)
@@ -255,19 +200,13 @@ CustomAssetBundleManifest::InfoMap CustomAssetBundleManifest::Parse(ManifestCode
             fmt::format("manifest: the entry count {} promises more entries than the {} bytes left can hold",
                         n, reader.Remaining()));
 
-    // Entries are built aside and become visible only once every field has read.
-    // The columns are read into compact arrays and every entry is written once,
-    // at the end: a pass per column over the large entries would stream them
-    // through memory five times.
+    // Entries are built aside and become visible only once every field has
+    // read. Each column is read straight into its array: no entry is written
+    // twice and none owns an allocation.
     InfoMap loaded;
-    // Names are copied into one block as they are read (the content passes
-    // through a window). Where each starts in it: dependencies at random
-    // positions read this small array instead of the large entries.
-    std::vector<std::uint32_t> nameStart(n + 1);
-    std::size_t nameBytes = 0;
-    std::size_t nameRoom = std::min(reader.Remaining(), n * 32);
-    auto nameText = std::make_unique_for_overwrite<char[]>(nameRoom);
-    AdviseHugePages(nameText.get(), nameRoom);
+    ManifestColumns& c = *loaded.columns;
+    // Names are copied into one block as they are read (the content passes through a window).
+    c.names.Reserve(n, std::min(reader.Remaining(), n * 32));
     for (std::size_t i = 0; i < n; ++i)
     {
         const std::string_view read = reader.String("a bundle name");
@@ -278,26 +217,14 @@ CustomAssetBundleManifest::InfoMap CustomAssetBundleManifest::Parse(ManifestCode
         if (!IsValidUtf8(read))
             throw ManifestFormatError(fmt::format("manifest: bundle name {} (\"{}\") is not valid UTF-8", i,
                                                   NameUtil::Printable(read)));
-        if (nameRoom - nameBytes < read.size())
-        {
-            nameRoom = std::max(nameRoom * 2, nameBytes + read.size());
-            auto larger = std::make_unique_for_overwrite<char[]>(nameRoom);
-            std::copy_n(nameText.get(), nameBytes, larger.get());
-            nameText = std::move(larger);
-        }
-        std::copy(read.begin(), read.end(), nameText.get() + nameBytes);
-        nameStart[i] = static_cast<std::uint32_t>(nameBytes);
-        nameBytes += read.size();
+        c.names.Append(read);
     }
-    nameStart[n] = static_cast<std::uint32_t>(nameBytes);
-    const char* const base = nameText.get();
-    loaded.text.push_back({std::move(nameText), nameBytes, nameRoom});
-    const auto nameAt = [base, &nameStart](std::size_t i)
-    { return std::string_view(base + nameStart[i], nameStart[i + 1] - nameStart[i]); };
+    const NameTable& names = c.names;
+    const auto nameAt = [&names](std::size_t i) { return names[i]; };
     // A repeated name fails the read, but only after every other field has read.
-    const std::optional<std::size_t> duplicate = loaded.index.InsertAll(n, nameAt);
+    const std::optional<std::size_t> duplicate = c.index.InsertAll(n, nameAt);
 
-    std::vector<std::uint32_t> dependencyCounts(n);
+    c.dependencyStart.reserve(n + 1);
     std::size_t totalDependencies = 0;
     for (std::size_t i = 0; i < n; ++i)
     {
@@ -314,48 +241,21 @@ CustomAssetBundleManifest::InfoMap CustomAssetBundleManifest::Parse(ManifestCode
             throw ManifestFormatError(fmt::format(
                 "manifest: the dependency counts promise more entries than the {} bytes left can hold",
                 reader.Remaining()));
-        dependencyCounts[i] = static_cast<std::uint32_t>(dependencyCount);
+        c.dependencyStart.push_back(static_cast<std::uint32_t>(totalDependencies));
     }
-    // Every dependency list in one array: no allocation per entry.
-    std::string_view* const dependencyNames =
-        totalDependencies > 0 ? loaded.ReserveList(totalDependencies) : nullptr;
-    // The walks' graph: the stored indices are positions already, as a
-    // lookup of the named entry gives them for names kept in lower case.
-    graph.first.resize(n + 1);
-    graph.to.resize(totalDependencies);
-    {
-        std::uint32_t at = 0;
-        for (std::size_t i = 0; i < n; ++i)
+    // The stored indices are entry positions: what a lookup of the named
+    // entry gives for names kept in lower case.
+    c.dependencies.reserve(totalDependencies);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t k = c.dependencyStart[i]; k < c.dependencyStart[i + 1]; ++k)
         {
-            graph.first[i] = at;
-            at += dependencyCounts[i];
+            const std::int32_t at = reader.Int32("a dependency index");
+            if (at < 0 || static_cast<std::size_t>(at) >= n)
+                throw ManifestFormatError(fmt::format(
+                    "manifest: dependency index {} of \"{}\" is outside the {} names", at, nameAt(i), n));
+            c.dependencies.push_back(static_cast<std::uint32_t>(at));
         }
-        graph.first[n] = at;
-    }
-    // The indices are read and checked first, each kept in its slot for now;
-    // then each slot becomes its name, with the starts of names a few slots
-    // ahead already fetched (the indices point anywhere in the name list).
-    {
-        std::size_t used = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            for (std::uint32_t k = 0; k < dependencyCounts[i]; ++k, ++used)
-            {
-                const std::int32_t at = reader.Int32("a dependency index");
-                if (at < 0 || static_cast<std::size_t>(at) >= n)
-                    throw ManifestFormatError(fmt::format(
-                        "manifest: dependency index {} of \"{}\" is outside the {} names", at, nameAt(i), n));
-                dependencyNames[used] = std::string_view(base, static_cast<std::size_t>(at));
-                graph.to[used] = static_cast<std::uint32_t>(at);
-            }
-    }
-    constexpr std::size_t ResolveAhead = 16;
-    for (std::size_t j = 0; j < totalDependencies; ++j)
-    {
-        if (j + ResolveAhead < totalDependencies)
-            __builtin_prefetch(&nameStart[dependencyNames[j + ResolveAhead].size()]);
-        dependencyNames[j] = nameAt(dependencyNames[j].size());
-    }
-    std::vector<BundleHash> hashes(n);
+    c.hashes.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
     {
         const std::string_view text = reader.String("a hash");
@@ -363,32 +263,15 @@ CustomAssetBundleManifest::InfoMap CustomAssetBundleManifest::Parse(ManifestCode
         if (!hash)
             throw ManifestFormatError(fmt::format(
                 "manifest: the hash of \"{}\" is not 32 hexadecimal digits: \"{}\"", nameAt(i), text));
-        hashes[i] = *hash;
+        c.hashes.push_back(*hash);
     }
-    std::vector<std::int64_t> fileSizes(n);
+    c.fileSizes.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
-        fileSizes[i] = reader.Int64("a file size");
-    // The flags are the last column: each entry is written as its flag is read.
-    const bool debugMode = IsDebugMode();
-    const auto started = std::chrono::steady_clock::now();
-    std::string scratch;
-    loaded.entries.reserve(n);
-    std::size_t used = 0;
+        c.fileSizes.push_back(reader.Int64("a file size"));
+    c.byPlatform.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
-    {
-        const std::string_view name = nameAt(i);
-        const bool byPlatform = reader.Bool("a by-platform flag");
-        loaded.entries.emplace_back(name,
-                                    Info{NameList(dependencyNames + used, dependencyCounts[i]), hashes[i],
-                                         FileNameHash(name, scratch), fileSizes[i], byPlatform});
-        used += dependencyCounts[i];
-    }
-    if (debugMode)
-    {
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        QN::QNDebug::Log(fmt::format("CreateFileNameHash:{}ms", ms));
-    }
+        c.byPlatform.push_back(reader.Bool("a by-platform flag") ? 1 : 0);
+    c.readEntries = n;
 
     if (duplicate)
         throw ManifestFormatError(
@@ -400,8 +283,8 @@ CustomAssetBundleManifest::InfoMap CustomAssetBundleManifest::Parse(ManifestCode
     {
         const std::string_view name = nameAt(i);
         if (std::none_of(name.begin(), name.end(),
-                         [](char c)
-                         { return (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80; }))
+                         [](char ch)
+                         { return (ch >= 'A' && ch <= 'Z') || static_cast<unsigned char>(ch) >= 0x80; }))
             continue;
         const std::string lower = ToLower(name);
         if (lower == name)
@@ -415,24 +298,25 @@ CustomAssetBundleManifest::InfoMap CustomAssetBundleManifest::Parse(ManifestCode
         const auto position = loaded.Position(lower);
         leadsTo[i] = position ? static_cast<std::uint32_t>(*position) : Graph::NoEntry;
     }
+    graph.storedAreTargets = leadsTo.empty();
     if (!leadsTo.empty())
-        for (std::uint32_t& to : graph.to)
-            to = leadsTo[to];
+    {
+        graph.to.reserve(totalDependencies);
+        for (const std::uint32_t to : c.dependencies)
+            graph.to.push_back(leadsTo[to]);
+    }
     return loaded;
 }
 
-const CustomAssetBundleManifest::Info* CustomAssetBundleManifest::GetInfo(std::string_view bundleName) const
-{
-    return infoDic.Find(ToLower(bundleName));
-}
-
-const CustomAssetBundleManifest::NameList&
+CustomAssetBundleManifest::NameList
 CustomAssetBundleManifest::GetDirectDependencies(std::string_view bundleName) const
 {
-    const Info* info = GetInfo(bundleName);
-    if (info == nullptr)
+    const auto position = PositionOf(bundleName);
+    if (!position)
         throw std::out_of_range(fmt::format("manifest: no bundle named \"{}\"", bundleName));
-    return info->Dependencies;
+    const ManifestColumns& c = *infoDic.columns;
+    return NameList(&c, c.dependencyStart[*position],
+                    static_cast<std::uint32_t>(c.DependencyCount(*position)));
 }
 
 std::optional<std::uint32_t> CustomAssetBundleManifest::PositionOf(std::string_view bundleName) const
@@ -443,29 +327,26 @@ std::optional<std::uint32_t> CustomAssetBundleManifest::PositionOf(std::string_v
     return static_cast<std::uint32_t>(*position);
 }
 
-const CustomAssetBundleManifest::Graph& CustomAssetBundleManifest::DependencyGraph() const
+CustomAssetBundleManifest::GraphView CustomAssetBundleManifest::DependencyGraph() const
 {
-    if (graph)
-        return *graph;
-    auto built = std::make_shared<Graph>();
-    built->first.reserve(infoDic.size() + 1);
-    for (const auto& [name, info] : infoDic)
+    const ManifestColumns& c = *infoDic.columns;
+    if (!graph)
     {
-        built->first.push_back(static_cast<std::uint32_t>(built->to.size()));
-        for (const std::string_view dependency : info.Dependencies)
-            built->to.push_back(PositionOf(dependency).value_or(Graph::NoEntry));
+        auto built = std::make_shared<Graph>();
+        built->to.reserve(c.dependencies.size());
+        for (std::size_t k = 0; k < c.dependencies.size(); ++k)
+            built->to.push_back(PositionOf(c.DependencyName(k)).value_or(Graph::NoEntry));
+        graph = std::move(built);
     }
-    built->first.push_back(static_cast<std::uint32_t>(built->to.size()));
-    graph = std::move(built);
-    return *graph;
+    return {c.dependencyStart.data(), graph->storedAreTargets ? c.dependencies.data() : graph->to.data()};
 }
 
 std::span<const std::uint32_t> CustomAssetBundleManifest::DependencyPositions(std::uint32_t position) const
 {
-    const Graph& g = DependencyGraph();
-    if (position + 1 >= g.first.size())
+    if (position >= infoDic.size())
         return {};
-    return std::span(g.to).subspan(g.first[position], g.first[position + 1] - g.first[position]);
+    const GraphView g = DependencyGraph();
+    return {g.to + g.first[position], g.to + g.first[position + 1]};
 }
 
 CustomAssetBundleManifest::DependencyWalk::DependencyWalk(const CustomAssetBundleManifest& manifest)
@@ -478,9 +359,9 @@ bool CustomAssetBundleManifest::DependencyWalk::From(std::uint32_t position, std
                                                      std::vector<std::uint32_t>* cycle)
 {
     out.clear();
-    const Graph& g = manifest.DependencyGraph();
     if (position >= marks.size())
         return true;
+    const GraphView g = manifest.DependencyGraph();
     if (stamp >= UINT32_MAX - 2)
     {
         std::fill(marks.begin(), marks.end(), 0);
@@ -489,8 +370,8 @@ bool CustomAssetBundleManifest::DependencyWalk::From(std::uint32_t position, std
     stamp += 2;
     const std::uint32_t onPath = stamp;
     const std::uint32_t done = stamp + 1;
-    const std::uint32_t* const first = g.first.data();
-    const std::uint32_t* const to = g.to.data();
+    const std::uint32_t* const first = g.first;
+    const std::uint32_t* const to = g.to;
     std::uint32_t* const mark = marks.data();
     stack.clear();
     stack.push_back({position, first[position], first[position + 1]});
@@ -539,7 +420,7 @@ bool CustomAssetBundleManifest::DependencyWalk::From(std::uint32_t position, std
 
 std::vector<std::string> CustomAssetBundleManifest::FindCycle() const
 {
-    const Graph& g = DependencyGraph();
+    const GraphView g = DependencyGraph();
     enum : std::uint8_t
     {
         Unvisited,
@@ -573,8 +454,8 @@ std::vector<std::string> CustomAssetBundleManifest::FindCycle() const
                     std::find_if(stack.begin(), stack.end(),
                                  [dependency](const auto& frame) { return frame.first == dependency; });
                 for (; from != stack.end(); ++from)
-                    cycle.emplace_back(infoDic.at(from->first).first);
-                cycle.emplace_back(infoDic.at(dependency).first);
+                    cycle.emplace_back(infoDic.NameAt(from->first));
+                cycle.emplace_back(infoDic.NameAt(dependency));
                 return cycle;
             }
             state[dependency] = OnPath;
@@ -597,12 +478,12 @@ std::vector<std::string> CustomAssetBundleManifest::GetAllDependencies(std::stri
     const bool acyclic = walk.From(*start, positions, &loop);
     result.reserve(positions.size());
     for (const std::uint32_t position : positions)
-        result.emplace_back(infoDic.at(position).first);
+        result.emplace_back(infoDic.NameAt(position));
     if (!acyclic)
     {
         std::vector<std::string> names;
         for (const std::uint32_t position : loop)
-            names.emplace_back(infoDic.at(position).first);
+            names.emplace_back(infoDic.NameAt(position));
         AssetBundleLog::Error(
             fmt::format("Dependency cycle: {}", fmt::join(names.begin(), names.end(), " -> ")));
         if (cycle != nullptr)
@@ -613,34 +494,34 @@ std::vector<std::string> CustomAssetBundleManifest::GetAllDependencies(std::stri
 
 BundleHash CustomAssetBundleManifest::GetAssetBundleHash(std::string_view bundleName) const
 {
-    const Info* info = GetInfo(bundleName);
-    return info ? info->Hash : BundleHash{};
+    const auto position = PositionOf(bundleName);
+    return position ? infoDic.columns->hashes[*position] : BundleHash{};
 }
 
 BundleHash CustomAssetBundleManifest::GetAssetBundleFileNameHash(std::string_view bundleName) const
 {
-    const Info* info = GetInfo(bundleName);
-    return info ? info->FileNameHash : BundleHash{};
+    const auto position = PositionOf(bundleName);
+    return position ? infoDic.InfoAt(*position).FileNameHash : BundleHash{};
 }
 
 std::int64_t CustomAssetBundleManifest::GetAssetBundleFileSize(std::string_view bundleName) const
 {
-    const Info* info = GetInfo(bundleName);
-    return info ? info->FileSize : 0;
+    const auto position = PositionOf(bundleName);
+    return position ? infoDic.FileSizeAt(*position) : 0;
 }
 
 bool CustomAssetBundleManifest::GetAssetBundleByPlayformFlag(std::string_view bundleName) const
 {
-    const Info* info = GetInfo(bundleName);
-    return info ? info->ByPlatform : false;
+    const auto position = PositionOf(bundleName);
+    return position ? infoDic.ByPlatformAt(*position) : false;
 }
 
 std::vector<std::string> CustomAssetBundleManifest::GetAllAssetBundles() const
 {
     std::vector<std::string> names;
     names.reserve(infoDic.size());
-    for (const auto& [name, info] : infoDic)
-        names.emplace_back(name);
+    for (std::size_t i = 0; i < infoDic.size(); ++i)
+        names.emplace_back(infoDic.NameAt(i));
     return names;
 }
 
@@ -657,38 +538,58 @@ void CustomAssetBundleManifest::Add(std::string_view bundleName, const std::vect
                             NameUtil::Printable(dependency), NameUtil::Printable(bundleName)));
     if (infoDic.Contains(bundleName))
         throw std::invalid_argument(fmt::format("manifest: bundle \"{}\" is already listed", bundleName));
-    std::vector<std::string_view> names;
-    names.reserve(dependencies.size());
+    ManifestColumns& c = *infoDic.columns;
+    // A dependency on an entry refers to its position; one on any other name
+    // (this bundle's own included) to a kept copy of the name.
+    std::vector<std::uint32_t> references;
+    references.reserve(dependencies.size());
     for (const std::string& dependency : dependencies)
     {
-        const auto position = infoDic.Position(dependency);
-        names.push_back(position ? infoDic.entries[*position].first : infoDic.Keep(dependency));
+        const auto at = infoDic.Position(dependency);
+        references.push_back(at ? static_cast<std::uint32_t>(*at)
+                                : ManifestColumns::OtherName | c.otherNames.Append(dependency));
     }
-    Info info{infoDic.KeepList(names), hash, BundleHash{}, fileSize, byPlatform};
+    const std::size_t position = c.size();
+    if (position >= ManifestColumns::OtherName || c.otherNames.size() >= ManifestColumns::OtherName)
+        throw std::length_error("manifest: too many bundles");
+    // The index before the columns: it is the one step that refuses (too many names).
+    c.index.Insert(bundleName, position,
+                   [&c, position, bundleName](std::size_t i)
+                   { return i == position ? bundleName : c.names[i]; });
     graph.reset();
-    infoDic.Insert(bundleName, std::move(info));
+    c.dependencies.insert(c.dependencies.end(), references.begin(), references.end());
+    c.dependencyStart.push_back(static_cast<std::uint32_t>(c.dependencies.size()));
+    c.names.Append(bundleName);
+    c.hashes.push_back(hash);
+    c.fileSizes.push_back(fileSize);
+    c.byPlatform.push_back(byPlatform ? 1 : 0);
 }
 
 std::vector<std::uint8_t> CustomAssetBundleManifest::Serialize() const
 {
+    const ManifestColumns& c = *infoDic.columns;
+    const std::size_t n = c.size();
     ManifestCodec::Writer out;
-    out.Int32(static_cast<std::int32_t>(infoDic.size()));
-    for (const auto& [name, info] : infoDic)
-        out.String(name);
-    for (const auto& [name, info] : infoDic)
-        out.Int32(static_cast<std::int32_t>(info.Dependencies.size()));
-    for (const auto& [name, info] : infoDic)
-        for (const std::string_view dependency : info.Dependencies)
-        {
-            const auto position = infoDic.Position(dependency);
-            out.Int32(position ? static_cast<std::int32_t>(*position) : -1);
-        }
-    for (const auto& [name, info] : infoDic)
-        out.String(info.Hash.ToString());
-    for (const auto& [name, info] : infoDic)
-        out.Int64(info.FileSize);
-    for (const auto& [name, info] : infoDic)
-        out.Bool(info.ByPlatform);
+    out.Int32(static_cast<std::int32_t>(n));
+    for (std::size_t i = 0; i < n; ++i)
+        out.String(c.names[i]);
+    for (std::size_t i = 0; i < n; ++i)
+        out.Int32(static_cast<std::int32_t>(c.DependencyCount(i)));
+    for (std::size_t k = 0; k < c.dependencies.size(); ++k)
+    {
+        // A name kept aside may have become an entry since it was added.
+        const std::uint32_t reference = c.dependencies[k];
+        const auto position = (reference & ManifestColumns::OtherName) != 0
+                                  ? infoDic.Position(c.DependencyName(k))
+                                  : std::optional<std::size_t>(reference);
+        out.Int32(position ? static_cast<std::int32_t>(*position) : -1);
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        out.String(c.hashes[i].ToString());
+    for (std::size_t i = 0; i < n; ++i)
+        out.Int64(c.fileSizes[i]);
+    for (std::size_t i = 0; i < n; ++i)
+        out.Bool(c.byPlatform[i] != 0);
     return ManifestCodec::Gzip(out.Bytes());
 }
 

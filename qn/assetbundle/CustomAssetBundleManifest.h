@@ -13,7 +13,9 @@
 // Names are kept in lower case by the writer; lookups lower-case the name they
 // are given and compare exactly.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
@@ -24,8 +26,7 @@
 #include <vector>
 
 #include "qn/assetbundle/BundleHash.h"
-#include "qn/assetbundle/FlatNameIndex.h"
-#include "qn/assetbundle/HugePages.h"
+#include "qn/assetbundle/ManifestColumns.h"
 
 namespace QN::AssetBundle
 {
@@ -44,37 +45,70 @@ public:
 class CustomAssetBundleManifest
 {
 public:
-    // A bundle's dependency names: views in an array the manifest keeps.
+    // A bundle's dependency names, as views of text the manifest keeps.
     class NameList
     {
     public:
+        class const_iterator
+        {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = std::string_view;
+            using difference_type = std::ptrdiff_t;
+            using reference = std::string_view;
+            using pointer = void;
+            const_iterator() = default;
+            const_iterator(const ManifestColumns* columns, std::uint32_t at)
+                : columns(columns)
+                , at(at)
+            {
+            }
+            std::string_view operator*() const { return columns->DependencyName(at); }
+            const_iterator& operator++()
+            {
+                ++at;
+                return *this;
+            }
+            const_iterator operator++(int)
+            {
+                const_iterator before = *this;
+                ++at;
+                return before;
+            }
+            friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.at == b.at; }
+
+        private:
+            const ManifestColumns* columns = nullptr;
+            std::uint32_t at = 0;
+        };
         using value_type = std::string_view;
-        using const_iterator = const std::string_view*;
         using iterator = const_iterator;
         using size_type = std::size_t;
         NameList() = default;
-        NameList(const std::string_view* first, std::size_t count)
-            : first(first)
+        NameList(const ManifestColumns* columns, std::uint32_t first, std::uint32_t count)
+            : columns(columns)
+            , first(first)
             , count(count)
         {
         }
-        const_iterator begin() const { return first; }
-        const_iterator end() const { return first + count; }
+        const_iterator begin() const { return {columns, first}; }
+        const_iterator end() const { return {columns, first + count}; }
         std::size_t size() const { return count; }
         bool empty() const { return count == 0; }
-        std::string_view operator[](std::size_t i) const { return first[i]; }
+        std::string_view operator[](std::size_t i) const { return columns->DependencyName(first + i); }
         friend bool operator==(const NameList& a, const NameList& b)
         {
             return std::equal(a.begin(), a.end(), b.begin(), b.end());
         }
 
     private:
-        const std::string_view* first = nullptr;
-        std::size_t count = 0;
+        const ManifestColumns* columns = nullptr;
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
     };
 
-    // Names are views of text the manifest keeps (see InfoMap): an Info read
-    // from a manifest is valid while the manifest lives.
+    // One entry's fields, made when asked for. Its names are views of text the
+    // manifest keeps: valid while the manifest lives and is not read into again.
     struct Info
     {
         NameList Dependencies;
@@ -85,54 +119,75 @@ public:
         friend bool operator==(const Info&, const Info&) = default;
     };
 
-    // Entries in insertion order, found by exact name. The map keeps the text
-    // of every name and dependency in a few large blocks that never move, so
-    // the entries and dependency lists hold views of it (a dependency list
-    // shares its names with the entries); a copy keeps text of its own.
+    // Entries in insertion order, found by exact name. The fields are kept
+    // column by column (see ManifestColumns); an entry's Info is made when
+    // it is looked at, and the single-field accessors read one column only.
     class InfoMap
     {
     public:
         using Entry = std::pair<std::string_view, Info>;
-        InfoMap() = default;
-        InfoMap(InfoMap&&) noexcept = default;
-        InfoMap& operator=(InfoMap&&) noexcept = default;
+        class const_iterator
+        {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = Entry;
+            using difference_type = std::ptrdiff_t;
+            using reference = Entry;
+            using pointer = void;
+            const_iterator() = default;
+            const_iterator(const InfoMap* map, std::size_t at)
+                : map(map)
+                , at(at)
+            {
+            }
+            Entry operator*() const { return {map->NameAt(at), map->InfoAt(at)}; }
+            const_iterator& operator++()
+            {
+                ++at;
+                return *this;
+            }
+            const_iterator operator++(int)
+            {
+                const_iterator before = *this;
+                ++at;
+                return before;
+            }
+            friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.at == b.at; }
+
+        private:
+            const InfoMap* map = nullptr;
+            std::size_t at = 0;
+        };
+        using iterator = const_iterator;
+
+        InfoMap();
+        InfoMap(InfoMap&&) noexcept;
+        InfoMap& operator=(InfoMap&&) noexcept;
         InfoMap(const InfoMap& other);
         InfoMap& operator=(const InfoMap& other);
-        const Info* Find(std::string_view name) const;
-        bool Contains(std::string_view name) const { return Find(name) != nullptr; }
-        std::size_t size() const { return entries.size(); }
-        bool empty() const { return entries.empty(); }
-        auto begin() const { return entries.begin(); }
-        auto end() const { return entries.end(); }
-        const Entry& at(std::size_t i) const { return entries.at(i); }
+        ~InfoMap();
+        std::optional<Info> Find(std::string_view name) const;
+        bool Contains(std::string_view name) const { return Position(name).has_value(); }
+        std::size_t size() const { return columns ? columns->size() : 0; }
+        bool empty() const { return size() == 0; }
+        const_iterator begin() const { return {this, 0}; }
+        const_iterator end() const { return {this, size()}; }
+        // Throws std::out_of_range past the end.
+        Entry at(std::size_t i) const;
+
+        // One field of the entry at position `i` (< size()).
+        std::string_view NameAt(std::size_t i) const { return columns->names[i]; }
+        std::size_t DependencyCountAt(std::size_t i) const { return columns->DependencyCount(i); }
+        std::int64_t FileSizeAt(std::size_t i) const { return columns->fileSizes[i]; }
+        bool ByPlatformAt(std::size_t i) const { return columns->byPlatform[i] != 0; }
 
     private:
         friend class CustomAssetBundleManifest;
+        Info InfoAt(std::size_t i) const;
         std::optional<std::size_t> Position(std::string_view name) const;
-        // Appends an entry; answers false and changes nothing for a name already held.
-        bool Insert(std::string_view name, Info info);
         void Clear();
-        // A view of a kept copy of `text`; `reserve` sizes a new block for more to come.
-        std::string_view Keep(std::string_view text, std::size_t reserve = 0);
-        std::vector<Entry, HugePageAllocator<Entry>> entries;
-        FlatNameIndex index; // positions in `entries`
-        struct Block
-        {
-            std::unique_ptr<char[]> Bytes;
-            std::size_t Used = 0;
-            std::size_t Size = 0;
-        };
-        std::vector<Block> text;
-        // Room for `count` names that stays where it is; a kept copy of a list of names.
-        std::string_view* ReserveList(std::size_t count);
-        NameList KeepList(std::span<const std::string_view> names);
-        struct ListBlock
-        {
-            std::unique_ptr<std::string_view[]> Names;
-            std::size_t Used = 0;
-            std::size_t Size = 0;
-        };
-        std::vector<ListBlock> lists;
+        // On the heap, so that NameLists keep pointing at it when the map moves.
+        std::unique_ptr<ManifestColumns> columns;
     };
 
     CustomAssetBundleManifest() = default;
@@ -146,7 +201,7 @@ public:
     bool TryLoad(std::span<const std::uint8_t> data, std::string& error);
 
     // The entry's direct dependencies; throws std::out_of_range for an absent name.
-    const NameList& GetDirectDependencies(std::string_view bundleName) const;
+    NameList GetDirectDependencies(std::string_view bundleName) const;
     // Every bundle the named one needs, each once, dependencies before their
     // dependents, without the bundle itself; empty for an absent name. A
     // dependency cycle ends the walk: the cycle is written to `cycle` (names in
@@ -208,21 +263,27 @@ public:
     static BundleHash GetAssetBunldeFileNameHash(std::string_view assetBundleName);
 
 private:
-    // Dependencies as entry positions, each resolved as the walk looks it up
-    // (lower-cased); NoEntry for a name the manifest does not hold.
+    // Dependencies as entry positions, each resolved as a lookup would
+    // (lower-cased); NoEntry for a name the manifest does not hold. The
+    // edges of entry i are to[first[i]] ... to[first[i + 1] - 1], with `first`
+    // the entries' dependency ranges.
     struct Graph
     {
         static constexpr std::uint32_t NoEntry = NoDependencyEntry;
-        std::vector<std::uint32_t> first; // edges of entry i: to[first[i]] ... to[first[i + 1] - 1]
+        bool storedAreTargets = false; // the stored references are the targets (`to` unused)
         std::vector<std::uint32_t> to;
     };
-    // Built while a manifest is read (the file stores dependencies as
+    struct GraphView
+    {
+        const std::uint32_t* first;
+        const std::uint32_t* to;
+    };
+    // Made while a manifest is read (the file stores dependencies as
     // positions already), otherwise on the first walk; dropped by Add. A
     // manifest is only read from one thread at a time (the loader's main thread).
-    const Graph& DependencyGraph() const;
+    GraphView DependencyGraph() const;
     void Load(std::span<const std::uint8_t> data);
     static InfoMap Parse(ManifestCodec::Reader& reader, Graph& graph);
-    const Info* GetInfo(std::string_view bundleName) const;
     InfoMap infoDic;
     mutable std::shared_ptr<const Graph> graph;
 };

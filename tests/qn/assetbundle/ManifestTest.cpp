@@ -85,8 +85,8 @@ TEST(CustomAssetBundleManifestTest, SavedFileReadsBackEqualWithFileNameHashes)
     EXPECT_EQ(read.GetAllAssetBundles(), written.GetAllAssetBundles());
     for (const auto& [name, info] : written.InfoDic())
     {
-        const auto* back = read.InfoDic().Find(name);
-        ASSERT_NE(back, nullptr) << name;
+        const auto back = read.InfoDic().Find(name);
+        ASSERT_TRUE(back.has_value()) << name;
         EXPECT_EQ(back->Dependencies, info.Dependencies);
         EXPECT_EQ(back->Hash, info.Hash);
         EXPECT_EQ(back->FileSize, info.FileSize);
@@ -330,8 +330,8 @@ TEST(CustomAssetBundleManifestTest, BytesAfterTheStreamChangeNeitherEntriesNorEr
         EXPECT_EQ(followed.GetAllAssetBundles(), plain.GetAllAssetBundles()) << c.what;
         for (const auto& [name, info] : plain.InfoDic())
         {
-            const auto* back = followed.InfoDic().Find(name);
-            EXPECT_TRUE(back != nullptr && *back == info) << c.what << ": " << name;
+            const auto back = followed.InfoDic().Find(name);
+            EXPECT_TRUE(back && *back == info) << c.what << ": " << name;
         }
     }
 }

@@ -196,8 +196,8 @@ void RunInspect(const BundleOptions& o)
         throw ToolError("bundle inspect: " + o.manifest + " is not a bundle manifest: " + error);
     if (!o.bundle.empty())
     {
-        const auto* info = manifest.InfoDic().Find(AB::NameUtil::ToLower(o.bundle));
-        if (info == nullptr)
+        const auto info = manifest.InfoDic().Find(AB::NameUtil::ToLower(o.bundle));
+        if (!info)
             throw ToolError("bundle inspect: " + o.manifest + " has no bundle named \"" + o.bundle + "\"");
         PrintEntry(manifest, AB::NameUtil::ToLower(o.bundle), *info, true);
         return;
@@ -213,16 +213,19 @@ void RunInspect(const BundleOptions& o)
     std::size_t links = 0, withoutDependencies = 0, byPlatform = 0;
     std::string mostName;
     std::size_t mostCount = 0;
-    for (const auto& [name, info] : manifest.InfoDic())
+    // Field by field: the summary needs no entry's whole Info.
+    const auto& entries = manifest.InfoDic();
+    for (std::size_t i = 0; i < entries.size(); ++i)
     {
-        totalSize += info.FileSize;
-        links += info.Dependencies.size();
-        withoutDependencies += info.Dependencies.empty() ? 1 : 0;
-        byPlatform += info.ByPlatform ? 1 : 0;
-        if (info.Dependencies.size() > mostCount)
+        const std::size_t dependencies = entries.DependencyCountAt(i);
+        totalSize += entries.FileSizeAt(i);
+        links += dependencies;
+        withoutDependencies += dependencies == 0 ? 1 : 0;
+        byPlatform += entries.ByPlatformAt(i) ? 1 : 0;
+        if (dependencies > mostCount)
         {
-            mostName = name;
-            mostCount = info.Dependencies.size();
+            mostName = entries.NameAt(i);
+            mostCount = dependencies;
         }
     }
     const auto cycle = manifest.FindCycle();
