@@ -1,7 +1,8 @@
 #include "qn/assetbundle/CustomAssetBundleManifest.h"
 
 #include <algorithm>
-#include <array>
+#include <bit>
+#include <cstring>
 #include <fstream>
 
 #include <fmt/format.h>
@@ -20,44 +21,42 @@ using NameUtil::ToLower;
 // Bytes every entry needs at least: name length, dependency count, hash text, size, flag.
 constexpr std::size_t MinEntryBytes = 1 + 4 + 1 + 32 + 8 + 1;
 
-// Value of each hexadecimal digit (either case); 0xff for any other byte.
-constexpr std::array<std::uint8_t, 256> HexDigitValues = []
+// Eight hexadecimal digits (either case) as a 32-bit value, the first digit
+// most significant, all eight bytes checked at once; a byte that is no digit
+// sets its top bit in `bad`. The digits of a hash are random, so a branch per
+// digit class would mispredict often.
+std::uint32_t HexWord(const char* text, std::uint64_t& bad)
 {
-    std::array<std::uint8_t, 256> values{};
-    values.fill(0xff);
-    for (int c = 0; c < 10; ++c)
-        values['0' + c] = static_cast<std::uint8_t>(c);
-    for (int c = 0; c < 6; ++c)
-    {
-        values['a' + c] = static_cast<std::uint8_t>(10 + c);
-        values['A' + c] = static_cast<std::uint8_t>(10 + c);
-    }
-    return values;
-}();
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    constexpr std::uint64_t High = Ones * 0x80;
+    std::uint64_t x;
+    std::memcpy(&x, text, sizeof x);
+    if constexpr (std::endian::native == std::endian::big)
+        x = __builtin_bswap64(x);
+    // Byte-wise range tests, valid for bytes below 0x80 (others are bad anyway).
+    const auto within = [](std::uint64_t v, std::uint8_t low, std::uint8_t high)
+    { return (v + Ones * (0x80 - low)) & ~(v + Ones * (0x7f - high)) & High; };
+    const std::uint64_t digit = within(x, '0', '9');
+    const std::uint64_t letter = within(x | Ones * 0x20, 'a', 'f');
+    bad |= (x & High) | (~(digit | letter) & High);
+    const std::uint64_t nibbles = (x & Ones * 0x0f) + (letter >> 7) * 9;
+    // Byte i holds digit i: pair them, then put the first pair highest.
+    const std::uint64_t pairs =
+        ((nibbles & 0x000f000f000f000fu) << 4) | ((nibbles >> 8) & 0x000f000f000f000fu);
+    return static_cast<std::uint32_t>((pairs & 0xff) << 24 | ((pairs >> 16) & 0xff) << 16 |
+                                      ((pairs >> 32) & 0xff) << 8 | ((pairs >> 48) & 0xff));
+}
 
-// A hash text of exactly 32 hexadecimal digits, most significant first. A
-// table lookup per digit with one check at the end: the digits of a hash are
-// random, so a branch per digit class would mispredict often.
-// Out of line: inlined into the long read loop its digits spill to the stack.
-[[gnu::noinline]] std::optional<BundleHash> ParseHashText(std::string_view text)
+// A hash text of exactly 32 hexadecimal digits, most significant first.
+std::optional<BundleHash> ParseHashText(std::string_view text)
 {
     if (text.size() != 32)
         return std::nullopt;
-    std::uint8_t seen = 0;
-    const auto word = [&](std::size_t from)
-    {
-        std::uint64_t value = 0;
-        for (std::size_t i = from; i < from + 16; ++i)
-        {
-            const std::uint8_t digit = HexDigitValues[static_cast<unsigned char>(text[i])];
-            seen |= digit;
-            value = (value << 4) | (digit & 0x0f);
-        }
-        return value;
-    };
-    const std::uint64_t high = word(0);
-    const std::uint64_t low = word(16);
-    if ((seen & 0xf0) != 0)
+    std::uint64_t bad = 0;
+    const char* p = text.data();
+    const std::uint64_t high = std::uint64_t{HexWord(p, bad)} << 32 | HexWord(p + 8, bad);
+    const std::uint64_t low = std::uint64_t{HexWord(p + 16, bad)} << 32 | HexWord(p + 24, bad);
+    if (bad != 0)
         return std::nullopt;
     return BundleHash{high, low};
 }

@@ -236,6 +236,32 @@ TEST(CustomAssetBundleManifestTest, EveryEntryIsFoundAfterGrowthCopyAndReadBack)
     EXPECT_TRUE(m.InfoDic().empty());
 }
 
+// Hash texts are read eight digits at a time: every digit of either case at
+// every place reads as the engine's own parse does, and a byte just outside
+// each digit range (or one that only looks like a digit once its case bit is
+// set) fails at any place.
+TEST(CustomAssetBundleManifestTest, HashTextsReadEveryDigitAndRefuseEverythingElse)
+{
+    for (const std::string text : {"0123456789abcdefABCDEF0123456789", "ffffffffffffffffffffffffffffffff",
+                                   "00000000000000000000000000000001", "FEDCBA9876543210fedcba9876543210"})
+    {
+        const CustomAssetBundleManifest m(OneEntry(2, 1, text).Gz());
+        EXPECT_EQ(m.GetAssetBundleHash("a"), BundleHash::Parse(text).value()) << text;
+    }
+    const std::string valid = "0123456789abcdef0123456789abcdef";
+    for (const char bad :
+         {'/', ':', '@', 'G', '`', 'g', ' ', '\0', '\x10', '\x19', '\x80', '\xb0', '\xc1', '\xe6'})
+        for (const std::size_t place : {0u, 7u, 8u, 16u, 31u})
+        {
+            std::string text = valid;
+            text[place] = bad;
+            CustomAssetBundleManifest m;
+            std::string error;
+            EXPECT_FALSE(m.TryLoad(OneEntry(2, 1, text).Gz(), error)) << int(bad) << " at " << place;
+            EXPECT_THAT(error, ::testing::HasSubstr("is not 32 hexadecimal digits")) << int(bad);
+        }
+}
+
 TEST(CustomAssetBundleManifestTest, EmptyManifestReadsEmpty)
 {
     Raw r;
