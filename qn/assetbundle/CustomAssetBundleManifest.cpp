@@ -47,18 +47,18 @@ std::uint32_t HexWord(const char* text, std::uint64_t& bad)
                                       ((pairs >> 32) & 0xff) << 8 | ((pairs >> 48) & 0xff));
 }
 
-// A hash text of exactly 32 hexadecimal digits, most significant first.
-std::optional<BundleHash> ParseHashText(std::string_view text)
+// A hash text of exactly 32 hexadecimal digits, most significant first, as
+// its two halves; false for any other text. Halves in registers, not an
+// optional in memory: the read loop stores them straight into the column.
+bool ParseHashText(std::string_view text, std::uint64_t& high, std::uint64_t& low)
 {
     if (text.size() != 32)
-        return std::nullopt;
+        return false;
     std::uint64_t bad = 0;
     const char* p = text.data();
-    const std::uint64_t high = std::uint64_t{HexWord(p, bad)} << 32 | HexWord(p + 8, bad);
-    const std::uint64_t low = std::uint64_t{HexWord(p + 16, bad)} << 32 | HexWord(p + 24, bad);
-    if (bad != 0)
-        return std::nullopt;
-    return BundleHash{high, low};
+    high = std::uint64_t{HexWord(p, bad)} << 32 | HexWord(p + 8, bad);
+    low = std::uint64_t{HexWord(p + 16, bad)} << 32 | HexWord(p + 24, bad);
+    return bad == 0;
 }
 
 // The file-name hash, building its text in `scratch` so that a caller hashing
@@ -258,11 +258,12 @@ CustomAssetBundleManifest::InfoMap CustomAssetBundleManifest::Parse(ManifestCode
     for (std::size_t i = 0; i < n; ++i)
     {
         const std::string_view text = reader.String("a hash");
-        const auto hash = ParseHashText(text);
-        if (!hash)
+        std::uint64_t high = 0;
+        std::uint64_t low = 0;
+        if (!ParseHashText(text, high, low))
             throw ManifestFormatError(fmt::format(
                 "manifest: the hash of \"{}\" is not 32 hexadecimal digits: \"{}\"", nameAt(i), text));
-        c.hashes.push_back(*hash);
+        c.hashes.push_back(BundleHash{high, low});
     }
     c.fileSizes.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
