@@ -38,4 +38,6 @@ python3 "$root/bench/table.py" "$work"/*.json
 echo
 bash "$root/bench/quorl/window_frames.sh" "$build" 600 "$cpus"
 echo
+python3 "$root/bench/tools/qn/inspect_vs_gzip.py" "$build" "$cpus"
+echo
 bash "$root/bench/tools/qn/analytics_vs_sqlite.sh" "$build" 1000000 "$cpus"
