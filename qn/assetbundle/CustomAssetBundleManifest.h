@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "qn/assetbundle/BundleHash.h"
+#include "qn/assetbundle/IndexIterator.h"
 #include "qn/assetbundle/ManifestColumns.h"
 
 namespace QN::AssetBundle
@@ -49,38 +50,7 @@ public:
     class NameList
     {
     public:
-        class const_iterator
-        {
-        public:
-            using iterator_category = std::forward_iterator_tag;
-            using value_type = std::string_view;
-            using difference_type = std::ptrdiff_t;
-            using reference = std::string_view;
-            using pointer = void;
-            const_iterator() = default;
-            const_iterator(const ManifestColumns* columns, std::uint32_t at)
-                : columns(columns)
-                , at(at)
-            {
-            }
-            std::string_view operator*() const { return columns->DependencyName(at); }
-            const_iterator& operator++()
-            {
-                ++at;
-                return *this;
-            }
-            const_iterator operator++(int)
-            {
-                const_iterator before = *this;
-                ++at;
-                return before;
-            }
-            friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.at == b.at; }
-
-        private:
-            const ManifestColumns* columns = nullptr;
-            std::uint32_t at = 0;
-        };
+        using const_iterator = IndexIterator<ManifestColumns, &ManifestColumns::DependencyName>;
         using value_type = std::string_view;
         using iterator = const_iterator;
         using size_type = std::size_t;
@@ -126,38 +96,9 @@ public:
     {
     public:
         using Entry = std::pair<std::string_view, Info>;
-        class const_iterator
-        {
-        public:
-            using iterator_category = std::forward_iterator_tag;
-            using value_type = Entry;
-            using difference_type = std::ptrdiff_t;
-            using reference = Entry;
-            using pointer = void;
-            const_iterator() = default;
-            const_iterator(const InfoMap* map, std::size_t at)
-                : map(map)
-                , at(at)
-            {
-            }
-            Entry operator*() const { return {map->NameAt(at), map->InfoAt(at)}; }
-            const_iterator& operator++()
-            {
-                ++at;
-                return *this;
-            }
-            const_iterator operator++(int)
-            {
-                const_iterator before = *this;
-                ++at;
-                return before;
-            }
-            friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.at == b.at; }
-
-        private:
-            const InfoMap* map = nullptr;
-            std::size_t at = 0;
-        };
+        // Throws std::out_of_range past the end.
+        Entry at(std::size_t i) const;
+        using const_iterator = IndexIterator<InfoMap, &InfoMap::at>;
         using iterator = const_iterator;
 
         InfoMap();
@@ -172,8 +113,6 @@ public:
         bool empty() const { return size() == 0; }
         const_iterator begin() const { return {this, 0}; }
         const_iterator end() const { return {this, size()}; }
-        // Throws std::out_of_range past the end.
-        Entry at(std::size_t i) const;
 
         // One field of the entry at position `i` (< size()).
         std::string_view NameAt(std::size_t i) const { return columns->names[i]; }

@@ -236,6 +236,48 @@ TEST(CustomAssetBundleManifestTest, EveryEntryIsFoundAfterGrowthCopyAndReadBack)
     EXPECT_TRUE(m.InfoDic().empty());
 }
 
+// Entries are kept column by column and their Info made when asked for: the
+// names and dependency lists handed out stay valid while entries are added
+// (the name text moves to larger blocks), and a copy, read or built, keeps
+// working once the original is gone.
+TEST(CustomAssetBundleManifestTest, NamesAndListsStayValidAcrossAddsAndCopies)
+{
+    CustomAssetBundleManifest m;
+    m.Add("root", {"later", "root", "leaf"}, H("r"), 1, false); // "later" and itself: no entries yet
+    m.Add("leaf", {}, H("l"), 2, true);
+    const auto first = m.InfoDic().Find("root");
+    ASSERT_TRUE(first.has_value());
+    const std::string_view rootName = m.InfoDic().NameAt(0);
+    for (int i = 0; i < 5000; ++i)
+        m.Add("filler/" + std::to_string(i), {"leaf"}, H("f"), i, false);
+    m.Add("later", {"leaf"}, H("x"), 3, false);
+    EXPECT_EQ(rootName, "root");
+    EXPECT_THAT(first->Dependencies, ElementsAre("later", "root", "leaf"));
+    EXPECT_THAT(m.GetDirectDependencies("filler/4999"), ElementsAre("leaf"));
+    std::vector<std::string> cycle;
+    m.GetAllDependencies("root", &cycle);
+    EXPECT_THAT(cycle, ElementsAre("root", "root"));
+
+    auto built = std::make_unique<CustomAssetBundleManifest>(m);
+    auto read = std::make_unique<CustomAssetBundleManifest>(m.Serialize());
+    const CustomAssetBundleManifest builtCopy = *built;
+    const CustomAssetBundleManifest readCopy = *read;
+    built.reset();
+    read.reset();
+    for (const CustomAssetBundleManifest* copy : {&builtCopy, &readCopy})
+    {
+        EXPECT_EQ(copy->GetAllAssetBundles(), m.GetAllAssetBundles());
+        EXPECT_THAT(copy->GetDirectDependencies("root"), ElementsAre("later", "root", "leaf"));
+        EXPECT_THAT(copy->GetAllDependencies("later"), ElementsAre("leaf"));
+        EXPECT_EQ(copy->FindCycle(), std::vector<std::string>({"root", "root"}));
+        EXPECT_EQ(copy->GetAssetBundleFileSize("filler/17"), 17);
+    }
+    // Read back, the entry that came later is found by position, the self-dependency too.
+    EXPECT_EQ(readCopy.DependencyPositions(0).size(), 3u);
+    EXPECT_EQ(readCopy.DependencyPositions(0)[0], *readCopy.PositionOf("later"));
+    EXPECT_EQ(readCopy.DependencyPositions(0)[1], 0u);
+}
+
 // Hash texts are read eight digits at a time: every digit of either case at
 // every place reads as the engine's own parse does, and a byte just outside
 // each digit range (or one that only looks like a digit once its case bit is
