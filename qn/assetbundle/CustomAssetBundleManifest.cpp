@@ -126,6 +126,19 @@ CustomAssetBundleManifest::InfoMap::Entry CustomAssetBundleManifest::InfoMap::at
     return {NameAt(i), InfoAt(i)};
 }
 
+const ManifestColumns& CustomAssetBundleManifest::InfoMap::Columns() const
+{
+    static const ManifestColumns none;
+    return columns ? *columns : none;
+}
+
+ManifestColumns& CustomAssetBundleManifest::InfoMap::MutableColumns()
+{
+    if (!columns)
+        columns = std::make_unique<ManifestColumns>();
+    return *columns;
+}
+
 void CustomAssetBundleManifest::InfoMap::Clear()
 {
     columns = std::make_unique<ManifestColumns>();
@@ -314,7 +327,7 @@ CustomAssetBundleManifest::GetDirectDependencies(std::string_view bundleName) co
     const auto position = PositionOf(bundleName);
     if (!position)
         throw std::out_of_range(fmt::format("manifest: no bundle named \"{}\"", bundleName));
-    const ManifestColumns& c = *infoDic.columns;
+    const ManifestColumns& c = infoDic.Columns();
     return NameList(&c, c.dependencyStart[*position],
                     static_cast<std::uint32_t>(c.DependencyCount(*position)));
 }
@@ -329,7 +342,7 @@ std::optional<std::uint32_t> CustomAssetBundleManifest::PositionOf(std::string_v
 
 CustomAssetBundleManifest::GraphView CustomAssetBundleManifest::DependencyGraph() const
 {
-    const ManifestColumns& c = *infoDic.columns;
+    const ManifestColumns& c = infoDic.Columns();
     if (!graph)
     {
         auto built = std::make_shared<Graph>();
@@ -495,7 +508,7 @@ std::vector<std::string> CustomAssetBundleManifest::GetAllDependencies(std::stri
 BundleHash CustomAssetBundleManifest::GetAssetBundleHash(std::string_view bundleName) const
 {
     const auto position = PositionOf(bundleName);
-    return position ? infoDic.columns->hashes[*position] : BundleHash{};
+    return position ? infoDic.Columns().hashes[*position] : BundleHash{};
 }
 
 BundleHash CustomAssetBundleManifest::GetAssetBundleFileNameHash(std::string_view bundleName) const
@@ -538,7 +551,7 @@ void CustomAssetBundleManifest::Add(std::string_view bundleName, const std::vect
                             NameUtil::Printable(dependency), NameUtil::Printable(bundleName)));
     if (infoDic.Contains(bundleName))
         throw std::invalid_argument(fmt::format("manifest: bundle \"{}\" is already listed", bundleName));
-    ManifestColumns& c = *infoDic.columns;
+    ManifestColumns& c = infoDic.MutableColumns();
     // A dependency on an entry refers to its position; one on any other name
     // (this bundle's own included) to a kept copy of the name.
     std::vector<std::uint32_t> references;
@@ -567,7 +580,7 @@ void CustomAssetBundleManifest::Add(std::string_view bundleName, const std::vect
 
 std::vector<std::uint8_t> CustomAssetBundleManifest::Serialize() const
 {
-    const ManifestColumns& c = *infoDic.columns;
+    const ManifestColumns& c = infoDic.Columns();
     const std::size_t n = c.size();
     ManifestCodec::Writer out;
     out.Int32(static_cast<std::int32_t>(n));

@@ -125,6 +125,9 @@ public:
         Info InfoAt(std::size_t i) const;
         std::optional<std::size_t> Position(std::string_view name) const;
         void Clear();
+        // The columns; a moved-from map reads as empty and makes new ones when changed.
+        const ManifestColumns& Columns() const;
+        ManifestColumns& MutableColumns();
         // On the heap, so that NameLists keep pointing at it when the map moves.
         std::unique_ptr<ManifestColumns> columns;
     };

@@ -272,6 +272,14 @@ TEST(CustomAssetBundleManifestTest, NamesAndListsStayValidAcrossAddsAndCopies)
         EXPECT_EQ(copy->FindCycle(), std::vector<std::string>({"root", "root"}));
         EXPECT_EQ(copy->GetAssetBundleFileSize("filler/17"), 17);
     }
+    // A manifest moved from reads as empty and can be filled again.
+    CustomAssetBundleManifest from = readCopy;
+    const CustomAssetBundleManifest to = std::move(from);
+    EXPECT_EQ(to.InfoDic().size(), readCopy.InfoDic().size());
+    EXPECT_TRUE(from.InfoDic().empty()); // NOLINT(bugprone-use-after-move): what is left is the test
+    EXPECT_TRUE(from.FindCycle().empty());
+    from.Add("again", {"leaf"}, H("a"), 4, false);
+    EXPECT_EQ(from.GetAllAssetBundles(), std::vector<std::string>({"again"}));
     // Read back, the entry that came later is found by position, the self-dependency too.
     EXPECT_EQ(readCopy.DependencyPositions(0).size(), 3u);
     EXPECT_EQ(readCopy.DependencyPositions(0)[0], *readCopy.PositionOf("later"));
