@@ -21,30 +21,60 @@ using NameUtil::ToLower;
 // Bytes every entry needs at least: name length, dependency count, hash text, size, flag.
 constexpr std::size_t MinEntryBytes = 1 + 4 + 1 + 32 + 8 + 1;
 
+constexpr std::uint64_t EveryByte = 0x0101010101010101u;
+constexpr std::uint64_t TopBits = EveryByte * 0x80;
+
+// Eight bytes of text as one word, the first byte lowest.
+std::uint64_t Word(const char* text)
+{
+    std::uint64_t x;
+    std::memcpy(&x, text, sizeof x);
+    if constexpr (std::endian::native == std::endian::big)
+        x = __builtin_bswap64(x);
+    return x;
+}
+
+// The top bit of every byte of `x` in [low, high]; valid for bytes below 0x80.
+constexpr std::uint64_t BytesWithin(std::uint64_t x, std::uint8_t low, std::uint8_t high)
+{
+    return (x + EveryByte * (0x80 - low)) & ~(x + EveryByte * (0x7f - high)) & TopBits;
+}
+
 // Eight hexadecimal digits (either case) as a 32-bit value, the first digit
 // most significant, all eight bytes checked at once; a byte that is no digit
 // sets its top bit in `bad`. The digits of a hash are random, so a branch per
 // digit class would mispredict often.
 std::uint32_t HexWord(const char* text, std::uint64_t& bad)
 {
-    constexpr std::uint64_t Ones = 0x0101010101010101u;
-    constexpr std::uint64_t High = Ones * 0x80;
-    std::uint64_t x;
-    std::memcpy(&x, text, sizeof x);
-    if constexpr (std::endian::native == std::endian::big)
-        x = __builtin_bswap64(x);
-    // Byte-wise range tests, valid for bytes below 0x80 (others are bad anyway).
-    const auto within = [](std::uint64_t v, std::uint8_t low, std::uint8_t high)
-    { return (v + Ones * (0x80 - low)) & ~(v + Ones * (0x7f - high)) & High; };
-    const std::uint64_t digit = within(x, '0', '9');
-    const std::uint64_t letter = within(x | Ones * 0x20, 'a', 'f');
-    bad |= (x & High) | (~(digit | letter) & High);
-    const std::uint64_t nibbles = (x & Ones * 0x0f) + (letter >> 7) * 9;
+    const std::uint64_t x = Word(text);
+    const std::uint64_t digit = BytesWithin(x, '0', '9');
+    const std::uint64_t letter = BytesWithin(x | EveryByte * 0x20, 'a', 'f');
+    bad |= (x & TopBits) | (~(digit | letter) & TopBits);
+    const std::uint64_t nibbles = (x & EveryByte * 0x0f) + (letter >> 7) * 9;
     // Byte i holds digit i: pair them, then put the first pair highest.
     const std::uint64_t pairs =
         ((nibbles & 0x000f000f000f000fu) << 4) | ((nibbles >> 8) & 0x000f000f000f000fu);
     return static_cast<std::uint32_t>((pairs & 0xff) << 24 | ((pairs >> 16) & 0xff) << 16 |
                                       ((pairs >> 32) & 0xff) << 8 | ((pairs >> 48) & 0xff));
+}
+
+// Whether a name holds an ASCII capital or a byte above 0x7f: only such a
+// name can differ from its lower-case form. Eight bytes at a time.
+bool MayHaveCapitals(std::string_view name)
+{
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8)
+    {
+        const std::uint64_t x = Word(name.data() + i);
+        seen |= (x & TopBits) | BytesWithin(x, 'A', 'Z');
+    }
+    for (; i < name.size(); ++i)
+    {
+        const auto c = static_cast<unsigned char>(name[i]);
+        seen |= (c >= 'A' && c <= 'Z') || c >= 0x80;
+    }
+    return seen != 0;
 }
 
 // A hash text of exactly 32 hexadecimal digits, most significant first, as
@@ -219,6 +249,7 @@ CustomAssetBundleManifest::InfoMap CustomAssetBundleManifest::Parse(ManifestCode
     ManifestColumns& c = *loaded.columns;
     // Names are copied into one block as they are read (the content passes through a window).
     c.names.Reserve(n, std::min(reader.Remaining(), n * 32));
+    bool mayHaveCapitals = false;
     for (std::size_t i = 0; i < n; ++i)
     {
         const std::string_view read = reader.String("a bundle name");
@@ -230,6 +261,7 @@ CustomAssetBundleManifest::InfoMap CustomAssetBundleManifest::Parse(ManifestCode
             throw ManifestFormatError(fmt::format("manifest: bundle name {} (\"{}\") is not valid UTF-8", i,
                                                   NameUtil::Printable(read)));
         c.names.Append(read);
+        mayHaveCapitals = mayHaveCapitals || MayHaveCapitals(read);
     }
     const NameTable& names = c.names;
     const auto nameAt = [&names](std::size_t i) { return names[i]; };
@@ -292,12 +324,10 @@ CustomAssetBundleManifest::InfoMap CustomAssetBundleManifest::Parse(ManifestCode
     // A lookup lower-cases the name: a dependency on a name with capitals
     // leads where its lower-case form is, or nowhere.
     std::vector<std::uint32_t> leadsTo;
-    for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t i = 0; mayHaveCapitals && i < n; ++i)
     {
         const std::string_view name = nameAt(i);
-        if (std::none_of(name.begin(), name.end(),
-                         [](char ch)
-                         { return (ch >= 'A' && ch <= 'Z') || static_cast<unsigned char>(ch) >= 0x80; }))
+        if (!MayHaveCapitals(name))
             continue;
         const std::string lower = ToLower(name);
         if (lower == name)

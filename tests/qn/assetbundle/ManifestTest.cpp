@@ -179,16 +179,21 @@ TEST(CustomAssetBundleManifestTest, ReadPositionsLeadWhereNameLookupsLead)
           "ber",
           {"other"}, H("5"), 1, false); // "Über": its lower form is absent
     m.Add("NoLower", {}, H("6"), 1, false);
+    // Capitals and non-ASCII bytes past the first eight bytes of a name.
+    m.Add("shared/fonts", {}, H("8"), 1, false);
+    m.Add("shared/fontS", {"other"}, H("9"), 1, false);               // a lookup finds "shared/fonts"
+    m.Add("textures/\xc3\xa9t\xc3\xa9", {"leaf"}, H("10"), 1, false); // "été": lower case already
     m.Add("root",
           {"Caps",
            "\xc3\x9c"
            "ber",
-           "NoLower", "leaf"},
+           "NoLower", "leaf", "shared/fontS", "textures/\xc3\xa9t\xc3\xa9"},
           H("7"), 1, false);
     const CustomAssetBundleManifest read(m.Serialize());
-    for (const char* start : {"root", "caps", "Caps", "other"})
+    for (const char* start : {"root", "caps", "Caps", "other", "shared/fontS", "textures/\xc3\xa9t\xc3\xa9"})
         EXPECT_EQ(read.GetAllDependencies(start), m.GetAllDependencies(start)) << start;
-    EXPECT_THAT(read.GetAllDependencies("root"), ElementsAre("leaf", "caps"));
+    EXPECT_THAT(read.GetAllDependencies("root"),
+                ElementsAre("leaf", "caps", "shared/fonts", "textures/\xc3\xa9t\xc3\xa9"));
     EXPECT_EQ(read.FindCycle(), m.FindCycle());
 }
 
