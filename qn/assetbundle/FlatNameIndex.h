@@ -90,7 +90,7 @@ private:
     };
     static constexpr std::size_t MinSlots = 16;
     static constexpr std::size_t MaxPositions = UINT32_MAX - 1;
-    static constexpr std::size_t PrefetchDistance = 16;
+    static constexpr std::size_t PrefetchDistance = 48;
 
     static std::uint32_t Hash(std::string_view name)
     {
