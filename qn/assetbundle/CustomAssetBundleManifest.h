@@ -7,8 +7,9 @@
 // little-endian: N (int32); N names; N dependency counts (int32); every
 // dependency as the int32 position of its name; N hash texts (32 hex digits);
 // N file sizes (int64); N by-platform bytes. A string is its UTF-8 byte count
-// as a 7-bit-encoded integer followed by the bytes. Nothing else is stored;
-// FileNameHash is recomputed when reading.
+// as a 7-bit-encoded integer followed by the bytes. Nothing else is stored:
+// the FileNameHash of an entry read from a file is computed from its name
+// when its Info is made.
 //
 // Names are kept in lower case by the writer; lookups lower-case the name they
 // are given and compare exactly.
