@@ -470,39 +470,66 @@ std::vector<std::string> CustomAssetBundleManifest::FindCycle() const
         OnPath,
         Done
     };
+    const std::uint32_t* const first = g.first;
+    const std::uint32_t* const to = g.to;
     std::vector<std::uint8_t> state(infoDic.size(), Unvisited);
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> stack; // entry, next edge
+    std::uint8_t* const mark = state.data();
+    struct Frame
+    {
+        std::uint32_t entry;
+        std::uint32_t next; // the next edge to follow
+        std::uint32_t end;
+    };
+    std::vector<Frame> stack;
     for (std::uint32_t root = 0; root < state.size(); ++root)
     {
-        if (state[root] != Unvisited)
+        if (mark[root] != Unvisited)
             continue;
-        state[root] = OnPath;
-        stack.assign(1, {root, g.first[root]});
+        // Most entries need only entries already walked: done without the stack.
+        std::uint32_t edge = first[root];
+        while (edge < first[root + 1] && (to[edge] == Graph::NoEntry || mark[to[edge]] == Done))
+            ++edge;
+        if (edge == first[root + 1])
+        {
+            mark[root] = Done;
+            continue;
+        }
+        mark[root] = OnPath;
+        stack.push_back({root, edge, first[root + 1]});
         while (!stack.empty())
         {
-            auto& [entry, next] = stack.back();
-            if (next == g.first[entry + 1])
+            Frame& top = stack.back();
+            std::uint32_t dependency = Graph::NoEntry;
+            // Past the edges that lead nowhere new (most of them, once the
+            // entries before have been walked).
+            while (top.next < top.end)
             {
-                state[entry] = Done;
+                const std::uint32_t next = to[top.next++];
+                if (next != Graph::NoEntry && mark[next] != Done)
+                {
+                    dependency = next;
+                    break;
+                }
+            }
+            if (dependency == Graph::NoEntry)
+            {
+                mark[top.entry] = Done;
                 stack.pop_back();
                 continue;
             }
-            const std::uint32_t dependency = g.to[next++];
-            if (dependency == Graph::NoEntry || state[dependency] == Done)
-                continue;
-            if (state[dependency] == OnPath)
+            if (mark[dependency] == OnPath)
             {
                 std::vector<std::string> cycle;
                 auto from =
                     std::find_if(stack.begin(), stack.end(),
-                                 [dependency](const auto& frame) { return frame.first == dependency; });
+                                 [dependency](const Frame& frame) { return frame.entry == dependency; });
                 for (; from != stack.end(); ++from)
-                    cycle.emplace_back(infoDic.NameAt(from->first));
+                    cycle.emplace_back(infoDic.NameAt(from->entry));
                 cycle.emplace_back(infoDic.NameAt(dependency));
                 return cycle;
             }
-            state[dependency] = OnPath;
-            stack.emplace_back(dependency, g.first[dependency]);
+            mark[dependency] = OnPath;
+            stack.push_back({dependency, first[dependency], first[dependency + 1]});
         }
     }
     return {};
