@@ -8,6 +8,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/render/FrameTape.h"
 #include "engine/render/Gl.h"
 #include "engine/render/GraphicsDevice.h"
@@ -195,25 +196,9 @@ public:
     {
         if (const GLubyte* renderer = glGetString(GL_RENDERER))
             rendererName = reinterpret_cast<const char*>(renderer);
-        lit.Id = Link(LitVertexSource, LitFragmentSource);
-        auto u = [&](const char* name) { return glGetUniformLocation(lit.Id, name); };
-        lit.Model = u("uModel");
-        lit.ViewProjection = u("uViewProjection");
-        lit.NormalMatrix = u("uNormalMatrix");
-        lit.BaseColor = u("uBaseColor");
-        lit.Texture = u("uTexture");
-        lit.TextureScale = u("uTextureScale");
-        lit.Stripes = u("uStripes");
-        lit.StripeColor = u("uStripeColor");
-        lit.StripeWidth = u("uStripeWidth");
-        lit.StripeAxis = u("uStripeAxis");
-        lit.LightDir = u("uLightDir");
-        lit.LightColor = u("uLightColor");
-        lit.Ambient = u("uAmbient");
-        lit.CameraPos = u("uCameraPos");
-        lit.Gloss = u("uGloss");
-        lit.Unlit = u("uUnlit");
-
+        // The lit program is linked when the first mesh is drawn (a first screen
+        // of UI alone never pays for it); the sprite program now, so a driver
+        // that cannot compile our shaders fails the window at once.
         sprite.Id = Link(SpriteVertexSource, SpriteFragmentSource);
         sprite.ViewProjection = glGetUniformLocation(sprite.Id, "uViewProjection");
         sprite.Texture = glGetUniformLocation(sprite.Id, "uTexture");
@@ -264,7 +249,8 @@ public:
             glDeleteTextures(1, &tex);
         glDeleteBuffers(1, &spriteVbo);
         glDeleteVertexArrays(1, &spriteVao);
-        glDeleteProgram(lit.Id);
+        if (lit.Id != 0)
+            glDeleteProgram(lit.Id);
         glDeleteProgram(sprite.Id);
     }
 
@@ -515,7 +501,7 @@ private:
     void ExecuteMesh(const MeshDraw& d)
     {
         auto it = meshes.find(d.Mesh);
-        if (it == meshes.end())
+        if (it == meshes.end() || !LinkLit())
             return;
         glUseProgram(lit.Id);
         glEnable(GL_DEPTH_TEST);
@@ -691,6 +677,45 @@ private:
         offscreen = {};
     }
 
+    // Links the lit program on first use; false (logged once, meshes left
+    // undrawn) when the driver refuses it.
+    bool LinkLit()
+    {
+        if (lit.Id != 0)
+            return true;
+        if (litFailed)
+            return false;
+        try
+        {
+            lit.Id = Link(LitVertexSource, LitFragmentSource);
+        }
+        catch (const std::exception& e)
+        {
+            litFailed = true;
+            Log::Error("{}; meshes are not drawn (the driver '{}' cannot build the lit shader)", e.what(),
+                       rendererName);
+            return false;
+        }
+        auto u = [&](const char* name) { return glGetUniformLocation(lit.Id, name); };
+        lit.Model = u("uModel");
+        lit.ViewProjection = u("uViewProjection");
+        lit.NormalMatrix = u("uNormalMatrix");
+        lit.BaseColor = u("uBaseColor");
+        lit.Texture = u("uTexture");
+        lit.TextureScale = u("uTextureScale");
+        lit.Stripes = u("uStripes");
+        lit.StripeColor = u("uStripeColor");
+        lit.StripeWidth = u("uStripeWidth");
+        lit.StripeAxis = u("uStripeAxis");
+        lit.LightDir = u("uLightDir");
+        lit.LightColor = u("uLightColor");
+        lit.Ambient = u("uAmbient");
+        lit.CameraPos = u("uCameraPos");
+        lit.Gloss = u("uGloss");
+        lit.Unlit = u("uUnlit");
+        return true;
+    }
+
     static void Release(GlMesh& mesh)
     {
         glDeleteBuffers(1, &mesh.Vbo);
@@ -707,7 +732,8 @@ private:
     }
 
     std::string rendererName;
-    LitProgram lit;
+    LitProgram lit; // linked on the first mesh draw
+    bool litFailed = false;
     SpriteProgram sprite;
     GLuint spriteVao = 0, spriteVbo = 0;
     GLsizeiptr spriteCapacity = 0;
