@@ -209,13 +209,9 @@ void Font::Rasterise(std::size_t from)
     for (std::size_t i = from; i < placed.size(); ++i)
     {
         const PlacedGlyph& p = placed[i];
-        // The field and a one-texel clear border around it. White everywhere,
-        // coverage in alpha: bilinear sampling at a glyph's edge blends with
-        // transparent white, not black.
+        // The field and a one-texel clear border around it.
         const int w = p.Width + 2, h = p.Height + 2;
-        pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 255);
-        for (std::size_t a = 3; a < pixels.size(); a += 4)
-            pixels[a] = 0;
+        pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
         float pixelScale = p.GlyphFace->Scale * RasterPixels;
         int sw = 0, sh = 0, xoff = 0, yoff = 0;
         unsigned char* sdf = stbtt_GetGlyphSDF(&p.GlyphFace->Info, pixelScale, p.Index, Padding, 128,
@@ -224,10 +220,8 @@ void Font::Rasterise(std::size_t from)
         {
             for (int y = 0; y < sh; ++y)
                 for (int x = 0; x < sw; ++x)
-                    pixels.at((static_cast<std::size_t>(y + 1) * static_cast<std::size_t>(w) +
-                               static_cast<std::size_t>(x + 1)) *
-                                  4 +
-                              3) = sdf[y * sw + x];
+                    pixels.at(static_cast<std::size_t>(y + 1) * static_cast<std::size_t>(w) +
+                              static_cast<std::size_t>(x + 1)) = sdf[y * sw + x];
         }
         else if (sdf)
             Log::Error("font '{}': glyph {} rasterised at {}x{}, placed at {}x{}; left blank", name, p.Index,
@@ -255,8 +249,9 @@ TextureHandle Font::AtlasHandle()
     const bool fresh = handle == 0 || generation != Graphics::DeviceGeneration();
     if (fresh)
     {
-        // Only the glyphs' places are ever written and read.
-        handle = device.CreateTexture(AtlasSize, AtlasSize, nullptr, true, false);
+        // Distances in alpha, one byte a texel; only the glyphs' places are
+        // ever written and read.
+        handle = device.CreateAlphaTexture(AtlasSize, AtlasSize, nullptr, true);
         generation = Graphics::DeviceGeneration();
         rasterised = 0;
     }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -170,6 +171,16 @@ GLuint Link(const char* vs, const char* fs)
     return program;
 }
 
+// The one-channel format of alpha textures: red swizzled to alpha on the
+// desktop's core profile, WebGL's own alpha format in the browser.
+#ifdef __EMSCRIPTEN__
+constexpr GLenum AlphaFormat = GL_ALPHA;
+constexpr GLint AlphaInternalFormat = GL_ALPHA;
+#else
+constexpr GLenum AlphaFormat = GL_RED;
+constexpr GLint AlphaInternalFormat = GL_R8;
+#endif
+
 struct LitProgram
 {
     GLuint Id = 0;
@@ -319,13 +330,39 @@ public:
         return id;
     }
 
+    TextureHandle CreateAlphaTexture(int width, int height, const std::uint8_t* pixels, bool smooth) override
+    {
+        ResourcesChange();
+        GLuint tex = 0;
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, AlphaInternalFormat, width, height, 0, AlphaFormat, GL_UNSIGNED_BYTE,
+                     pixels);
+#ifndef __EMSCRIPTEN__
+        // One red channel, read as white with that alpha (WebGL's alpha format needs no swizzle).
+        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+#endif
+        GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        TextureHandle id = ++lastHandle;
+        textures.emplace(id, tex);
+        alphaTextures.insert(id);
+        return id;
+    }
+
     void UpdateTexture(TextureHandle id, int x, int y, int width, int height,
                        const std::uint8_t* pixels) override
     {
         ResourcesChange();
         glBindTexture(GL_TEXTURE_2D, Texture(id));
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        const GLenum format = alphaTextures.contains(id) ? AlphaFormat : GL_RGBA;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, format, GL_UNSIGNED_BYTE, pixels);
     }
 
     void DestroyTexture(TextureHandle id) override
@@ -336,6 +373,7 @@ public:
             return;
         glDeleteTextures(1, &it->second);
         textures.erase(it);
+        alphaTextures.erase(id);
     }
 
     void BeginFrame(int width, int height) override
@@ -368,7 +406,10 @@ public:
         tape.MarkImpure();
     }
 
-    std::uint64_t ReusedFrames() const override { return reusedFrames; }
+    std::uint64_t ReusedFrames() const override
+    {
+        return reusedFrames;
+    }
 
     void EndFrame() override
     {
@@ -395,7 +436,10 @@ public:
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    int Samples() const override { return samples > 0 ? samples : offscreenSamples; }
+    int Samples() const override
+    {
+        return samples > 0 ? samples : offscreenSamples;
+    }
 
     void SetViewport(int x, int y, int width, int height) override
     {
@@ -739,6 +783,7 @@ private:
     GLsizeiptr spriteCapacity = 0;
     std::unordered_map<MeshHandle, GlMesh> meshes;
     std::unordered_map<TextureHandle, GLuint> textures;
+    std::unordered_set<TextureHandle> alphaTextures; // of them, one byte a pixel
     TextureHandle whiteTexture = 0;
     std::uint32_t lastHandle = 0;
     int frameWidth = 0, frameHeight = 0;
