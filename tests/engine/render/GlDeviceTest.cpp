@@ -30,6 +30,14 @@ std::unique_ptr<Engine::Window> OpenGlWindow(std::string& error)
     return window;
 }
 
+// A frame over the whole target, cleared to `colour`.
+void StartFrame(Engine::GraphicsDevice& d, glm::ivec2 size, const glm::vec4& colour)
+{
+    d.BeginFrame(size.x, size.y);
+    d.SetViewport(0, 0, size.x, size.y);
+    d.Clear(&colour, true);
+}
+
 TEST(GlDevice, DrawsAMeshOverTheClearColourAndReadsItBack)
 {
     std::string error;
@@ -151,10 +159,7 @@ TEST(GlDevice, AlphaTexturesReadAsWhiteWithTheirAlpha)
     {
         SCOPED_TRACE(static_cast<int>(value));
         d.UpdateTexture(texture, 0, 0, 1, 1, &value);
-        d.BeginFrame(size.x, size.y);
-        const glm::vec4 black{0, 0, 0, 1};
-        d.SetViewport(0, 0, size.x, size.y);
-        d.Clear(&black, true);
+        StartFrame(d, size, {0, 0, 0, 1});
         Engine::SpriteDraw draw;
         draw.Vertices = quad;
         draw.Texture = texture;
@@ -211,10 +216,7 @@ TEST(GlDevice, AFrameLikeTheLastIsPresentedAgainAndAnyChangeDrawsAnew)
         if (f.changeTexture)
             d.UpdateTexture(texture, 0, 0, 1, 1, white);
         const std::uint64_t before = d.ReusedFrames();
-        d.BeginFrame(size.x, size.y);
-        const glm::vec4 blue{0, 0, 1, 1};
-        d.SetViewport(0, 0, size.x, size.y);
-        d.Clear(&blue, true);
+        StartFrame(d, size, {0, 0, 1, 1});
         Engine::MeshDraw draw;
         draw.Mesh = mesh;
         draw.Texture = texture;
