@@ -11,6 +11,7 @@
 
 #include "engine/physics/native/Body.h"
 #include "engine/physics/native/Convert.h"
+#include "engine/physics/native/StepWorld.h"
 #include "engine/physics/native/Trigger.h"
 
 namespace Engine
@@ -117,7 +118,7 @@ struct World::Parts
     btDbvtBroadphase broadphase;
     btGhostPairCallback ghostPairs;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    StepWorld world{&dispatcher, &broadphase, &solver, &config};
 };
 
 World::World(glm::vec3 gravity)

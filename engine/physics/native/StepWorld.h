@@ -1,0 +1,34 @@
+#pragma once
+// Bullet's dynamics world with the per-step work for bodies that did not
+// move skipped wherever doing it would leave every bit as it is.
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+namespace Engine::Physics
+{
+
+class StepWorld final : public btDiscreteDynamicsWorld
+{
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    // A kinematic body's velocities come from its last and current pose. A
+    // body whose two poses are the ones its velocities were last computed
+    // from, and whose velocities still hold that result, is left alone.
+    void saveKinematicState(btScalar timeStep) override;
+
+private:
+    // Bytes, compared and copied as they are.
+    struct KinematicMemo
+    {
+        alignas(16) unsigned char Pose[sizeof(btTransform)] = {};        // both poses, when last computed
+        alignas(16) unsigned char Velocities[4][sizeof(btVector3)] = {}; // what that gave
+        btScalar Step = 0;
+        bool Valid = false;
+    };
+    std::vector<KinematicMemo> kinematic; // by the body's place in the world's object list
+};
+
+} // namespace Engine::Physics
