@@ -1,13 +1,17 @@
 // The busiest stage stepped headless for 250 physics steps through the real
 // components (scene, stage, touch tracker, controller, hole, stage balls),
-// beside bare Bullet doing the same physics work: the same bodies, shapes and
-// trigger volumes, overlaps refined from the triggers' pair lists as the
-// engine does (with the engine's rule: a pair whose contacts were computed
-// and whose two objects kept their poses bit for bit since is not computed
-// again), and the merges, wake-ups and the player ball's growth of the
-// component run replayed at the same steps. Both run with the stage's own balls and with more of them
-// (copies of its first ball in lanes beside the player's line). And the
-// solver's per-shot routine, reported as shots per second.
+// beside bare Bullet doing the same physics work: the same bodies, shapes,
+// materials, drag, rest thresholds and trigger volumes, overlaps refined from
+// the triggers' pair lists as the engine does (with the engine's rule: a pair
+// whose contacts were computed and whose two objects kept their poses bit for
+// bit since is not computed again), and what the component run did replayed
+// at the same steps: merges, wake-ups, the player ball's growth, its switch
+// from kinematic to dynamic at the shot, and the velocities and forces the
+// game gave it before each step (so both player balls roll the same path and
+// the bare side reports the trigger events the engine did). Both run with the
+// stage's own balls and with more of them (copies of its first ball, resting
+// in lanes beside the player's line). And the solver's per-shot routine,
+// reported as shots per second.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +28,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/assets/Resources.h"
+#include "engine/core/FrameHooks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -32,6 +37,7 @@
 #include "engine/physics/Colliders.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/Simulation.h"
+#include "engine/physics/native/Body.h"
 #include "quorl/play/stage/StageBall.h"
 #include "tools/solver/HeadlessStage.h"
 #include "tools/solver/Solver.h"
@@ -210,8 +216,11 @@ public:
     }
 };
 
-// What one step of the component run did: a stage ball merged or woken, or
-// the player ball's collider resized (it grows after a merge).
+// What one step of the component run did: a stage ball merged or woken, the
+// player ball's collider resized (it grows after a merge), or the game made
+// the player ball dynamic (the shot) or kinematic, or set its velocities or
+// the forces on it for the next step (the shot, the pull towards the hole,
+// the speed limit).
 struct RunEvent
 {
     enum Kind
@@ -219,11 +228,15 @@ struct RunEvent
         Merged,
         Woken,
         PlayerResized,
+        PlayerPushed,
+        PlayerKinematic,
     };
     int Step;
     Kind What;
     std::size_t Ball = 0;
     float Radius = 0.f;
+    glm::vec3 Velocity{0.f}, AngularVelocity{0.f}, Force{0.f}, Torque{0.f};
+    bool Kinematic = false;
 };
 
 bool IsPlayerSolid(const Engine::Collider& c)
@@ -233,6 +246,11 @@ bool IsPlayerSolid(const Engine::Collider& c)
 }
 
 // The player ball's radius in the world, as its shape is built.
+glm::vec3 ToGlm(const btVector3& v)
+{
+    return {v.x(), v.y(), v.z()};
+}
+
 float WorldRadius(const Engine::SphereCollider& c)
 {
     const glm::vec3 s = glm::abs(c.GetTransform()->LossyScale());
@@ -270,6 +288,7 @@ struct BareStage
     std::vector<Ball> balls;
     btRigidBody* player = nullptr;
     float playerMass = 1.f;
+    bool playerKinematic = false;
     std::vector<std::pair<const void*, const void*>> overlaps;
     std::size_t events = 0;
     // Per object (its user index): the pose last seen, the step it was seen
@@ -343,6 +362,14 @@ struct BareStage
         return shapes.emplace_back(ShapeOf(c, c.GetTransform()->LossyScale())).get();
     }
 
+    // Bullet's damping for the engine's drag: velocity times max(0, 1 − drag × step) a step.
+    static float DampingFor(float drag)
+    {
+        const double step = Engine::Time::FixedDeltaTime();
+        const double factor = std::max(0.0, 1.0 - static_cast<double>(drag) * step);
+        return static_cast<float>(std::clamp(1.0 - std::pow(factor, 1.0 / step), 0.0, 1.0));
+    }
+
     std::unique_ptr<btRigidBody> BodyOf(const Engine::Collider& c, const Engine::Rigidbody& rb,
                                         bool kinematic)
     {
@@ -354,8 +381,13 @@ struct BareStage
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
         info.m_startWorldTransform = PlaceOf(c);
         info.m_friction = std::sqrt(c.Material().DynamicFriction);
-        info.m_linearDamping = std::min(1.f, rb.Drag() * Engine::Time::FixedDeltaTime());
-        info.m_angularDamping = std::min(1.f, rb.AngularDrag() * Engine::Time::FixedDeltaTime());
+        info.m_restitution = c.Material().Bounciness;
+        info.m_rollingFriction = c.Material().RollingFriction;
+        info.m_linearDamping = DampingFor(rb.Drag());
+        info.m_angularDamping = DampingFor(rb.AngularDrag());
+        // The engine's rest thresholds: a slowly rolling ball keeps rolling.
+        info.m_linearSleepingThreshold = 0.1f;
+        info.m_angularSleepingThreshold = 0.15f;
         auto body = std::make_unique<btRigidBody>(info);
         Track(*body);
         if (kinematic)
@@ -415,9 +447,9 @@ struct BareStage
                 auto body = BodyOf(*c, *rb, rb->IsKinematic());
                 if (IsPlayerSolid(*c))
                 {
-                    body->setLinearVelocity(btVector3(0, 0, 12));
                     player = body.get();
                     playerMass = rb->Mass();
+                    playerKinematic = rb->IsKinematic();
                 }
                 if (rb->IsKinematic())
                     world.addRigidBody(body.get(), Group::Kinematic,
@@ -433,6 +465,8 @@ struct BareStage
                 o->setCollisionShape(Shape(*c));
                 o->setWorldTransform(PlaceOf(*c));
                 o->setFriction(std::sqrt(c->Material().DynamicFriction));
+                o->setRestitution(c->Material().Bounciness);
+                o->setRollingFriction(c->Material().RollingFriction);
                 o->setCollisionFlags(o->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
                 o->forceActivationState(ISLAND_SLEEPING);
                 world.addCollisionObject(o.get(), Group::Static, Group::Dynamic | Group::BodyTrigger);
@@ -453,21 +487,68 @@ struct BareStage
             world.removeCollisionObject(o.get());
     }
 
+    // The player ball's mass, inertia and flags for its shape and role, and
+    // back into the world in the group that role meets (Bullet caches the role).
+    void PlacePlayer()
+    {
+        if (player->getBroadphaseHandle())
+            world.removeRigidBody(player);
+        btVector3 inertia(0, 0, 0);
+        const int flags = player->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (playerKinematic)
+        {
+            player->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+            player->setMassProps(0, inertia);
+            player->setLinearVelocity(btVector3(0, 0, 0));
+            player->setAngularVelocity(btVector3(0, 0, 0));
+        }
+        else
+        {
+            player->setCollisionFlags(flags);
+            player->getCollisionShape()->calculateLocalInertia(playerMass, inertia);
+            player->setMassProps(playerMass, inertia);
+        }
+        player->updateInertiaTensor();
+        player->forceActivationState(ACTIVE_TAG);
+        player->setDeactivationTime(0);
+        if (playerKinematic)
+            world.addRigidBody(player, Group::Kinematic,
+                               Group::Dynamic | Group::BodyTrigger | Group::StaticTrigger);
+        else
+            world.addRigidBody(player, Group::Dynamic, Group::All);
+    }
+
     void Apply(const RunEvent& e)
     {
+        if (e.What == RunEvent::PlayerKinematic)
+        {
+            if (!player)
+                return;
+            playerKinematic = e.Kinematic;
+            PlacePlayer();
+            return;
+        }
+        if (e.What == RunEvent::PlayerPushed)
+        {
+            if (!player)
+                return;
+            player->setLinearVelocity(btVector3(e.Velocity.x, e.Velocity.y, e.Velocity.z));
+            player->setAngularVelocity(
+                btVector3(e.AngularVelocity.x, e.AngularVelocity.y, e.AngularVelocity.z));
+            player->clearForces();
+            player->applyCentralForce(btVector3(e.Force.x, e.Force.y, e.Force.z));
+            player->applyTorque(btVector3(e.Torque.x, e.Torque.y, e.Torque.z));
+            player->activate(true);
+            return;
+        }
         if (e.What == RunEvent::PlayerResized)
         {
             // A new shape goes in the way Bullet takes one: out of the world and back.
             if (!player)
                 return;
             world.removeRigidBody(player);
-            btCollisionShape* shape = shapes.emplace_back(std::make_unique<btSphereShape>(e.Radius)).get();
-            player->setCollisionShape(shape);
-            btVector3 inertia(0, 0, 0);
-            shape->calculateLocalInertia(playerMass, inertia);
-            player->setMassProps(playerMass, inertia);
-            player->updateInertiaTensor();
-            world.addRigidBody(player, Group::Dynamic, Group::All);
+            player->setCollisionShape(shapes.emplace_back(std::make_unique<btSphereShape>(e.Radius)).get());
+            PlacePlayer();
             return;
         }
         Ball& b = balls.at(e.Ball);
@@ -556,8 +637,10 @@ struct BareStage
 };
 
 // The component run stepped frame by frame, noting each merge, wake-up and
-// change of the player ball's size.
-std::vector<RunEvent> RecordRunEvents(Engine::Testing::FrameRunner& runner)
+// change of the player ball's size, the player ball's velocities wherever the
+// game changed them between two steps (read just before the physics step),
+// and the trigger events the engine's world reported.
+std::vector<RunEvent> RecordRunEvents(Engine::Testing::FrameRunner& runner, std::size_t& triggerEvents)
 {
     std::vector<Engine::WeakRef<StageBall>> watched;
     for (StageBall* ball : Engine::FindObjectsOfType<StageBall>())
@@ -569,9 +652,40 @@ std::vector<RunEvent> RecordRunEvents(Engine::Testing::FrameRunner& runner)
     float radius = playerCollider ? WorldRadius(*playerCollider.Get()) : 0.f;
     std::vector<bool> awake(watched.size(), false), gone(watched.size(), false);
     std::vector<RunEvent> events;
-    for (int step = 0; step < Steps; ++step)
+    auto playerBody = [&]() -> const Engine::Rigidbody*
+    { return playerCollider ? playerCollider.Get()->AttachedRigidbody() : nullptr; };
+    glm::vec3 velocity{0.f}, angular{0.f}; // as the last step left them
+    bool kinematic = playerBody() && playerBody()->IsKinematic();
+    int step = 0;
+    const auto beforeStep = Engine::FrameHooks::Add(
+        Engine::FramePhase::AfterFixedStep,
+        [&]
+        {
+            const Engine::Rigidbody* rb = playerBody();
+            if (rb && rb->IsKinematic() != kinematic)
+            {
+                kinematic = rb->IsKinematic();
+                RunEvent e{step - 1, RunEvent::PlayerKinematic};
+                e.Kinematic = kinematic;
+                events.push_back(e);
+            }
+            if (!rb)
+                return;
+            const btRigidBody& native = rb->NativeBody()->Native();
+            const glm::vec3 force = ToGlm(native.getTotalForce()), torque = ToGlm(native.getTotalTorque());
+            if (rb->Velocity() != velocity || rb->AngularVelocity() != angular || force != glm::vec3(0.f) ||
+                torque != glm::vec3(0.f))
+                events.push_back({step - 1, RunEvent::PlayerPushed, 0, 0.f, rb->Velocity(),
+                                  rb->AngularVelocity(), force, torque});
+        },
+        -1); // before the physics step
+    triggerEvents = 0;
+    for (; step < Steps; ++step)
     {
         runner.Step(1);
+        triggerEvents += Engine::Physics::Simulation::Get().GetWorld().TriggerEvents().size();
+        if (const Engine::Rigidbody* rb = playerBody())
+            velocity = rb->Velocity(), angular = rb->AngularVelocity();
         for (std::size_t i = 0; i < watched.size(); ++i)
         {
             StageBall* ball = watched[i].Get();
@@ -592,12 +706,15 @@ std::vector<RunEvent> RecordRunEvents(Engine::Testing::FrameRunner& runner)
             events.push_back({step, RunEvent::PlayerResized, 0, radius});
         }
     }
+    Engine::FrameHooks::Remove(beforeStep);
     return events;
 }
 
 [[gnu::noinline]] void BareTimedSteps(BareStage& bare, const std::vector<RunEvent>& script)
 {
     auto next = script.begin();
+    for (; next != script.end() && next->Step < 0; ++next)
+        bare.Apply(*next);
     for (int step = 0; step < Steps; ++step)
     {
         bare.Step();
@@ -611,7 +728,8 @@ void BM_WholeStageBareBullet(benchmark::State& state)
 {
     Harness& h = Shared();
     const auto balls = static_cast<std::size_t>(state.range(0));
-    std::size_t objectCount = 0, stageBalls = 0, merges = 0, wakes = 0, resizes = 0, events = 0;
+    std::size_t objectCount = 0, stageBalls = 0, merges = 0, wakes = 0, resizes = 0, pushes = 0, events = 0,
+                engineEvents = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -626,7 +744,7 @@ void BM_WholeStageBareBullet(benchmark::State& state)
                 break;
             }
             bare = std::make_unique<BareStage>();
-            script = RecordRunEvents(*run.Runner);
+            script = RecordRunEvents(*run.Runner, engineEvents);
         }
         objectCount = bare->objects.size() + bare->volumes.size();
         stageBalls = bare->balls.size();
@@ -638,6 +756,7 @@ void BM_WholeStageBareBullet(benchmark::State& state)
         merges = count(RunEvent::Merged);
         wakes = count(RunEvent::Woken);
         resizes = count(RunEvent::PlayerResized);
+        pushes = count(RunEvent::PlayerPushed) + count(RunEvent::PlayerKinematic);
         state.ResumeTiming();
         BareTimedSteps(*bare, script);
         state.PauseTiming();
@@ -651,7 +770,9 @@ void BM_WholeStageBareBullet(benchmark::State& state)
     state.counters["merges"] = static_cast<double>(merges);
     state.counters["wakes"] = static_cast<double>(wakes);
     state.counters["player_resizes"] = static_cast<double>(resizes);
+    state.counters["player_pushes"] = static_cast<double>(pushes);
     state.counters["trigger_events"] = static_cast<double>(events);
+    state.counters["engine_trigger_events"] = static_cast<double>(engineEvents);
     state.SetItemsProcessed(state.iterations() * Steps);
 }
 
