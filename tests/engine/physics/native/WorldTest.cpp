@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -354,6 +355,44 @@ TEST(WorldTest, StillPairsHoldUntilEitherSideMovesOrChanges)
     EXPECT_EQ(run[0].Kind, TriggerEventKind::Enter);
     EXPECT_EQ(std::pair(run[0].First, run[0].Second), std::pair(g, part));
     ASSERT_EQ(stage.world.TriggerOverlaps().size(), 1u);
+}
+
+// An overlap of two triggers is found by both of them: it begins and ends
+// once, also when one of the two stops finding it before the other, and an
+// overlap that is forgotten and found again begins again.
+TEST(WorldTest, TwoTriggersFindingEachOtherGiveOneEnterAndOneExit)
+{
+    Stage stage(false);
+    Trigger& gate = stage.AddTrigger(Box({1.f, 1.f, 1.f}), {0.f, 0.f, 0.f});
+    Trigger& wide = stage.AddTrigger(Box({3.f, 1.f, 1.f}), {0.f, 0.f, 0.f}); // two statics: never reported
+    Body& carrier = stage.AddBall({-3.f, 0.f, 0.f}, 0.25f, false);
+    carrier.SetUseGravity(false);
+    carrier.SetVelocity({5.f, 0.f, 0.f});
+    Trigger& sense = stage.AddTrigger(Sphere(0.25f), {0.f, 0.f, 0.f}, &carrier);
+    const std::uint64_t g = gate.Collider().Serial, w = wide.Collider().Serial, s = sense.Collider().Serial;
+    const auto run = StepRecording(stage, 100);
+    const std::vector<std::tuple<TriggerEventKind, std::uint64_t, std::uint64_t>> expected{
+        {TriggerEventKind::Enter, w, s},
+        {TriggerEventKind::Enter, g, s},
+        {TriggerEventKind::Exit, g, s},
+        {TriggerEventKind::Exit, w, s},
+    };
+    std::vector<std::tuple<TriggerEventKind, std::uint64_t, std::uint64_t>> seen;
+    for (const Recorded& r : run)
+        seen.emplace_back(r.Kind, r.First, r.Second);
+    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(stage.world.TriggerOverlaps().empty());
+
+    // Forgotten while in progress: no exit, and found again at once.
+    carrier.SetVelocity({0.f, 0.f, 0.f});
+    carrier.SetPose({0.f, 0.f, 0.f}, glm::quat(1.f, 0.f, 0.f, 0.f));
+    ASSERT_EQ(StepRecording(stage, 5).size(), 2u);
+    stage.world.ForgetCollider(g);
+    const auto again = StepRecording(stage, 5);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].Kind, TriggerEventKind::Enter);
+    EXPECT_EQ(std::pair(again[0].First, again[0].Second), std::pair(g, s));
+    EXPECT_EQ(stage.world.TriggerOverlaps().size(), 2u);
 }
 
 TEST(WorldTest, ForgottenOrRemovedCollidersGiveNoExit)
