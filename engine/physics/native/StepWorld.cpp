@@ -68,4 +68,45 @@ void StepWorld::saveKinematicState(btScalar timeStep)
     }
 }
 
+void StepWorld::updateAabbs()
+{
+    boxes.resize(static_cast<std::size_t>(m_collisionObjects.size()));
+    const bool continuous = getDispatchInfo().m_useContinuous;
+    for (int i = 0; i < m_collisionObjects.size(); ++i)
+    {
+        btCollisionObject* object = m_collisionObjects[i];
+        if (!m_forceUpdateAllAabbs && !object->isActive())
+            continue;
+        btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        // A moving body's box also covers where it was: Bullet's own way.
+        if (!proxy || (continuous && object->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+                       !object->isStaticOrKinematicObject()))
+        {
+            updateSingleAabb(object);
+            continue;
+        }
+        BoxMemo& memo = boxes[static_cast<std::size_t>(i)];
+        const btTransform& pose = object->getWorldTransform();
+        if (memo.Object == object && memo.Shape == object->getCollisionShape() &&
+            memo.Revision == object->getUpdateRevisionInternal() &&
+            SameBits(&memo.Threshold, &gContactBreakingThreshold, sizeof memo.Threshold) &&
+            SameBits(memo.Pose, &pose, sizeof pose) &&
+            (object->isStaticObject() || (memo.Max - memo.Min).length2() < btScalar(1e12)))
+        {
+            m_broadphasePairCache->setAabb(proxy, memo.Min, memo.Max, m_dispatcher1);
+            continue;
+        }
+        updateSingleAabb(object);
+        // What was handed over, as the broadphase keeps it (nothing when the
+        // box was refused and the object taken out of the simulation).
+        memo.Object = object->getActivationState() == DISABLE_SIMULATION ? nullptr : object;
+        memo.Shape = object->getCollisionShape();
+        memo.Revision = object->getUpdateRevisionInternal();
+        memo.Threshold = gContactBreakingThreshold;
+        std::memcpy(memo.Pose, &pose, sizeof pose);
+        memo.Min = proxy->m_aabbMin;
+        memo.Max = proxy->m_aabbMax;
+    }
+}
+
 } // namespace Engine::Physics

@@ -19,6 +19,13 @@ protected:
     // from, and whose velocities still hold that result, is left alone.
     void saveKinematicState(btScalar timeStep) override;
 
+public:
+    // An object's box comes from its shape and pose (the engine never changes
+    // a shape once it is in the world: a new shape comes with a new object or
+    // a new entry): one that kept both since its box was last computed hands
+    // the broadphase the box it handed it then.
+    void updateAabbs() override;
+
 private:
     // Bytes, compared and copied as they are.
     struct KinematicMemo
@@ -29,6 +36,17 @@ private:
         bool Valid = false;
     };
     std::vector<KinematicMemo> kinematic; // by the body's place in the world's object list
+
+    struct BoxMemo
+    {
+        const btCollisionObject* Object = nullptr;
+        const btCollisionShape* Shape = nullptr;
+        int Revision = -1; // the object's count of shape and pose settings
+        btScalar Threshold = 0;
+        alignas(16) unsigned char Pose[sizeof(btTransform)] = {};
+        btVector3 Min, Max;
+    };
+    std::vector<BoxMemo> boxes; // by place in the world's object list
 };
 
 } // namespace Engine::Physics

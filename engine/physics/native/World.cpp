@@ -11,6 +11,7 @@
 
 #include "engine/physics/native/Body.h"
 #include "engine/physics/native/Convert.h"
+#include "engine/physics/native/StepBroadphase.h"
 #include "engine/physics/native/StepWorld.h"
 #include "engine/physics/native/Trigger.h"
 
@@ -115,7 +116,7 @@ struct World::Parts
     btDefaultCollisionConfiguration config;
     WorldDispatcher dispatcher{&config};
     btCollisionDispatcher triggerDispatcher{&config};
-    btDbvtBroadphase broadphase;
+    StepBroadphase broadphase;
     btGhostPairCallback ghostPairs;
     btSequentialImpulseConstraintSolver solver;
     StepWorld world{&dispatcher, &broadphase, &solver, &config};
