@@ -49,6 +49,10 @@ namespace Solver = Quorl::Tools::Solver;
 using Quorl::Game::Stage::StageBall;
 
 constexpr int Steps = 250;
+// The first step is outside the clock on both sides: in it the engine builds
+// the Bullet objects of the loaded scene, which the bare side builds before
+// its first step. Timed: the steps after it, the per-step cost.
+constexpr int UntimedSteps = 1;
 const std::filesystem::path Content = QUORL_CONTENT_DIR;
 const glm::vec2 FullPull{0.f, 500.f};
 
@@ -158,7 +162,7 @@ struct LoadedRun
 // --toggle-collect='*TimedSteps*') sees exactly what the clock sees.
 [[gnu::noinline]] void ComponentTimedSteps(Engine::Testing::FrameRunner& runner)
 {
-    runner.Step(Steps); // one fixed step per frame
+    runner.Step(Steps - UntimedSteps); // one fixed step per frame
 }
 
 void BM_WholeStageComponents(benchmark::State& state)
@@ -179,6 +183,7 @@ void BM_WholeStageComponents(benchmark::State& state)
         colliders = Engine::FindObjectsOfType<Engine::Collider>().size();
         stageBalls = Engine::FindObjectsOfType<StageBall>().size();
         const std::int64_t before = Engine::Physics::StepCount();
+        run->Runner->Step(UntimedSteps);
         state.ResumeTiming();
         ComponentTimedSteps(*run->Runner);
         state.PauseTiming();
@@ -191,7 +196,7 @@ void BM_WholeStageComponents(benchmark::State& state)
     state.counters["balls"] = static_cast<double>(stageBalls);
     state.counters["bodies"] = static_cast<double>(bodies);
     state.counters["colliders"] = static_cast<double>(colliders);
-    state.SetItemsProcessed(state.iterations() * Steps);
+    state.SetItemsProcessed(state.iterations() * (Steps - UntimedSteps));
 }
 
 // The broadphase groups the engine gives its objects (who may meet whom).
@@ -710,18 +715,31 @@ std::vector<RunEvent> RecordRunEvents(Engine::Testing::FrameRunner& runner, std:
     return events;
 }
 
-[[gnu::noinline]] void BareTimedSteps(BareStage& bare, const std::vector<RunEvent>& script)
+// The bare run's steps from `step` to `end`, each followed by what the
+// component run did in it (and what it did before the first).
+struct BareRun
 {
-    auto next = script.begin();
-    for (; next != script.end() && next->Step < 0; ++next)
-        bare.Apply(*next);
-    for (int step = 0; step < Steps; ++step)
+    BareStage& Bare;
+    const std::vector<RunEvent>& Script;
+    std::vector<RunEvent>::const_iterator Next = Script.begin();
+    int Step = -1;
+
+    void StepTo(int end)
     {
-        bare.Step();
-        for (; next != script.end() && next->Step == step; ++next)
-            bare.Apply(*next);
+        for (; Step < end; ++Step)
+        {
+            if (Step >= 0)
+                Bare.Step();
+            for (; Next != Script.end() && Next->Step <= Step; ++Next)
+                Bare.Apply(*Next);
+        }
     }
-    benchmark::DoNotOptimize(bare.events);
+};
+
+[[gnu::noinline]] void BareTimedSteps(BareRun& run)
+{
+    run.StepTo(Steps);
+    benchmark::DoNotOptimize(run.Bare.events);
 }
 
 void BM_WholeStageBareBullet(benchmark::State& state)
@@ -757,8 +775,10 @@ void BM_WholeStageBareBullet(benchmark::State& state)
         wakes = count(RunEvent::Woken);
         resizes = count(RunEvent::PlayerResized);
         pushes = count(RunEvent::PlayerPushed) + count(RunEvent::PlayerKinematic);
+        BareRun run{*bare, script};
+        run.StepTo(UntimedSteps);
         state.ResumeTiming();
-        BareTimedSteps(*bare, script);
+        BareTimedSteps(run);
         state.PauseTiming();
         events = bare->events;
         bare.reset();
@@ -773,7 +793,7 @@ void BM_WholeStageBareBullet(benchmark::State& state)
     state.counters["player_pushes"] = static_cast<double>(pushes);
     state.counters["trigger_events"] = static_cast<double>(events);
     state.counters["engine_trigger_events"] = static_cast<double>(engineEvents);
-    state.SetItemsProcessed(state.iterations() * Steps);
+    state.SetItemsProcessed(state.iterations() * (Steps - UntimedSteps));
 }
 
 // One shot of the solver's grid, start to finish (scene load, pull, roll
