@@ -8,10 +8,13 @@
 // at the same steps: merges, wake-ups, the player ball's growth, its switch
 // from kinematic to dynamic at the shot, and the velocities and forces the
 // game gave it before each step (so both player balls roll the same path and
-// the bare side reports the trigger events the engine did). Both run with the
-// stage's own balls and with more of them (copies of its first ball, resting
-// in lanes beside the player's line). And the solver's per-shot routine,
-// reported as shots per second.
+// the overlaps begin and end at the same steps; the two event counts differ by
+// the merged ball alone: the engine drops its overlaps without events, and
+// once it forgot the ball no longer lists the enter that merged it). Both run
+// with the stage's own balls and with more of them (copies of its first ball,
+// resting in lanes beside the player's line). The first step is not timed
+// (see UntimedSteps). And the solver's per-shot routine, reported as shots
+// per second.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
