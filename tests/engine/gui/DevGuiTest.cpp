@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include "engine/core/FrameHooks.h"
+#include "engine/core/Module.h"
 #include "engine/gui/DevGui.h"
 
 using namespace Engine::Gui;
@@ -93,4 +95,26 @@ TEST_F(DevGuiHeadless, JapaneseGlyphsJoinTheAtlasWhenAFrameFirstShowsSomething)
     EXPECT_NE(glyph('A'), nullptr);
     DevGui::RunFrame(); // frames go on with the new atlas
     DevGui::RemoveDrawCallback(overlay);
+}
+
+// The module makes the context on the first frame that has an overlay to
+// draw: frames without one never build fonts or GL objects.
+TEST(DevGuiModule, StartsOnTheFirstFrameWithADrawCallback)
+{
+    DevGui::Register();
+    Engine::Modules::InitAll();
+    Engine::FrameHooks::Run(Engine::FramePhase::Render);
+    EXPECT_FALSE(DevGui::IsActive()) << "no overlay, no context";
+
+    int draws = 0;
+    auto overlay = DevGui::AddDrawCallback([&] { ++draws; });
+    Engine::FrameHooks::Run(Engine::FramePhase::Render);
+    EXPECT_TRUE(DevGui::IsActive());
+    EXPECT_EQ(draws, 1) << "the overlay draws on the frame that started the context";
+
+    DevGui::RemoveDrawCallback(overlay);
+    Engine::FrameHooks::Run(Engine::FramePhase::Render);
+    EXPECT_TRUE(DevGui::IsActive()) << "the context stays once made";
+    Engine::Modules::ShutdownAll();
+    EXPECT_FALSE(DevGui::IsActive());
 }

@@ -30,6 +30,14 @@ std::unique_ptr<Engine::Window> OpenGlWindow(std::string& error)
     return window;
 }
 
+// A frame over the whole target, cleared to `colour`.
+void StartFrame(Engine::GraphicsDevice& d, glm::ivec2 size, const glm::vec4& colour)
+{
+    d.BeginFrame(size.x, size.y);
+    d.SetViewport(0, 0, size.x, size.y);
+    d.Clear(&colour, true);
+}
+
 TEST(GlDevice, DrawsAMeshOverTheClearColourAndReadsItBack)
 {
     std::string error;
@@ -133,6 +141,41 @@ TEST(GlDevice, FontGlyphsAreRasterisedOnlyForADrawingDevice)
     Engine::Graphics::SetDevice(nullptr);
 }
 
+// An alpha texture keeps one byte a pixel and is read as white with that
+// alpha: sprites drawn with it blend like an RGBA texture of white pixels.
+TEST(GlDevice, AlphaTexturesReadAsWhiteWithTheirAlpha)
+{
+    std::string error;
+    auto window = OpenGlWindow(error);
+    ASSERT_TRUE(window) << error;
+    auto& d = Engine::Graphics::Device();
+    const auto size = window->DrawableSize();
+    const std::uint8_t alpha = 64;
+    const auto texture = d.CreateAlphaTexture(1, 1, &alpha, false);
+    const Engine::SpriteVertex a{{-1, -1, 0}, {0, 0}, glm::vec4(1)}, b{{1, -1, 0}, {1, 0}, glm::vec4(1)},
+        c{{1, 1, 0}, {1, 1}, glm::vec4(1)}, e{{-1, 1, 0}, {0, 1}, glm::vec4(1)};
+    const std::vector<Engine::SpriteVertex> quad{a, b, c, a, c, e};
+    for (const std::uint8_t value : {std::uint8_t{64}, std::uint8_t{200}})
+    {
+        SCOPED_TRACE(static_cast<int>(value));
+        d.UpdateTexture(texture, 0, 0, 1, 1, &value);
+        StartFrame(d, size, {0, 0, 0, 1});
+        Engine::SpriteDraw draw;
+        draw.Vertices = quad;
+        draw.Texture = texture;
+        d.Draw(draw);
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> px;
+        ASSERT_TRUE(d.ReadPixels(w, h, px));
+        const std::uint8_t* centre = &px[(static_cast<std::size_t>(h / 2) * w + w / 2) * 4];
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(centre[channel], value, 2) << "white at alpha " << static_cast<int>(value);
+        d.EndFrame();
+    }
+    d.DestroyTexture(texture);
+    Engine::Graphics::SetDevice(nullptr);
+}
+
 // A frame that draws exactly what the frame before drew is only presented
 // again, with the same pixels; any change of a draw, of a texture or a
 // picture drawn into by other means draws it anew.
@@ -173,10 +216,7 @@ TEST(GlDevice, AFrameLikeTheLastIsPresentedAgainAndAnyChangeDrawsAnew)
         if (f.changeTexture)
             d.UpdateTexture(texture, 0, 0, 1, 1, white);
         const std::uint64_t before = d.ReusedFrames();
-        d.BeginFrame(size.x, size.y);
-        const glm::vec4 blue{0, 0, 1, 1};
-        d.SetViewport(0, 0, size.x, size.y);
-        d.Clear(&blue, true);
+        StartFrame(d, size, {0, 0, 1, 1});
         Engine::MeshDraw draw;
         draw.Mesh = mesh;
         draw.Texture = texture;
