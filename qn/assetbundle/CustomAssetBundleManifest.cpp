@@ -99,6 +99,29 @@ BundleHash FileNameHash(std::string_view name, std::string& scratch)
     return BundleHash::Compute(std::string_view(scratch));
 }
 
+// Follows the edges of `frame` past those that lead nowhere new (to no entry,
+// or to one marked `done`) and answers the next one's target, or NoEntry when
+// none is left.
+template <typename Mark>
+std::uint32_t NextOpenEdge(CustomAssetBundleManifest::WalkFrame& frame, const std::uint32_t* to,
+                           const Mark* mark, Mark done)
+{
+    // The position in a local: a store to the frame each step could alias `to`.
+    std::uint32_t edge = frame.next;
+    std::uint32_t target = CustomAssetBundleManifest::NoDependencyEntry;
+    while (edge < frame.end)
+    {
+        const std::uint32_t next = to[edge++];
+        if (next != CustomAssetBundleManifest::NoDependencyEntry && mark[next] != done)
+        {
+            target = next;
+            break;
+        }
+    }
+    frame.next = edge;
+    return target;
+}
+
 } // namespace
 
 CustomAssetBundleManifest::InfoMap::InfoMap()
@@ -421,18 +444,9 @@ bool CustomAssetBundleManifest::DependencyWalk::From(std::uint32_t position, std
     mark[position] = onPath;
     while (!stack.empty())
     {
-        Frame& top = stack.back();
-        std::uint32_t dependency = Graph::NoEntry;
-        // Past the edges that lead nowhere new (most of them in a dense graph).
-        while (top.next < top.end)
-        {
-            const std::uint32_t next = to[top.next++];
-            if (next != Graph::NoEntry && mark[next] != done)
-            {
-                dependency = next;
-                break;
-            }
-        }
+        WalkFrame& top = stack.back();
+        // Most edges of a dense graph lead nowhere new.
+        const std::uint32_t dependency = NextOpenEdge(top, to, mark, done);
         if (dependency == Graph::NoEntry)
         {
             const std::uint32_t finished = top.entry;
@@ -448,7 +462,7 @@ bool CustomAssetBundleManifest::DependencyWalk::From(std::uint32_t position, std
             {
                 cycle->clear();
                 auto from = std::find_if(stack.begin(), stack.end(),
-                                         [dependency](const Frame& f) { return f.entry == dependency; });
+                                         [dependency](const WalkFrame& f) { return f.entry == dependency; });
                 for (; from != stack.end(); ++from)
                     cycle->push_back(from->entry);
                 cycle->push_back(dependency);
@@ -474,13 +488,7 @@ std::vector<std::string> CustomAssetBundleManifest::FindCycle() const
     const std::uint32_t* const to = g.to;
     std::vector<std::uint8_t> state(infoDic.size(), Unvisited);
     std::uint8_t* const mark = state.data();
-    struct Frame
-    {
-        std::uint32_t entry;
-        std::uint32_t next; // the next edge to follow
-        std::uint32_t end;
-    };
-    std::vector<Frame> stack;
+    std::vector<WalkFrame> stack;
     for (std::uint32_t root = 0; root < state.size(); ++root)
     {
         if (mark[root] != Unvisited)
@@ -498,19 +506,8 @@ std::vector<std::string> CustomAssetBundleManifest::FindCycle() const
         stack.push_back({root, edge, first[root + 1]});
         while (!stack.empty())
         {
-            Frame& top = stack.back();
-            std::uint32_t dependency = Graph::NoEntry;
-            // Past the edges that lead nowhere new (most of them, once the
-            // entries before have been walked).
-            while (top.next < top.end)
-            {
-                const std::uint32_t next = to[top.next++];
-                if (next != Graph::NoEntry && mark[next] != Done)
-                {
-                    dependency = next;
-                    break;
-                }
-            }
+            WalkFrame& top = stack.back();
+            const std::uint32_t dependency = NextOpenEdge(top, to, mark, std::uint8_t{Done});
             if (dependency == Graph::NoEntry)
             {
                 mark[top.entry] = Done;
@@ -522,7 +519,7 @@ std::vector<std::string> CustomAssetBundleManifest::FindCycle() const
                 std::vector<std::string> cycle;
                 auto from =
                     std::find_if(stack.begin(), stack.end(),
-                                 [dependency](const Frame& frame) { return frame.entry == dependency; });
+                                 [dependency](const WalkFrame& frame) { return frame.entry == dependency; });
                 for (; from != stack.end(); ++from)
                     cycle.emplace_back(infoDic.NameAt(from->entry));
                 cycle.emplace_back(infoDic.NameAt(dependency));

@@ -153,6 +153,13 @@ public:
     std::vector<std::string> GetAllDependencies(std::string_view bundleName,
                                                 std::vector<std::string>* cycle = nullptr) const;
 
+    // One entry on the path of a depth-first walk and the edges left to follow.
+    struct WalkFrame
+    {
+        std::uint32_t entry;
+        std::uint32_t next; // the next edge to follow
+        std::uint32_t end;
+    };
     // Repeated dependency walks over one manifest by entry position. The marks
     // of one walk are reused by the next, so a walk costs only what it visits
     // (the loader walks once per dependency of a request). The manifest must
@@ -171,13 +178,7 @@ public:
         const CustomAssetBundleManifest& manifest;
         std::vector<std::uint32_t> marks; // per entry: == stamp on the path, == stamp + 1 done
         std::uint32_t stamp = 0;
-        struct Frame
-        {
-            std::uint32_t entry;
-            std::uint32_t next; // the next edge to follow
-            std::uint32_t end;
-        };
-        std::vector<Frame> stack;
+        std::vector<WalkFrame> stack;
     };
     // A dependency cycle anywhere in the manifest (names, the repeated one
     // last), or empty when there is none. One pass over every entry.
