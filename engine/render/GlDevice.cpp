@@ -1,6 +1,7 @@
 // OpenGL 3.3 core (WebGL 2 in the browser) device: one lit shader for meshes, one sprite shader for
 // UI, text, particles and blob shadows.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -186,6 +187,7 @@ struct GlMesh
 {
     GLuint Vao = 0, Vbo = 0, Ibo = 0;
     GLsizei IndexCount = 0;
+    std::array<glm::vec3, 8> Corners{}; // of the local bounding box
 };
 
 class GlDevice final : public GraphicsDevice
@@ -298,6 +300,14 @@ public:
                               reinterpret_cast<void*>(offsetof(MeshVertex, UV)));
         glBindVertexArray(0);
         mesh.IndexCount = static_cast<GLsizei>(data.Indices.size());
+        glm::vec3 lo{0.f}, hi{0.f};
+        for (std::size_t i = 0; i < data.Vertices.size(); ++i)
+        {
+            lo = i == 0 ? data.Vertices[i].Position : glm::min(lo, data.Vertices[i].Position);
+            hi = i == 0 ? data.Vertices[i].Position : glm::max(hi, data.Vertices[i].Position);
+        }
+        for (int c = 0; c < 8; ++c)
+            mesh.Corners[c] = {c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z};
         MeshHandle id = ++lastHandle;
         meshes.emplace(id, mesh);
         return id;
@@ -366,7 +376,7 @@ public:
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         drawingOffscreen = offscreenSamples > 0 && width > 0 && height > 0 && BindOffscreen(width, height);
         glDisable(GL_SCISSOR_TEST);
-        glViewport(0, 0, width, height);
+        ExecuteViewport(0, 0, width, height);
         // Into our own target the draws are held until the frame ends: a frame
         // that draws exactly what the target holds is then only presented.
         recording = holding = drawingOffscreen;
@@ -383,6 +393,19 @@ public:
     }
 
     std::uint64_t ReusedFrames() const override { return reusedFrames; }
+    std::uint64_t PartialFrames() const override { return partialFrames; }
+
+    void DrawOverlay(std::uint64_t key, const PixelBox& bounds, std::function<void()> draw) override
+    {
+        if (!recording)
+        {
+            draw();
+            return;
+        }
+        tape.AddOverlay(key, bounds, draw);
+        if (!holding)
+            draw();
+    }
 
     void EndFrame() override
     {
@@ -394,6 +417,14 @@ public:
             {
                 holding = false;
                 ++reusedFrames;
+            }
+            // Redrawing a few boxes costs more per pixel than one whole
+            // frame (each box passes over the draws again): only a part.
+            else if (tape.DamageSince(last, damage) &&
+                     damage.Area() * 10 < std::int64_t{frameWidth} * frameHeight * 6)
+            {
+                PlayDamage();
+                ++partialFrames;
             }
             else
                 Play();
@@ -435,7 +466,7 @@ public:
         ++stats.DrawCalls;
         stats.Triangles += it->second.IndexCount / 3;
         if (recording)
-            tape.AddMesh(d);
+            tape.AddMesh(d, it->second.Corners);
         if (!holding)
             ExecuteMesh(d);
     }
@@ -459,6 +490,7 @@ private:
         if (!holding)
             return;
         holding = false;
+        ExecuteViewport(0, 0, frameWidth, frameHeight); // as the frame began
         for (const FrameTape::Command& c : tape.Commands())
             switch (c.What)
             {
@@ -474,7 +506,62 @@ private:
             case FrameTape::Command::Kind::Sprite:
                 ExecuteSprite(tape.SpriteOf(c));
                 break;
+            case FrameTape::Command::Kind::Overlay:
+                tape.PlayOverlay(c);
+                break;
             }
+    }
+
+    // Carries out the held draws inside each box of the damage only: the
+    // target holds the last frame, which this one differs from only there.
+    void PlayDamage()
+    {
+        holding = false;
+        for (const PixelBox& box : damage.Boxes())
+        {
+            clip = &box;
+            ExecuteViewport(0, 0, frameWidth, frameHeight);
+            for (const FrameTape::Command& c : tape.Commands())
+                switch (c.What)
+                {
+                case FrameTape::Command::Kind::Viewport:
+                    ExecuteViewport(c.Rect.x, c.Rect.y, c.Rect.z, c.Rect.w);
+                    break;
+                case FrameTape::Command::Kind::Clear:
+                    ExecuteClear(c.HasColor ? &c.Color : nullptr, c.Depth);
+                    break;
+                case FrameTape::Command::Kind::Mesh:
+                    if (c.Bounds.Intersects(box))
+                        ExecuteMesh(c.Mesh);
+                    break;
+                case FrameTape::Command::Kind::Sprite:
+                    if (c.Bounds.Intersects(box))
+                        ExecuteSprite(tape.SpriteOf(c));
+                    break;
+                case FrameTape::Command::Kind::Overlay:
+                    if (c.Bounds.Intersects(box))
+                        tape.PlayOverlay(c);
+                    break;
+                }
+        }
+        clip = nullptr;
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    // Scissors a draw to `own` (x, y, width, height) if given, and while a
+    // damage box is played to the viewport and that box.
+    void ApplyScissor(const glm::ivec4* own)
+    {
+        if (!own && !clip)
+        {
+            glDisable(GL_SCISSOR_TEST);
+            return;
+        }
+        PixelBox box = own ? PixelBox::OfRect(*own) : viewport;
+        if (clip)
+            box = box.Intersection(viewport).Intersection(*clip);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(box.X0, box.Y0, std::max(0, box.X1 - box.X0), std::max(0, box.Y1 - box.Y0));
     }
 
     // Meshes and textures change between or inside frames: what was held
@@ -488,7 +575,7 @@ private:
     void ExecuteViewport(int x, int y, int width, int height)
     {
         glViewport(x, y, width, height);
-        glScissor(x, y, width, height);
+        viewport = PixelBox::OfRect({x, y, width, height});
     }
 
     void ExecuteClear(const glm::vec4* color, bool depth)
@@ -506,7 +593,9 @@ private:
         }
         if (bits)
         {
-            glEnable(GL_SCISSOR_TEST);
+            // Only the viewport is cleared.
+            const glm::ivec4 rect = viewport.Rect();
+            ApplyScissor(&rect);
             glClear(bits);
             glDisable(GL_SCISSOR_TEST);
         }
@@ -518,6 +607,7 @@ private:
         if (it == meshes.end())
             return;
         glUseProgram(lit.Id);
+        ApplyScissor(nullptr);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
@@ -596,12 +686,7 @@ private:
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, Texture(d.Texture));
         glUniform1i(sprite.Texture, 0);
-        if (d.Scissor)
-        {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(d.ScissorRect.x, d.ScissorRect.y, std::max(0, d.ScissorRect.z),
-                      std::max(0, d.ScissorRect.w));
-        }
+        ApplyScissor(d.Scissor ? &d.ScissorRect : nullptr);
         glBindVertexArray(spriteVao);
         glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
         auto bytes = static_cast<GLsizeiptr>(d.Vertices.size_bytes());
@@ -613,8 +698,7 @@ private:
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, d.Vertices.data());
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(d.Vertices.size()));
         glBindVertexArray(0);
-        if (d.Scissor)
-            glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
     }
 
@@ -722,10 +806,14 @@ private:
     bool drawingOffscreen = false;
     // This frame's draws into our own target and the last frame's.
     FrameTape tape, last;
-    bool recording = false; // draws go on the tape
-    bool holding = false;   // and wait for the frame's end
+    bool recording = false;         // draws go on the tape
+    bool holding = false;           // and wait for the frame's end
+    DamageRegion damage;            // where this frame differs from the last
+    const PixelBox* clip = nullptr; // the damage box being played
+    PixelBox viewport;
     std::uint64_t resourceRevision = 0;
     std::uint64_t reusedFrames = 0;
+    std::uint64_t partialFrames = 0;
 };
 
 } // namespace
