@@ -51,7 +51,7 @@ measure() {
   taskset -c "$cpus" "$@" > "$work/$name.log" 2>&1
   after=$(ticks "$xvfb")
   summary "$name" "$work/$name.times" "$(( (after - before) * 1000 / hz ))"
-  grep -h "presented again" "$work/$name.log" || true
+  grep -hE "presented again|redrew only" "$work/$name.log" || true
 }
 
 mkdir -p "$work/still" "$work/moving"

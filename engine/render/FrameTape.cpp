@@ -70,6 +70,7 @@ void FrameTape::AddMesh(const MeshDraw& draw, std::span<const glm::vec3> corners
     c.What = Command::Kind::Mesh;
     c.Mesh = draw;
     c.Bounds = ProjectedBox(draw.ViewProjection * draw.Model, corners, viewport);
+    c.Viewport = viewport;
     c.Segment = segment;
 }
 
@@ -88,6 +89,7 @@ void FrameTape::AddSprite(const SpriteDraw& draw)
     c.Bounds = ProjectedBox(draw.ViewProjection, points, viewport);
     if (draw.Scissor)
         c.Bounds = c.Bounds.Intersection(PixelBox::OfRect(draw.ScissorRect));
+    c.Viewport = viewport;
     c.Segment = segment;
 }
 
@@ -143,6 +145,32 @@ bool FrameTape::SameFrameAs(const FrameTape& other) const
     return true;
 }
 
+PixelBox FrameTape::TriangleBox(const Command& c, std::size_t first) const
+{
+    const glm::vec3 corners[] = {vertices[first].Position, vertices[first + 1].Position,
+                                 vertices[first + 2].Position};
+    PixelBox box = ProjectedBox(c.Sprite.ViewProjection, corners, c.Viewport);
+    return c.Sprite.Scissor ? box.Intersection(PixelBox::OfRect(c.Sprite.ScissorRect)) : box;
+}
+
+void FrameTape::AddChangedTriangles(const Command& a, const FrameTape& other, const Command& b,
+                                    DamageRegion& region) const
+{
+    // Paired by position: what stays in place keeps its order.
+    for (std::size_t t = 0; t + 3 <= std::max(a.Count, b.Count); t += 3)
+    {
+        const bool inA = t + 3 <= a.Count, inB = t + 3 <= b.Count;
+        if (inA && inB &&
+            std::memcmp(vertices.data() + a.First + t, other.vertices.data() + b.First + t,
+                        3 * sizeof(SpriteVertex)) == 0)
+            continue;
+        if (inA)
+            region.Add(TriangleBox(a, a.First + t));
+        if (inB)
+            region.Add(other.TriangleBox(b, b.First + t));
+    }
+}
+
 bool FrameTape::DamageSince(const FrameTape& before, DamageRegion& region) const
 {
     region.Clear();
@@ -181,6 +209,14 @@ bool FrameTape::DamageSince(const FrameTape& before, DamageRegion& region) const
         const bool inNow = i < nowTail, inThen = i < thenTail;
         if (paired && SameCommand(*now[i], before, *then[i]))
             continue;
+        // A batch whose state stayed: only its triangles that changed.
+        if (paired && now[i]->What == Command::Kind::Sprite && then[i]->What == Command::Kind::Sprite &&
+            now[i]->Segment == then[i]->Segment && now[i]->Viewport == then[i]->Viewport &&
+            SameSprite(now[i]->Sprite, then[i]->Sprite))
+        {
+            AddChangedTriangles(*now[i], before, *then[i], region);
+            continue;
+        }
         if (inNow)
             region.Add(now[i]->Bounds);
         if (inThen)

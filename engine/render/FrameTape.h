@@ -44,6 +44,7 @@ public:
         // Draws: the pixels they can touch, and how many viewports and
         // clears went before them.
         PixelBox Bounds;
+        PixelBox Viewport;
         std::size_t Segment = 0;
     };
 
@@ -78,6 +79,10 @@ public:
 
 private:
     bool SameCommand(const Command& a, const FrameTape& other, const Command& b) const;
+    // Two batches of one sprite state: the boxes of the triangles that differ.
+    void AddChangedTriangles(const Command& a, const FrameTape& other, const Command& b,
+                             DamageRegion& region) const;
+    PixelBox TriangleBox(const Command& c, std::size_t first) const;
 
     std::vector<Command> commands;
     std::vector<SpriteVertex> vertices;
