@@ -66,6 +66,31 @@ std::string DownloadFailure(const Engine::WebRequest& request)
     return {};
 }
 
+// The image a finished download holds; none, after the error event has run,
+// when the download failed or its body is not an image.
+std::shared_ptr<Engine::Texture2D> DownloadedTexture(const Engine::WebRequest& request,
+                                                     const std::string& url,
+                                                     const TextureLoader::ErrorEvent& errorEvent)
+{
+    if (std::string failure = DownloadFailure(request); !failure.empty())
+    {
+        Fail(errorEvent, url, failure);
+        return nullptr;
+    }
+    std::string error;
+    auto texture = TextureLoader::GetTexture(request.Body(), error);
+    if (!texture)
+        Fail(errorEvent, url, error + " (" + url + ")");
+    return texture;
+}
+
+void Complete(const TextureLoader::TextureEvent& completeEvent, const std::string& url,
+              std::shared_ptr<Engine::Texture2D> texture)
+{
+    if (completeEvent)
+        Guarded("complete", url, [&] { completeEvent(std::move(texture)); });
+}
+
 // Starts a texture download; `done` runs once it has finished, then the URL
 // leaves the loading list.
 void Download(const std::string& url, std::function<void(Engine::WebRequest&)> done)
@@ -264,14 +289,8 @@ void TextureLoader::LoadTexture(const std::string& filePath, TextureEvent comple
              [filePath, completeEvent = std::move(completeEvent),
               errorEvent = std::move(errorEvent)](Engine::WebRequest& request)
              {
-                 if (std::string failure = DownloadFailure(request); !failure.empty())
-                     return Fail(errorEvent, filePath, failure);
-                 std::string error;
-                 auto texture = GetTexture(request.Body(), error);
-                 if (!texture)
-                     return Fail(errorEvent, filePath, error + " (" + filePath + ")");
-                 if (completeEvent)
-                     Guarded("complete", filePath, [&] { completeEvent(std::move(texture)); });
+                 if (auto texture = DownloadedTexture(request, filePath, errorEvent))
+                     Complete(completeEvent, filePath, std::move(texture));
              });
 }
 
@@ -297,8 +316,7 @@ void TextureLoader::LoadTextureOnCache(const std::string& filePath, const std::s
             texture = GetTexture(bytes, error);
         if (!texture)
             return Fail(errorEvent, filePath, error + " (" + file + ")");
-        if (completeEvent)
-            Guarded("complete", filePath, [&] { completeEvent(std::move(texture)); });
+        Complete(completeEvent, filePath, std::move(texture));
         QNDebug::LogFormat("Read: {0}", file);
         return;
     }
@@ -306,21 +324,18 @@ void TextureLoader::LoadTextureOnCache(const std::string& filePath, const std::s
              [filePath, fileName, hash, completeEvent = std::move(completeEvent),
               errorEvent = std::move(errorEvent)](Engine::WebRequest& request)
              {
-                 if (std::string failure = DownloadFailure(request); !failure.empty())
-                     return Fail(errorEvent, filePath, failure);
                  // Data that is not an image is not cached.
-                 std::string error;
-                 auto texture = GetTexture(request.Body(), error);
+                 auto texture = DownloadedTexture(request, filePath, errorEvent);
                  if (!texture)
-                     return Fail(errorEvent, filePath, error + " (" + filePath + ")");
+                     return;
+                 std::string error;
                  Engine::PreferenceStore* cacheStore = Store(error);
                  if (cacheStore == nullptr)
                      return Fail(errorEvent, filePath, error);
                  if (std::string failed = WriteCache(*cacheStore, fileName, hash, request.Body());
                      !failed.empty())
                      return Fail(errorEvent, filePath, failed);
-                 if (completeEvent)
-                     Guarded("complete", filePath, [&] { completeEvent(std::move(texture)); });
+                 Complete(completeEvent, filePath, std::move(texture));
              });
 }
 
