@@ -492,24 +492,7 @@ private:
         holding = false;
         ExecuteViewport(0, 0, frameWidth, frameHeight); // as the frame began
         for (const FrameTape::Command& c : tape.Commands())
-            switch (c.What)
-            {
-            case FrameTape::Command::Kind::Viewport:
-                ExecuteViewport(c.Rect.x, c.Rect.y, c.Rect.z, c.Rect.w);
-                break;
-            case FrameTape::Command::Kind::Clear:
-                ExecuteClear(c.HasColor ? &c.Color : nullptr, c.Depth);
-                break;
-            case FrameTape::Command::Kind::Mesh:
-                ExecuteMesh(c.Mesh);
-                break;
-            case FrameTape::Command::Kind::Sprite:
-                ExecuteSprite(tape.SpriteOf(c));
-                break;
-            case FrameTape::Command::Kind::Overlay:
-                tape.PlayOverlay(c);
-                break;
-            }
+            Execute(c);
     }
 
     // Carries out the held draws inside each box of the damage only: the
@@ -522,30 +505,34 @@ private:
             clip = &box;
             ExecuteViewport(0, 0, frameWidth, frameHeight);
             for (const FrameTape::Command& c : tape.Commands())
-                switch (c.What)
-                {
-                case FrameTape::Command::Kind::Viewport:
-                    ExecuteViewport(c.Rect.x, c.Rect.y, c.Rect.z, c.Rect.w);
-                    break;
-                case FrameTape::Command::Kind::Clear:
-                    ExecuteClear(c.HasColor ? &c.Color : nullptr, c.Depth);
-                    break;
-                case FrameTape::Command::Kind::Mesh:
-                    if (c.Bounds.Intersects(box))
-                        ExecuteMesh(c.Mesh);
-                    break;
-                case FrameTape::Command::Kind::Sprite:
-                    if (c.Bounds.Intersects(box))
-                        ExecuteSprite(tape.SpriteOf(c));
-                    break;
-                case FrameTape::Command::Kind::Overlay:
-                    if (c.Bounds.Intersects(box))
-                        tape.PlayOverlay(c);
-                    break;
-                }
+                if (c.What == FrameTape::Command::Kind::Viewport ||
+                    c.What == FrameTape::Command::Kind::Clear || c.Bounds.Intersects(box))
+                    Execute(c);
         }
         clip = nullptr;
         glDisable(GL_SCISSOR_TEST);
+    }
+
+    void Execute(const FrameTape::Command& c)
+    {
+        switch (c.What)
+        {
+        case FrameTape::Command::Kind::Viewport:
+            ExecuteViewport(c.Rect.x, c.Rect.y, c.Rect.z, c.Rect.w);
+            break;
+        case FrameTape::Command::Kind::Clear:
+            ExecuteClear(c.HasColor ? &c.Color : nullptr, c.Depth);
+            break;
+        case FrameTape::Command::Kind::Mesh:
+            ExecuteMesh(c.Mesh);
+            break;
+        case FrameTape::Command::Kind::Sprite:
+            ExecuteSprite(tape.SpriteOf(c));
+            break;
+        case FrameTape::Command::Kind::Overlay:
+            tape.PlayOverlay(c);
+            break;
+        }
     }
 
     // Scissors a draw to `own` (x, y, width, height) if given, and while a
