@@ -7,11 +7,12 @@
 #
 # Cases: a still stage (no input: nothing moves or animates), a shot rolling
 # and merging (tests/data/game/replays/stage1-clear.json, the first 240
-# frames), and the bare floor. Per frame (after the first
-# 60, which load): mean and p99 of the work time and of the game's CPU, and the
-# mean CPU of game and display server together. Then the cold start-up of a
-# windowed process to its first frame (wall time, peak memory) beside the bare
-# window's, five runs each, interleaved. Everything runs on CPUS (taskset).
+# frames), and the bare floor. Per frame (after the first 60, which load): mean
+# and p99 of the work time and of the game's CPU, and the mean CPU of game and
+# display server together; then how many of the game's frames were only
+# presented again or redrew only where they changed. Then the cold start-up of
+# a windowed process to its first frame (wall time, peak memory) beside the
+# bare window's, five runs each, interleaved. Everything runs on CPUS (taskset).
 set -euo pipefail
 build=$(cd "$1" && pwd)
 frames=${2:-600}

@@ -136,20 +136,29 @@ TEST(GlDevice, FontGlyphsAreRasterisedOnlyForADrawingDevice)
     Engine::Graphics::SetDevice(nullptr);
 }
 
+// A window whose GL device keeps its frames in its own multisampled target.
+class GlDeviceFrames : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        window = OpenGlWindow(error);
+        ASSERT_TRUE(window) << error;
+        if (Engine::Graphics::Device().Samples() == 0)
+            GTEST_SKIP() << "frames are kept only in the multisampled target, which this driver refused";
+    }
+    void TearDown() override { Engine::Graphics::SetDevice(nullptr); }
+
+    std::unique_ptr<Engine::Window> window;
+};
+
 // A frame that draws exactly what the frame before drew is only presented
 // again, with the same pixels; any change of a draw, of a texture or a
 // picture drawn into by other means draws it anew.
-TEST(GlDevice, AFrameLikeTheLastIsPresentedAgainAndAnyChangeDrawsAnew)
+TEST_F(GlDeviceFrames, AFrameLikeTheLastIsPresentedAgainAndAnyChangeDrawsAnew)
 {
-    std::string error;
-    auto window = OpenGlWindow(error);
-    ASSERT_TRUE(window) << error;
     auto& d = Engine::Graphics::Device();
-    if (d.Samples() == 0)
-    {
-        Engine::Graphics::SetDevice(nullptr);
-        GTEST_SKIP() << "frames are kept only in the multisampled target, which this driver refused";
-    }
     const auto size = window->DrawableSize();
     const auto mesh = d.CreateMesh(Engine::Primitive(Engine::PrimitiveType::Sphere));
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -209,7 +218,6 @@ TEST(GlDevice, AFrameLikeTheLastIsPresentedAgainAndAnyChangeDrawsAnew)
             EXPECT_EQ(corner[2], 255) << f.what;
         }
     }
-    Engine::Graphics::SetDevice(nullptr);
 }
 
 // Another drawer, as the developer GUI draws: a half-transparent colour
@@ -275,17 +283,9 @@ private:
 // are, and its pixels are those of the whole frame drawn anew (a second
 // device draws every frame whole). A change of camera, viewport or clear
 // draws the whole frame.
-TEST(GlDevice, AFrameRedrawnWhereItChangedHasThePixelsOfAWholeRedraw)
+TEST_F(GlDeviceFrames, AFrameRedrawnWhereItChangedHasThePixelsOfAWholeRedraw)
 {
-    std::string error;
-    auto window = OpenGlWindow(error);
-    ASSERT_TRUE(window) << error;
     auto& partial = Engine::Graphics::Device();
-    if (partial.Samples() == 0)
-    {
-        Engine::Graphics::SetDevice(nullptr);
-        GTEST_SKIP() << "frames are kept only in the multisampled target, which this driver refused";
-    }
     auto whole = Engine::MakeGlDevice();
     const auto size = window->DrawableSize();
     const BlendedBox blended;
@@ -422,5 +422,4 @@ TEST(GlDevice, AFrameRedrawnWhereItChangedHasThePixelsOfAWholeRedraw)
     }
     EXPECT_EQ(whole->PartialFrames(), 0u);
     whole.reset();
-    Engine::Graphics::SetDevice(nullptr);
 }
