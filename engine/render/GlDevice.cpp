@@ -575,8 +575,13 @@ private:
         }
         if (depth)
         {
+            // The stencil shares the depth buffer's words and nothing uses
+            // it: clearing both writes whole words, where depth alone has to
+            // keep the stencil bits of every sample (a slow path in
+            // software rasterisers).
             glDepthMask(GL_TRUE);
-            bits |= GL_DEPTH_BUFFER_BIT;
+            glStencilMask(0xFF);
+            bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
         }
         if (bits)
         {
