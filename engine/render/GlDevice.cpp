@@ -411,12 +411,14 @@ public:
     {
         if (!drawingOffscreen)
             return;
+        Stale stale = Stale::All;
         if (holding)
         {
             if (tape.SameFrameAs(last))
             {
                 holding = false;
                 ++reusedFrames;
+                stale = Stale::Nothing;
             }
             // Redrawing a few boxes costs more per pixel than one whole
             // frame (each box passes over the draws again): only a part.
@@ -425,6 +427,7 @@ public:
             {
                 PlayDamage();
                 ++partialFrames;
+                stale = Stale::Damage;
             }
             else
                 Play();
@@ -433,11 +436,7 @@ public:
         recording = false;
         drawingOffscreen = false;
         glDisable(GL_SCISSOR_TEST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen.Fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, frameWidth, frameHeight, 0, 0, frameWidth, frameHeight, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        Present(stale);
     }
 
     int Samples() const override { return samples > 0 ? samples : offscreenSamples; }
@@ -533,6 +532,45 @@ private:
             tape.PlayOverlay(c);
             break;
         }
+    }
+
+    // Resolves the multisampled target into the window's framebuffer.
+    // Through a single-sampled copy of the last resolve when there is one:
+    // then only what changed is resolved again (averaging four samples a
+    // pixel costs more than copying one).
+    // What of the last resolve is out of date: all, the damage boxes or nothing.
+    enum class Stale
+    {
+        All,
+        Damage,
+        Nothing,
+    };
+    void Present(Stale stale)
+    {
+        const bool kept = offscreen.ResolvedFbo != 0;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen.Fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, kept ? offscreen.ResolvedFbo : 0);
+        if (!kept || stale == Stale::All)
+            glBlitFramebuffer(0, 0, frameWidth, frameHeight, 0, 0, frameWidth, frameHeight,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        else if (stale == Stale::Damage)
+            for (const PixelBox& d : damage.Boxes())
+            {
+                // A pixel wider: a resolve of part of a target may leave
+                // its first column and row as they were (seen on llvmpipe).
+                const PixelBox b = PixelBox{d.X0 - 1, d.Y0 - 1, d.X1 + 1, d.Y1 + 1}.Intersection(
+                    {0, 0, frameWidth, frameHeight});
+                glBlitFramebuffer(b.X0, b.Y0, b.X1, b.Y1, b.X0, b.Y0, b.X1, b.Y1, GL_COLOR_BUFFER_BIT,
+                                  GL_NEAREST);
+            }
+        if (kept)
+        {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen.ResolvedFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, frameWidth, frameHeight, 0, 0, frameWidth, frameHeight,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
     // Scissors a draw to `own` (x, y, width, height) if given, and while a
@@ -718,6 +756,7 @@ private:
     struct Offscreen
     {
         GLuint Fbo = 0, Color = 0, Depth = 0;
+        GLuint ResolvedFbo = 0, Resolved = 0; // the last resolve, single-sampled (0: none)
         int Width = 0, Height = 0, Samples = 0;
     };
 
@@ -751,6 +790,20 @@ private:
                 glBindFramebuffer(GL_FRAMEBUFFER, 0);
                 return false;
             }
+            glGenFramebuffers(1, &offscreen.ResolvedFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, offscreen.ResolvedFbo);
+            glGenRenderbuffers(1, &offscreen.Resolved);
+            glBindRenderbuffer(GL_RENDERBUFFER, offscreen.Resolved);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      offscreen.Resolved);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            {
+                // Resolved straight into the window every frame instead.
+                glDeleteFramebuffers(1, &offscreen.ResolvedFbo);
+                glDeleteRenderbuffers(1, &offscreen.Resolved);
+                offscreen.ResolvedFbo = offscreen.Resolved = 0;
+            }
         }
         glBindFramebuffer(GL_FRAMEBUFFER, offscreen.Fbo);
         return true;
@@ -764,6 +817,10 @@ private:
             glDeleteRenderbuffers(1, &offscreen.Color);
         if (offscreen.Depth)
             glDeleteRenderbuffers(1, &offscreen.Depth);
+        if (offscreen.ResolvedFbo)
+            glDeleteFramebuffers(1, &offscreen.ResolvedFbo);
+        if (offscreen.Resolved)
+            glDeleteRenderbuffers(1, &offscreen.Resolved);
         offscreen = {};
     }
 
