@@ -5,6 +5,7 @@
 #
 #   bench/quorl/window_frames.sh BUILD_DIR [FRAMES] [CPUS] [ROUNDS]
 #
+# FRAMES 0 measures the start-up only.
 # Cases: a still stage (no input: nothing moves or animates), a shot rolling
 # and merging (tests/data/game/replays/stage1-clear.json, the first 240
 # frames), and the bare floor. Per frame (after the first 60, which load): mean
@@ -12,9 +13,10 @@
 # display server together; then how many of the game's frames were only
 # presented again or redrew only where they changed. The three cases run
 # ROUNDS times (default 5), each round in a random order; at the end the
-# medians over the rounds and their ratios to the floor. Then the cold start-up of
-# a windowed process to its first frame (wall time, peak memory) beside the
-# bare window's, five runs each, interleaved. Everything runs on CPUS (taskset).
+# medians over the rounds and their ratios to the floor. Then the cold start-up
+# of a windowed process to its first frame (wall time to its presentation, the
+# whole process's time, peak memory) beside the bare window's, five runs each,
+# interleaved. Everything runs on CPUS (taskset).
 set -euo pipefail
 build=$(cd "$1" && pwd)
 frames=${2:-600}
@@ -76,28 +78,50 @@ case_run() {
     measure floor "$bare" 540x960 "$frames" "$work/floor.times" ;;
   esac
 }
-for round in $(seq "$rounds"); do
-  echo "round $round:"
-  for name in $(printf '%s\n' still moving floor | shuf); do case_run "$name"; done
-done
-echo "medians over $rounds rounds (game+server CPU ms per frame, mean; game CPU p99):"
-awk '{ m[$1] = m[$1] " " $2; p[$1] = p[$1] " " $3 }
-  function median(list,   a, n, i, j, t) { n = split(list, a, " ");
-    for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] + 0 > t + 0; j--) a[j + 1] = a[j]; a[j + 1] = t }
-    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2 }
-  END { f = median(m["floor"]); fp = median(p["floor"])
-    for (k in m) printf "  %-8s mean %6.2f  p99 %6.2f  -> %.2fx the floor (p99 %.2fx)\n", k, median(m[k]), median(p[k]),
-      median(m[k]) / f, median(p[k]) / fp }' "$work/rows" | sort
+if (( frames > 0 )); then
+  for round in $(seq "$rounds"); do
+    echo "round $round:"
+    for name in $(printf '%s\n' still moving floor | shuf); do case_run "$name"; done
+  done
+  echo "medians over $rounds rounds (game+server CPU ms per frame, mean; game CPU p99):"
+  awk '{ m[$1] = m[$1] " " $2; p[$1] = p[$1] " " $3 }
+    function median(list,   a, n, i, j, t) { n = split(list, a, " ");
+      for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] + 0 > t + 0; j--) a[j + 1] = a[j]; a[j + 1] = t }
+      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2 }
+    END { f = median(m["floor"]); fp = median(p["floor"])
+      for (k in m) printf "  %-8s mean %6.2f  p99 %6.2f  -> %.2fx the floor (p99 %.2fx)\n", k, median(m[k]), median(p[k]),
+        median(m[k]) / f, median(p[k]) / fp }' "$work/rows" | sort
+fi
 
-echo "cold start-up to the first frame (wall s, peak KiB), 5 runs each:"
+# launched NAME COMMAND...: runs a cold process that writes its frame times
+# to $work/NAME.times and appends "NAME SECONDS_TO_FIRST_FRAME PROCESS_SECONDS
+# PEAK_KIB" to $work/start.txt: the first frame's presentation (the times
+# file's Unix time) against the moment just before the launch.
+launched() {
+  local name=$1; shift
+  rm -f "$work/$name.times"
+  local start
+  start=$(date +%s.%N)
+  /usr/bin/time -o "$work/$name.time" -f "%e %M" taskset -c "$cpus" "$@" > /dev/null 2>&1 || true
+  if [[ -s $work/$name.times ]]; then
+    echo "$name $(awk -v s="$start" 'NR == 1 { printf "%.3f", $4 - s }' "$work/$name.times") $(cat "$work/$name.time")" \
+      >> "$work/start.txt"
+  else
+    echo "$name failed: no frame presented" >> "$work/start.txt"
+  fi
+}
+
+echo "cold start-up: seconds to the first frame's presentation, whole process seconds, peak KiB; 5 runs each:"
 for run in 1 2 3 4 5; do
   rm -rf "$work/start"; mkdir -p "$work/start"
-  /usr/bin/time -f "game %e %M" taskset -c "$cpus" "$game" --content "$root/content" --data-dir "$work/start" \
-    --window-size 540x960 --frames 1 > /dev/null 2>> "$work/start.txt" || true
-  /usr/bin/time -f "bare %e %M" taskset -c "$cpus" "$bare" 540x960 1 > /dev/null 2>> "$work/start.txt"
+  launched game "$game" --content "$root/content" --data-dir "$work/start" --window-size 540x960 --frames 1 \
+    --frame-times "$work/game.times"
+  launched bare "$bare" 540x960 1 "$work/bare.times"
   rm -rf "$work/start"; mkdir -p "$work/start"
-  /usr/bin/time -f "headless %e %M" taskset -c "$cpus" "$game" --headless --content "$root/content" \
-    --data-dir "$work/start" --frames 1 > /dev/null 2>> "$work/start.txt" || true
+  launched headless "$game" --headless --content "$root/content" --data-dir "$work/start" --frames 1 \
+    --frame-times "$work/headless.times"
 done
-grep -E "^(game|bare|headless) " "$work/start.txt" | awk '{ t[$1] = t[$1] " " $2; m[$1] = m[$1] " " $3 }
-  END { for (k in t) printf "  %-8s s:%s   KiB:%s\n", k, t[k], m[k] }'
+grep "failed" "$work/start.txt" || true
+grep -E "^(game|bare|headless) [0-9]" "$work/start.txt" |
+  awk '{ f[$1] = f[$1] " " $2; t[$1] = t[$1] " " $3; m[$1] = m[$1] " " $4 }
+    END { for (k in f) printf "  %-8s first frame s:%s   process s:%s   KiB:%s\n", k, f[k], t[k], m[k] }'

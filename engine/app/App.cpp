@@ -83,7 +83,17 @@ struct Flags
     std::string ContentDir;
     std::string Scene;
     std::string WindowSize; // "WIDTHxHEIGHT"
-    std::string FrameTimes; // file for each frame's work time and process CPU time
+    std::string FrameTimes; // file for each frame's work time, process CPU time and presentation time
+};
+
+// One frame as --frame-times writes it.
+struct FrameTime
+{
+    double WorkMilliseconds = 0;
+    double CpuMilliseconds = 0;
+    // Wall-clock (Unix) seconds at presentation: set beside the time a process
+    // was launched it gives the start-up to that frame.
+    double PresentedAt = 0;
 };
 
 double ProcessCpuMilliseconds()
@@ -94,12 +104,14 @@ double ProcessCpuMilliseconds()
 }
 
 // One line per frame: its number, the milliseconds from its start to its
-// presentation, and the milliseconds of CPU the process spent in that time.
-void WriteFrameTimes(const std::string& file, const std::vector<std::pair<double, double>>& times)
+// presentation, the milliseconds of CPU the process spent in that time, and
+// the wall-clock time of its presentation in Unix seconds.
+void WriteFrameTimes(const std::string& file, const std::vector<FrameTime>& times)
 {
     std::ofstream out(file);
     for (std::size_t i = 0; i < times.size(); ++i)
-        out << fmt::format("{} {:.3f} {:.3f}\n", i + 1, times[i].first, times[i].second);
+        out << fmt::format("{} {:.3f} {:.3f} {:.6f}\n", i + 1, times[i].WorkMilliseconds,
+                           times[i].CpuMilliseconds, times[i].PresentedAt);
     if (!out)
         Log::Error(
             "Cannot write the frame times to '{}' (--frame-times): check the folder exists and is writable",
@@ -161,7 +173,7 @@ struct FrameClock
     using Clock = std::chrono::steady_clock;
     Clock::time_point Previous = Clock::now();
     std::int64_t Frames = 0;
-    std::vector<std::pair<double, double>> Times; // --frame-times: work and CPU milliseconds
+    std::vector<FrameTime> Times; // --frame-times
 };
 
 // One frame: events, the frame hooks, presentation. False once the loop ends
@@ -183,9 +195,10 @@ bool RunOneFrame(Backend& backend, const Flags& flags, FrameClock& clock,
     backend.EndFrame();
     ++clock.Frames;
     if (!flags.FrameTimes.empty())
-        clock.Times.emplace_back(
-            std::chrono::duration<double, std::milli>(FrameClock::Clock::now() - frameStart).count(),
-            ProcessCpuMilliseconds() - cpuStart);
+        clock.Times.push_back(
+            {std::chrono::duration<double, std::milli>(FrameClock::Clock::now() - frameStart).count(),
+             ProcessCpuMilliseconds() - cpuStart,
+             std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count()});
 
     if (Application::QuitRequested())
         return false;
@@ -331,7 +344,8 @@ int Run(const std::vector<std::string>& args, const Options& options)
     cli.add_option("--scene", flags.Scene, "First scene to load");
     cli.add_option(
         "--frame-times", flags.FrameTimes,
-        "Write each frame's time to FILE: frame, milliseconds to presentation, process CPU milliseconds");
+        "Write each frame's time to FILE: frame, milliseconds to presentation, process CPU milliseconds, "
+        "Unix time of presentation");
     cli.add_option("--window-size", flags.WindowSize, "Window size in pixels, WIDTHxHEIGHT (e.g. 540x1170)")
         ->check(
             [](const std::string& value)

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "engine/app/Application.h"
+#include "engine/audio/DeferredMixer.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/FieldVisitor.h"
+#include "engine/core/FrameHooks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Module.h"
@@ -117,6 +119,18 @@ void AudioSource::OnDestroy()
     Stop();
 }
 
+namespace
+{
+
+// The frame hook that opens the sound device on the second frame.
+FrameHooks::HookId& OpenHook()
+{
+    static FrameHooks::HookId id = 0;
+    return id;
+}
+
+} // namespace
+
 void AudioSource::Register()
 {
     ComponentRegistry::Register<AudioSource>("AudioSource");
@@ -130,18 +144,35 @@ void AudioSource::Register()
                  Audio::SetMixer(MakeNullMixer([] { return static_cast<double>(Time::UnscaledTime()); }));
                  return;
              }
-             std::string error;
-             auto mixer = MakeSdlMixer(DefaultChannelCount, &error);
-             if (!mixer)
-             {
-                 Log::Warning("{}; sounds are silent and timed by the frame clock", error);
-                 mixer = MakeNullMixer([] { return static_cast<double>(Time::UnscaledTime()); });
-             }
-             Log::Info("audio: {} mixer, {} channels", mixer->Name(), mixer->ChannelCount());
-             Audio::SetMixer(std::move(mixer));
+             // The device opens with the first sound, or on the second frame:
+             // the first frame does not wait for it.
+             auto deferred = std::make_unique<DeferredMixer>(
+                 []
+                 {
+                     std::string error;
+                     auto mixer = MakeSdlMixer(DefaultChannelCount, &error);
+                     if (!mixer)
+                     {
+                         Log::Warning("{}; sounds are silent and timed by the frame clock", error);
+                         mixer = MakeNullMixer([] { return static_cast<double>(Time::UnscaledTime()); });
+                     }
+                     Log::Info("audio: {} mixer, {} channels", mixer->Name(), mixer->ChannelCount());
+                     return mixer;
+                 },
+                 DefaultChannelCount);
+             DeferredMixer* opening = deferred.get();
+             Audio::SetMixer(std::move(deferred));
+             OpenHook() = FrameHooks::Add(FramePhase::BeforeUpdate,
+                                          [opening, frames = 0]() mutable
+                                          {
+                                              if (++frames == 2)
+                                                  opening->Open();
+                                          });
          },
          []
          {
+             FrameHooks::Remove(OpenHook());
+             OpenHook() = 0;
              Audio::Current().StopAll();
              Audio::SetMixer(nullptr);
          },

@@ -8,12 +8,19 @@
 #include <SDL_mixer.h>
 
 #include "engine/audio/Mixer.h"
+#include "engine/audio/MixerLibrary.h"
 #include "engine/core/Log.h"
 
 namespace Engine
 {
 namespace
 {
+
+// The loaded library: MakeSdlMixer loads it before anything here runs.
+const MixerLibrary& Mix()
+{
+    return *LoadMixerLibrary(nullptr);
+}
 
 // A decoded (and, for pitch ≠ 1, resampled) chunk in the device format.
 struct Chunk
@@ -23,7 +30,7 @@ struct Chunk
     ~Chunk()
     {
         if (Handle)
-            Mix_FreeChunk(Handle);
+            Mix().FreeChunk(Handle);
     }
 };
 
@@ -33,13 +40,13 @@ public:
     explicit SdlMixer(int count)
         : serials(static_cast<std::size_t>(count), 0)
     {
-        Mix_QuerySpec(&frequency, &format, &channelsOut);
+        Mix().QuerySpec(&frequency, &format, &channelsOut);
     }
 
     ~SdlMixer() override
     {
-        Mix_HaltChannel(-1);
-        Mix_CloseAudio();
+        Mix().HaltChannel(-1);
+        Mix().CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -55,13 +62,13 @@ public:
         Mix_Chunk* chunk = ChunkFor(clip, p.Pitch > 0.f ? p.Pitch : 1.f);
         if (!chunk)
             return {};
-        int ch = Mix_PlayChannel(-1, chunk, p.Loop ? -1 : 0);
+        int ch = Mix().PlayChannel(-1, chunk, p.Loop ? -1 : 0);
         if (ch < 0 || static_cast<std::size_t>(ch) >= serials.size())
         {
             Log::Warning("sound '{}' not played: {}", clip.Name(), Mix_GetError());
             return {};
         }
-        Mix_Volume(ch, ToMixVolume(p.Volume));
+        Mix().Volume(ch, ToMixVolume(p.Volume));
         serials.at(static_cast<std::size_t>(ch)) = ++serial;
         return {ch, serial};
     }
@@ -70,23 +77,23 @@ public:
     {
         if (Owns(v))
         {
-            Mix_HaltChannel(v.Channel);
+            Mix().HaltChannel(v.Channel);
             serials.at(static_cast<std::size_t>(v.Channel)) = 0;
         }
     }
 
     void StopAll() override
     {
-        Mix_HaltChannel(-1);
+        Mix().HaltChannel(-1);
         std::fill(serials.begin(), serials.end(), 0);
     }
 
-    bool IsPlaying(Voice v) const override { return Owns(v) && Mix_Playing(v.Channel) != 0; }
+    bool IsPlaying(Voice v) const override { return Owns(v) && Mix().Playing(v.Channel) != 0; }
 
     void SetVolume(Voice v, float volume) override
     {
         if (Owns(v))
-            Mix_Volume(v.Channel, ToMixVolume(volume));
+            Mix().Volume(v.Channel, ToMixVolume(volume));
     }
 
     void SetPaused(Voice v, bool paused) override
@@ -94,9 +101,9 @@ public:
         if (!Owns(v))
             return;
         if (paused)
-            Mix_Pause(v.Channel);
+            Mix().Pause(v.Channel);
         else
-            Mix_Resume(v.Channel);
+            Mix().Resume(v.Channel);
     }
 
 private:
@@ -122,7 +129,7 @@ private:
         if (pitch == 1.f)
         {
             chunk->Handle =
-                Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+                Mix().LoadWavRw(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
             if (!chunk->Handle)
             {
                 Log::Error("sound '{}' could not be decoded: {}", clip.Name(), Mix_GetError());
@@ -155,7 +162,7 @@ private:
             }
             chunk->Samples.resize(static_cast<std::size_t>(cvt.needed ? cvt.len_cvt : cvt.len));
             chunk->Handle =
-                Mix_QuickLoad_RAW(chunk->Samples.data(), static_cast<Uint32>(chunk->Samples.size()));
+                Mix().QuickLoadRaw(chunk->Samples.data(), static_cast<Uint32>(chunk->Samples.size()));
         }
         Mix_Chunk* handle = chunk->Handle;
         clip.SetMixerData(pitch, std::move(chunk));
@@ -176,8 +183,8 @@ bool OpenDevice(std::string& error)
         error = SDL_GetError();
         return false;
     }
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(48000, AUDIO_S16SYS, 2, 1024) != 0)
+    Mix().Init(MIX_INIT_OGG);
+    if (Mix().OpenAudio(48000, AUDIO_S16SYS, 2, 1024) != 0)
     {
         error = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -191,6 +198,12 @@ bool OpenDevice(std::string& error)
 std::unique_ptr<Mixer> MakeSdlMixer(int channels, std::string* error)
 {
     std::string why;
+    if (LoadMixerLibrary(&why) == nullptr)
+    {
+        if (error)
+            *error = "cannot open audio: " + why;
+        return nullptr;
+    }
     // Without a sound card (no /dev/snd) go straight to the dummy driver
     // rather than letting ALSA fail noisily.
 #ifndef __EMSCRIPTEN__ // the browser's Web Audio has no device file
@@ -211,7 +224,7 @@ std::unique_ptr<Mixer> MakeSdlMixer(int channels, std::string* error)
             return nullptr;
         }
     }
-    Mix_AllocateChannels(std::max(1, channels));
+    Mix().AllocateChannels(std::max(1, channels));
     return std::make_unique<SdlMixer>(std::max(1, channels));
 }
 

@@ -74,11 +74,6 @@ std::uint64_t Transform::SubtreeChangesFromHereUp() const
     return sum;
 }
 
-std::uint64_t Transform::Version() const
-{
-    return version + SubtreeChangesFromHereUp();
-}
-
 void Transform::Reparented()
 {
     ++parentVersion;

@@ -69,8 +69,15 @@ public:
     void LookAt(glm::vec3 target, glm::vec3 up = {0.f, 1.f, 0.f});
     void Translate(glm::vec3 delta); // in world space
 
-    // Bumps on any change of this transform or of an ancestor.
-    std::uint64_t Version() const;
+    // Bumps on any change of this transform or of an ancestor (read for every
+    // physics object in every step: inline).
+    std::uint64_t Version() const
+    {
+        std::uint64_t sum = version;
+        for (const Transform* t = this; t; t = t->parent)
+            sum += t->subtreeChanges;
+        return sum;
+    }
     // Bumps only when this transform or an ancestor gets a new parent.
     std::uint64_t ParentVersion() const { return parentVersion; }
 

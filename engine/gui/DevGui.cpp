@@ -314,9 +314,18 @@ void DevGui::Register()
     Modules::Register({"gui",
                        []
                        {
-                           Start();
+                           // The context (fonts, GL objects, cursors) is made on the first
+                           // frame an overlay draws, so a run without one never pays for it.
                            S().Hook = FrameHooks::Add(
-                               FramePhase::Render, [] { RunFrame(); }, RenderOrder::Gui);
+                               FramePhase::Render,
+                               []
+                               {
+                                   if (!S().Active && S().Callbacks.empty())
+                                       return;
+                                   Start();
+                                   RunFrame();
+                               },
+                               RenderOrder::Gui);
                        },
                        []
                        {

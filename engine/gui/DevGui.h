@@ -29,7 +29,7 @@ struct DevGui
     static CallbackId AddDrawCallback(std::function<void()> draw, int order = 0);
     static void RemoveDrawCallback(CallbackId id);
 
-    // True while an ImGui context exists (after the module started).
+    // True while an ImGui context exists (from Start, or the first frame with a draw callback).
     static bool IsActive();
     // True once the Japanese glyphs are in the atlas.
     static bool HasJapaneseGlyphs();
@@ -55,7 +55,8 @@ struct DevGui
     // Creates the context for the open window (or headless) / destroys it.
     static void Start();
     static void Stop();
-    // Registers the module (Start/Stop and the Render hook).
+    // Registers the module: the Render hook starts the context on the first
+    // frame that has a draw callback, then runs the GUI frame; Stop at shutdown.
     static void Register();
 };
 

@@ -6,29 +6,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/net/CurlLibrary.h"
 #include "engine/net/HeaderName.h"
-#include <curl/curl.h>
+#include "engine/net/LocalFile.h"
 
 namespace Engine
 {
 
 namespace
 {
-
-void EnsureCurlGlobal()
-{
-    static std::once_flag once;
-    std::call_once(once,
-                   []
-                   {
-                       if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-                           throw std::runtime_error("libcurl could not be initialised");
-                   });
-}
 
 std::string_view Trim(std::string_view s)
 {
@@ -51,20 +40,20 @@ struct Origin
 std::optional<std::pair<std::string, Origin>> Resolve(const std::string& base,
                                                       const std::string& location = {})
 {
-    CURLU* url = curl_url();
+    CURLU* url = Net::Curl().Url();
     if (url == nullptr)
         return std::nullopt;
     std::optional<std::pair<std::string, Origin>> result;
-    if (curl_url_set(url, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
-        (location.empty() || curl_url_set(url, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK))
+    if (Net::Curl().UrlSet(url, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+        (location.empty() || Net::Curl().UrlSet(url, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK))
     {
         auto part = [&](CURLUPart which, unsigned flags) -> std::optional<std::string>
         {
             char* text = nullptr;
-            if (curl_url_get(url, which, &text, flags) != CURLUE_OK || text == nullptr)
+            if (Net::Curl().UrlGet(url, which, &text, flags) != CURLUE_OK || text == nullptr)
                 return std::nullopt;
             std::string value = text;
-            curl_free(text);
+            Net::Curl().Free(text);
             return value;
         };
         auto full = part(CURLUPART_URL, 0);
@@ -78,7 +67,7 @@ std::optional<std::pair<std::string, Origin>> Resolve(const std::string& base,
             result.emplace(*full, Origin{*scheme, *host, *port});
         }
     }
-    curl_url_cleanup(url);
+    Net::Curl().UrlCleanup(url);
     return result;
 }
 
@@ -96,10 +85,13 @@ bool IsFollowedRedirect(long status)
 
 } // namespace
 
-// The curl easy handle of one request and the header list it sends.
+// The curl easy handle of one request and the header list it sends; none for
+// a local file, which is read without curl.
 struct WebRequest::Transfer
 {
     CURL* easy = nullptr;
+    bool local = false;
+    std::string failure; // why a local file could not be read
     curl_slist* headers = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     // The address of the answer being read, and that answer's status and Location.
@@ -110,9 +102,9 @@ struct WebRequest::Transfer
     ~Transfer()
     {
         if (easy)
-            curl_easy_cleanup(easy);
+            Net::Curl().EasyCleanup(easy);
         if (headers)
-            curl_slist_free_all(headers);
+            Net::Curl().SlistFreeAll(headers);
     }
 
     static size_t OnBody(char* data, size_t size, size_t count, void* user)
@@ -217,52 +209,51 @@ struct WebRequest::Transfer
     void Setup(WebRequest& request)
     {
         currentUrl = request.url;
-        EnsureCurlGlobal();
-        easy = curl_easy_init();
+        easy = Net::Curl().EasyInit();
         if (!easy)
             throw std::runtime_error("libcurl could not create a transfer");
-        curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, &request);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        Net::Curl().EasySetopt(easy, CURLOPT_URL, request.url.c_str());
+        Net::Curl().EasySetopt(easy, CURLOPT_PRIVATE, &request);
+        Net::Curl().EasySetopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+        Net::Curl().EasySetopt(easy, CURLOPT_NOSIGNAL, 1L);
         // Web and local files only; redirects may not switch to local files.
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+        Net::Curl().EasySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+        Net::Curl().EasySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        Net::Curl().EasySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        Net::Curl().EasySetopt(easy, CURLOPT_MAXREDIRS, 10L);
         // Certificates from the system store, always verified.
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request);
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &request);
-        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &request);
+        Net::Curl().EasySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        Net::Curl().EasySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        Net::Curl().EasySetopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+        Net::Curl().EasySetopt(easy, CURLOPT_WRITEDATA, &request);
+        Net::Curl().EasySetopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+        Net::Curl().EasySetopt(easy, CURLOPT_HEADERDATA, &request);
+        Net::Curl().EasySetopt(easy, CURLOPT_NOPROGRESS, 0L);
+        Net::Curl().EasySetopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+        Net::Curl().EasySetopt(easy, CURLOPT_XFERINFODATA, &request);
         if (request.minimumRate > 0)
         {
-            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(request.minimumRate));
-            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
-                             std::max(1L, static_cast<long>(std::lround(request.minimumRateSeconds))));
+            Net::Curl().EasySetopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(request.minimumRate));
+            Net::Curl().EasySetopt(easy, CURLOPT_LOW_SPEED_TIME,
+                                   std::max(1L, static_cast<long>(std::lround(request.minimumRateSeconds))));
         }
         if (request.timeoutSeconds > 0.f)
-            curl_easy_setopt(
+            Net::Curl().EasySetopt(
                 easy, CURLOPT_TIMEOUT_MS,
                 static_cast<long>(std::ceil(static_cast<double>(request.timeoutSeconds) * 1000.0)));
 
         switch (request.method)
         {
         case Method::Get:
-            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+            Net::Curl().EasySetopt(easy, CURLOPT_HTTPGET, 1L);
             break;
         case Method::Post:
         case Method::Put:
             if (request.method == Method::Put)
-                curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "PUT");
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                             static_cast<curl_off_t>(request.requestBody.size()));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.requestBody.data());
+                Net::Curl().EasySetopt(easy, CURLOPT_CUSTOMREQUEST, "PUT");
+            Net::Curl().EasySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                                   static_cast<curl_off_t>(request.requestBody.size()));
+            Net::Curl().EasySetopt(easy, CURLOPT_POSTFIELDS, request.requestBody.data());
             break;
         }
 
@@ -273,21 +264,25 @@ struct WebRequest::Transfer
             hasContentType |= EqualsIgnoreCase(name, "Content-Type");
             hasExpect |= EqualsIgnoreCase(name, "Expect");
             const std::string line = value.empty() ? name + ";" : name + ": " + value;
-            headers = curl_slist_append(headers, line.c_str());
+            headers = Net::Curl().SlistAppend(headers, line.c_str());
         }
         if (request.method != Method::Get && !hasContentType)
-            headers = curl_slist_append(headers, ("Content-Type: " + request.contentType).c_str());
+            headers = Net::Curl().SlistAppend(headers, ("Content-Type: " + request.contentType).c_str());
         if (!hasExpect)
-            headers = curl_slist_append(headers, "Expect:"); // no 100-continue round trip for large bodies
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+            headers =
+                Net::Curl().SlistAppend(headers, "Expect:"); // no 100-continue round trip for large bodies
+        Net::Curl().EasySetopt(easy, CURLOPT_HTTPHEADER, headers);
     }
 };
 
-// The shared multi handle and the requests it is running.
+// The shared multi handle and the requests it is running. The handle (and
+// with it libcurl) is made by the first transfer that needs curl; local files
+// are read at once and answered on the next poll.
 struct WebRequestPump
 {
     CURLM* multi = nullptr;
     std::unordered_map<CURL*, std::shared_ptr<WebRequest>> inFlight;
+    std::vector<std::shared_ptr<WebRequest>> answered; // local files, read
 
     static WebRequestPump& Instance()
     {
@@ -295,26 +290,53 @@ struct WebRequestPump
         return pump;
     }
 
-    WebRequestPump()
-    {
-        EnsureCurlGlobal();
-        multi = curl_multi_init();
-        if (!multi)
-            throw std::runtime_error("libcurl could not create its transfer pump");
-    }
+    WebRequestPump() = default;
     ~WebRequestPump()
     {
+        if (!multi)
+            return;
         for (auto& [easy, request] : inFlight)
-            curl_multi_remove_handle(multi, easy);
+            Net::Curl().MultiRemoveHandle(multi, easy);
         inFlight.clear();
-        curl_multi_cleanup(multi);
+        Net::Curl().MultiCleanup(multi);
+    }
+
+    CURLM* Multi()
+    {
+        if (!multi)
+        {
+            multi = Net::Curl().MultiInit();
+            if (!multi)
+                throw std::runtime_error("libcurl could not create its transfer pump");
+        }
+        return multi;
+    }
+
+    // A local file's answer: its read failed, was too large or holds the body.
+    static void FinishLocal(WebRequest& request)
+    {
+        request.Finish(!request.transfer->failure.empty() ? CURLE_FILE_COULDNT_READ_FILE
+                       : request.bodyTooLarge             ? CURLE_WRITE_ERROR
+                                                          : CURLE_OK);
+    }
+
+    std::shared_ptr<WebRequest> RemoveAnswered(const WebRequest* request)
+    {
+        auto it =
+            std::find_if(answered.begin(), answered.end(), [&](const auto& r) { return r.get() == request; });
+        if (it == answered.end())
+            return nullptr;
+        auto found = std::move(*it);
+        answered.erase(it);
+        return found;
     }
 
     void Add(std::shared_ptr<WebRequest> request)
     {
         CURL* easy = request->transfer->easy;
-        if (const CURLMcode code = curl_multi_add_handle(multi, easy); code != CURLM_OK)
-            throw std::runtime_error(std::string("libcurl refused a transfer: ") + curl_multi_strerror(code));
+        if (const CURLMcode code = Net::Curl().MultiAddHandle(Multi(), easy); code != CURLM_OK)
+            throw std::runtime_error(std::string("libcurl refused a transfer: ") +
+                                     Net::Curl().MultiStrerror(code));
         inFlight.emplace(easy, std::move(request));
     }
 
@@ -325,19 +347,23 @@ struct WebRequestPump
             return nullptr;
         auto request = std::move(it->second);
         inFlight.erase(it);
-        curl_multi_remove_handle(multi, easy);
+        Net::Curl().MultiRemoveHandle(multi, easy);
         return request;
     }
 
     void Poll()
     {
+        std::vector<std::shared_ptr<WebRequest>> read;
+        read.swap(answered);
+        for (auto& request : read)
+            FinishLocal(*request);
         if (inFlight.empty())
             return;
         int running = 0;
-        curl_multi_perform(multi, &running);
+        Net::Curl().MultiPerform(multi, &running);
         std::vector<std::pair<std::shared_ptr<WebRequest>, CURLcode>> finished;
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued))
+        while (CURLMsg* message = Net::Curl().MultiInfoRead(multi, &queued))
         {
             if (message->msg != CURLMSG_DONE)
                 continue;
@@ -350,11 +376,35 @@ struct WebRequestPump
     }
 };
 
+namespace
+{
+
+// Reads a local file into the request as curl's file:// transfer would.
+void ReadLocal(WebRequest::Transfer& transfer, const std::string& url, std::size_t maxBody,
+               WebRequest::Bytes& body, bool& tooLarge)
+{
+    Net::LocalFile file = Net::ReadLocalFile(url, maxBody);
+    body = std::move(file.Body);
+    transfer.failure = std::move(file.Error);
+    tooLarge = file.TooLarge;
+}
+
+} // namespace
+
 void WebRequest::Send()
 {
     if (state != State::Created)
         throw std::logic_error("a request is sent only once: " + url);
     transfer = std::make_shared<Transfer>();
+    if (Net::IsLocalFileUrl(url))
+    {
+        transfer->local = true;
+        ReadLocal(*transfer, url, maxBodySize, body, bodyTooLarge);
+        downloadedBytes = expectedBytes = body.size();
+        state = State::InFlight;
+        WebRequestPump::Instance().answered.push_back(shared_from_this());
+        return;
+    }
     transfer->Setup(*this);
     state = State::InFlight;
     WebRequestPump::Instance().Add(shared_from_this());
@@ -365,9 +415,17 @@ void WebRequest::SendBlocking()
     if (state != State::Created)
         throw std::logic_error("a request is sent only once: " + url);
     transfer = std::make_shared<Transfer>();
-    transfer->Setup(*this);
     state = State::InFlight;
-    Finish(curl_easy_perform(transfer->easy));
+    if (Net::IsLocalFileUrl(url))
+    {
+        transfer->local = true;
+        ReadLocal(*transfer, url, maxBodySize, body, bodyTooLarge);
+        downloadedBytes = expectedBytes = body.size();
+        WebRequestPump::FinishLocal(*this);
+        return;
+    }
+    transfer->Setup(*this);
+    Finish(Net::Curl().EasyPerform(transfer->easy));
 }
 
 void WebRequest::Abort()
@@ -384,8 +442,20 @@ void WebRequest::Abort()
     aborted = true;
     if (!transfer)
         return;
+    auto& pump = WebRequestPump::Instance();
+    if (transfer->local)
+    {
+        if (auto self = pump.RemoveAnswered(this))
+        {
+            // Read already, but an aborted request delivers nothing.
+            body.clear();
+            downloadedBytes = 0;
+            self->Finish(CURLE_ABORTED_BY_CALLBACK);
+        }
+        return;
+    }
     // A blocking transfer on another thread notices the flag in its progress callback.
-    if (auto self = WebRequestPump::Instance().Remove(transfer->easy))
+    if (auto self = pump.Remove(transfer->easy))
         self->Finish(CURLE_ABORTED_BY_CALLBACK);
 }
 
@@ -395,7 +465,7 @@ void WebRequest::Finish(int curlCode)
     if (transfer && transfer->easy)
     {
         long status = 0;
-        curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+        Net::Curl().EasyGetinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
         responseCode = status;
     }
     if (aborted)
@@ -422,8 +492,9 @@ std::string WebRequest::TransportError(int curlCode) const
     const std::string received = expectedBytes > 0 ? std::to_string(downloadedBytes) + " of " +
                                                          std::to_string(expectedBytes) + " bytes"
                                                    : std::to_string(downloadedBytes) + " bytes";
-    const std::string detail =
-        transfer && transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(code);
+    const std::string detail = transfer && !transfer->failure.empty() ? transfer->failure
+                               : transfer && transfer->errorBuffer[0] ? transfer->errorBuffer
+                                                                      : Net::Curl().EasyStrerror(code);
     switch (code)
     {
     case CURLE_COULDNT_CONNECT:
@@ -454,16 +525,18 @@ void WebRequest::PollAll()
 void WebRequest::Wait(int milliseconds)
 {
     auto& pump = WebRequestPump::Instance();
-    if (pump.inFlight.empty())
+    if (!pump.answered.empty() || pump.inFlight.empty())
         return;
-    curl_multi_poll(pump.multi, nullptr, 0, std::max(milliseconds, 0), nullptr);
+    Net::Curl().MultiPoll(pump.multi, nullptr, 0, std::max(milliseconds, 0), nullptr);
 }
 
 std::vector<std::shared_ptr<WebRequest>> WebRequest::Running()
 {
     std::vector<std::shared_ptr<WebRequest>> running;
-    for (auto& [easy, request] : WebRequestPump::Instance().inFlight)
+    auto& pump = WebRequestPump::Instance();
+    for (auto& [easy, request] : pump.inFlight)
         running.push_back(request);
+    running.insert(running.end(), pump.answered.begin(), pump.answered.end());
     return running;
 }
 

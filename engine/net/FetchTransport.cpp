@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/net/HeaderName.h"
+#include "engine/net/LocalFile.h"
 #include "engine/net/WebRequest.h"
 
 namespace Engine
@@ -171,45 +172,16 @@ struct WebRequestPump
 namespace
 {
 
-std::string PercentDecoded(std::string_view text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i)
-    {
-        if (text[i] == '%' && i + 2 < text.size())
-        {
-            const std::string hex(text.substr(i + 1, 2));
-            char* end = nullptr;
-            const long value = std::strtol(hex.c_str(), &end, 16);
-            if (end == hex.c_str() + 2)
-            {
-                out += static_cast<char>(value);
-                i += 2;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
-}
-
 // A file:// address read from the page's file system into the transfer.
 void ReadLocalFile(WebRequest::Transfer& transfer, const std::string& url, std::size_t maxBody)
 {
-    const std::string path = PercentDecoded(std::string_view(url).substr(7));
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-    {
-        transfer.Error = "Couldn't open file " + path + " (" + url + ")";
-        return;
-    }
-    transfer.Body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (transfer.Body.size() > maxBody)
-    {
-        transfer.Body.clear();
+    Net::LocalFile file = Net::ReadLocalFile(url, maxBody);
+    transfer.Body = std::move(file.Body);
+    if (!file.Error.empty())
+        transfer.Error = file.Error + " (" + url + ")";
+    if (file.TooLarge)
         transfer.Error =
             "Response body of " + url + " is larger than the limit of " + std::to_string(maxBody) + " bytes";
-    }
 }
 
 } // namespace

@@ -74,28 +74,35 @@ std::shared_ptr<const Font::Face> Font::OpenFace(const std::string& path, std::s
 
 std::shared_ptr<Font> Font::Load(const std::vector<std::string>& paths, std::string* error)
 {
-    std::shared_ptr<Font> font(new Font());
-    for (const auto& path : paths)
-    {
-        auto face = OpenFace(path, error);
-        if (!face)
-            return nullptr;
-        if (font->faces.empty())
-        {
-            int a = 0, d = 0, g = 0;
-            stbtt_GetFontVMetrics(&face->Info, &a, &d, &g);
-            font->ascent = static_cast<float>(a) * face->Scale;
-            font->descent = static_cast<float>(d) * face->Scale;
-            font->lineGap = static_cast<float>(g) * face->Scale;
-            font->name = std::filesystem::path(path).stem().string();
-        }
-        font->faces.push_back(std::move(face));
-    }
-    if (font->faces.empty())
+    if (paths.empty())
     {
         if (error)
             *error = "no font files given";
         return nullptr;
+    }
+    std::shared_ptr<Font> font(new Font());
+    auto face = OpenFace(paths.front(), error);
+    if (!face)
+        return nullptr;
+    int a = 0, d = 0, g = 0;
+    stbtt_GetFontVMetrics(&face->Info, &a, &d, &g);
+    font->ascent = static_cast<float>(a) * face->Scale;
+    font->descent = static_cast<float>(d) * face->Scale;
+    font->lineGap = static_cast<float>(g) * face->Scale;
+    font->name = std::filesystem::path(paths.front()).stem().string();
+    font->faces.push_back(std::move(face));
+    // Fallbacks (a Japanese face is megabytes) are read when a glyph is first
+    // missing from the faces before them; that they exist is checked now.
+    for (std::size_t i = 1; i < paths.size(); ++i)
+    {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(paths[i], ec))
+        {
+            if (error)
+                *error = "cannot open font file '" + paths[i] + "'";
+            return nullptr;
+        }
+        font->unopened.push_back(paths[i]);
     }
     return font;
 }
@@ -114,20 +121,37 @@ const Glyph& Font::GetGlyph(char32_t codePoint)
     return Place(codePoint);
 }
 
+const Font::Face* Font::FindFace(char32_t codePoint, int& index)
+{
+    for (std::size_t i = 0;; ++i)
+    {
+        if (i == faces.size())
+        {
+            if (unopened.empty())
+                return nullptr;
+            std::string path = std::move(unopened.front());
+            unopened.erase(unopened.begin());
+            std::string error;
+            auto face = OpenFace(path, &error);
+            if (!face)
+            {
+                Log::Error("font '{}': fallback skipped: {}", name, error);
+                --i;
+                continue;
+            }
+            faces.push_back(std::move(face));
+        }
+        index = stbtt_FindGlyphIndex(&faces[i]->Info, static_cast<int>(codePoint));
+        if (index != 0)
+            return faces[i].get();
+    }
+}
+
 const Glyph& Font::Place(char32_t codePoint)
 {
     Glyph glyph;
-    const Face* face = nullptr;
     int index = 0;
-    for (const auto& f : faces)
-    {
-        index = stbtt_FindGlyphIndex(&f->Info, static_cast<int>(codePoint));
-        if (index != 0)
-        {
-            face = f.get();
-            break;
-        }
-    }
+    const Face* face = FindFace(codePoint, index);
     if (!face)
     {
         // Missing everywhere: draw the primary face's missing-glyph box.
@@ -147,6 +171,9 @@ const Glyph& Font::Place(char32_t codePoint)
     {
         int w = x1 - x0 + 2 * Padding, h = y1 - y0 + 2 * Padding;
         int xoff = x0 - Padding, yoff = y0 - Padding;
+        // Places keep a free texel on every side (the first at 1, 1): each
+        // glyph is drawn with a clear border, so filtering at its edges
+        // reads only texels that were written.
         if (shelfX + w + 1 > AtlasSize)
         {
             shelfX = 1;
@@ -160,7 +187,7 @@ const Glyph& Font::Place(char32_t codePoint)
         }
         if (!full)
         {
-            pending.push_back({face, index, shelfX, shelfY, w, h});
+            placed.push_back({face, index, shelfX, shelfY, w, h});
             float inv = 1.f / static_cast<float>(AtlasSize);
             glyph.UvMin = {static_cast<float>(shelfX) * inv, static_cast<float>(shelfY) * inv};
             glyph.UvMax = {static_cast<float>(shelfX + w) * inv, static_cast<float>(shelfY + h) * inv};
@@ -175,42 +202,35 @@ const Glyph& Font::Place(char32_t codePoint)
     return glyphs.emplace(codePoint, glyph).first->second;
 }
 
-void Font::RasterisePending()
+void Font::Rasterise(std::size_t from)
 {
-    if (atlas.empty())
+    auto& device = Graphics::Device();
+    std::vector<std::uint8_t> pixels;
+    for (std::size_t i = from; i < placed.size(); ++i)
     {
-        // White everywhere, coverage in alpha: bilinear sampling at a glyph's
-        // edge blends with transparent white, not black.
-        atlas.assign(static_cast<std::size_t>(AtlasSize) * AtlasSize * 4, 0);
-        for (std::size_t i = 0; i < atlas.size(); i += 4)
-            atlas[i] = atlas[i + 1] = atlas[i + 2] = 255;
-        dirtyTop = 0;
-        dirtyBottom = AtlasSize;
-    }
-    for (const PendingGlyph& p : pending)
-    {
+        const PlacedGlyph& p = placed[i];
+        // The field and a one-texel clear border around it.
+        const int w = p.Width + 2, h = p.Height + 2;
+        pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
         float pixelScale = p.GlyphFace->Scale * RasterPixels;
-        int w = 0, h = 0, xoff = 0, yoff = 0;
+        int sw = 0, sh = 0, xoff = 0, yoff = 0;
         unsigned char* sdf = stbtt_GetGlyphSDF(&p.GlyphFace->Info, pixelScale, p.Index, Padding, 128,
-                                               128.f / static_cast<float>(Padding), &w, &h, &xoff, &yoff);
-        if (sdf && w == p.Width && h == p.Height)
+                                               128.f / static_cast<float>(Padding), &sw, &sh, &xoff, &yoff);
+        if (sdf && sw == p.Width && sh == p.Height)
         {
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    atlas.at(
-                        (static_cast<std::size_t>(p.Y + y) * AtlasSize + static_cast<std::size_t>(p.X + x)) *
-                            4 +
-                        3) = sdf[y * w + x];
-            dirtyTop = std::min(dirtyTop, p.Y);
-            dirtyBottom = std::max(dirtyBottom, p.Y + h);
+            for (int y = 0; y < sh; ++y)
+                for (int x = 0; x < sw; ++x)
+                    pixels.at(static_cast<std::size_t>(y + 1) * static_cast<std::size_t>(w) +
+                              static_cast<std::size_t>(x + 1)) = sdf[y * sw + x];
         }
         else if (sdf)
             Log::Error("font '{}': glyph {} rasterised at {}x{}, placed at {}x{}; left blank", name, p.Index,
-                       w, h, p.Width, p.Height);
+                       sw, sh, p.Width, p.Height);
         if (sdf)
             stbtt_FreeSDF(sdf, nullptr);
+        device.UpdateTexture(handle, p.X - 1, p.Y - 1, w, h, pixels.data());
     }
-    pending.clear();
+    rasterised = placed.size();
 }
 
 float Font::Kerning(char32_t left, char32_t right) const
@@ -226,32 +246,19 @@ float Font::Kerning(char32_t left, char32_t right) const
 TextureHandle Font::AtlasHandle()
 {
     auto& device = Graphics::Device();
-    bool fresh = handle == 0 || generation != Graphics::DeviceGeneration();
-    if (!device.DrawsPixels())
-    {
-        // Nothing is drawn: the texture is a name only, the glyphs stay undrawn.
-        if (fresh)
-        {
-            handle = device.CreateTexture(AtlasSize, AtlasSize, nullptr, true, false);
-            generation = Graphics::DeviceGeneration();
-        }
-        return handle;
-    }
-    if (!pending.empty() || atlas.empty())
-        RasterisePending();
+    const bool fresh = handle == 0 || generation != Graphics::DeviceGeneration();
     if (fresh)
     {
-        handle = device.CreateTexture(AtlasSize, AtlasSize, atlas.data(), true, false);
+        // Distances in alpha, one byte a texel; only the glyphs' places are
+        // ever written and read.
+        handle = device.CreateAlphaTexture(AtlasSize, AtlasSize, nullptr, true);
         generation = Graphics::DeviceGeneration();
+        rasterised = 0;
     }
-    else if (dirtyBottom > dirtyTop)
-    {
-        // Whole rows are contiguous in the atlas: upload only the rows that changed.
-        device.UpdateTexture(handle, 0, dirtyTop, AtlasSize, dirtyBottom - dirtyTop,
-                             atlas.data() + static_cast<std::size_t>(dirtyTop) * AtlasSize * 4);
-    }
-    dirtyTop = AtlasSize;
-    dirtyBottom = 0;
+    // Nothing is drawn on a device without pixels: the texture is a name only,
+    // the glyphs stay undrawn.
+    if (device.DrawsPixels() && rasterised < placed.size())
+        Rasterise(rasterised);
     return handle;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // Fonts for UI text and 3D labels: TrueType faces rasterised on demand into a
 // signed-distance glyph atlas (crisp at any size, cheap bold), with fallback
-// faces for glyphs the first face lacks (Japanese). Laying text out needs only
-// glyph metrics and atlas places; the distance fields are drawn when the atlas
-// is next uploaded to a device that draws pixels, so headless runs never draw
-// them and the atlas memory exists only once something is drawn.
+// faces for glyphs the first face lacks (Japanese), each read only when a
+// glyph is first looked for in it. Laying text out needs only glyph metrics
+// and atlas places; the distance fields are drawn when the atlas is next
+// uploaded to a device that draws pixels, glyph by glyph straight into the
+// texture, so headless runs never draw them and no copy of the atlas is kept
+// in memory.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,7 +37,8 @@ class Font
 {
 public:
     // Loads the faces in order (first is primary). Nullptr and `error` when
-    // a file is missing or not a font.
+    // a file is missing or the primary is not a font; a fallback that turns
+    // out not to be one is logged and skipped when first needed.
     static std::shared_ptr<Font> Load(const std::vector<std::string>& paths, std::string* error);
     ~Font();
 
@@ -49,7 +52,9 @@ public:
     // The atlas texture, with any new glyphs rasterised and uploaded.
     TextureHandle AtlasHandle();
     // Glyphs placed in the atlas but not rasterised yet.
-    std::size_t PendingGlyphCount() const { return pending.size(); }
+    std::size_t PendingGlyphCount() const { return placed.size() - rasterised; }
+    // Faces read so far (the primary, and fallbacks once a glyph was looked for in them).
+    std::size_t OpenedFaceCount() const { return faces.size(); }
     static constexpr int AtlasSize = 1024;
     // Distance-field glyphs: the shader's edge is at 0.5.
     static constexpr float EdgeValue = 0.5f;
@@ -57,8 +62,8 @@ public:
     struct Face; // an opened font file, shared by the fonts that use it
 
 private:
-    // A glyph with an atlas place whose distance field is still to be drawn.
-    struct PendingGlyph
+    // A glyph with an atlas place; its distance field is drawn into the texture.
+    struct PlacedGlyph
     {
         const Face* GlyphFace;
         int Index;
@@ -67,17 +72,21 @@ private:
     Font() = default;
     static std::shared_ptr<const Face> OpenFace(const std::string& path, std::string* error);
     const Glyph& Place(char32_t codePoint);
-    void RasterisePending();
+    // The face that has the glyph (its index in `index`), opening fallbacks
+    // in order as needed; nullptr when none has it.
+    const Face* FindFace(char32_t codePoint, int& index);
+    // Draws the glyphs from `from` on into the texture.
+    void Rasterise(std::size_t from);
 
     std::string name;
     std::vector<std::shared_ptr<const Face>> faces;
+    std::vector<std::string> unopened; // fallback files not read yet, in order
     float ascent = 0.8f, descent = -0.2f, lineGap = 0.f;
     std::unordered_map<char32_t, Glyph> glyphs;
-    std::vector<PendingGlyph> pending;
-    std::vector<std::uint8_t> atlas; // RGBA, rows top to bottom in memory; empty until first drawn
+    std::vector<PlacedGlyph> placed; // every glyph with a place, in placing order
+    std::size_t rasterised = 0;      // of them drawn into the current texture
     int shelfX = 1, shelfY = 1, shelfHeight = 0;
     bool full = false;
-    int dirtyTop = 0, dirtyBottom = 0; // rows [top, bottom) to upload
     TextureHandle handle = 0;
     std::uint64_t generation = 0;
 };

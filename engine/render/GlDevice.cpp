@@ -6,9 +6,11 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/render/FrameTape.h"
 #include "engine/render/Gl.h"
 #include "engine/render/GraphicsDevice.h"
@@ -170,6 +172,16 @@ GLuint Link(const char* vs, const char* fs)
     return program;
 }
 
+// The one-channel format of alpha textures: red swizzled to alpha on the
+// desktop's core profile, WebGL's own alpha format in the browser.
+#ifdef __EMSCRIPTEN__
+constexpr GLenum AlphaFormat = GL_ALPHA;
+constexpr GLint AlphaInternalFormat = GL_ALPHA;
+#else
+constexpr GLenum AlphaFormat = GL_RED;
+constexpr GLint AlphaInternalFormat = GL_R8;
+#endif
+
 struct LitProgram
 {
     GLuint Id = 0;
@@ -197,25 +209,9 @@ public:
     {
         if (const GLubyte* renderer = glGetString(GL_RENDERER))
             rendererName = reinterpret_cast<const char*>(renderer);
-        lit.Id = Link(LitVertexSource, LitFragmentSource);
-        auto u = [&](const char* name) { return glGetUniformLocation(lit.Id, name); };
-        lit.Model = u("uModel");
-        lit.ViewProjection = u("uViewProjection");
-        lit.NormalMatrix = u("uNormalMatrix");
-        lit.BaseColor = u("uBaseColor");
-        lit.Texture = u("uTexture");
-        lit.TextureScale = u("uTextureScale");
-        lit.Stripes = u("uStripes");
-        lit.StripeColor = u("uStripeColor");
-        lit.StripeWidth = u("uStripeWidth");
-        lit.StripeAxis = u("uStripeAxis");
-        lit.LightDir = u("uLightDir");
-        lit.LightColor = u("uLightColor");
-        lit.Ambient = u("uAmbient");
-        lit.CameraPos = u("uCameraPos");
-        lit.Gloss = u("uGloss");
-        lit.Unlit = u("uUnlit");
-
+        // The lit program is linked when the first mesh is drawn (a first screen
+        // of UI alone never pays for it); the sprite program now, so a driver
+        // that cannot compile our shaders fails the window at once.
         sprite.Id = Link(SpriteVertexSource, SpriteFragmentSource);
         sprite.ViewProjection = glGetUniformLocation(sprite.Id, "uViewProjection");
         sprite.Texture = glGetUniformLocation(sprite.Id, "uTexture");
@@ -266,7 +262,8 @@ public:
             glDeleteTextures(1, &tex);
         glDeleteBuffers(1, &spriteVbo);
         glDeleteVertexArrays(1, &spriteVao);
-        glDeleteProgram(lit.Id);
+        if (lit.Id != 0)
+            glDeleteProgram(lit.Id);
         glDeleteProgram(sprite.Id);
     }
 
@@ -343,13 +340,39 @@ public:
         return id;
     }
 
+    TextureHandle CreateAlphaTexture(int width, int height, const std::uint8_t* pixels, bool smooth) override
+    {
+        ResourcesChange();
+        GLuint tex = 0;
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, AlphaInternalFormat, width, height, 0, AlphaFormat, GL_UNSIGNED_BYTE,
+                     pixels);
+#ifndef __EMSCRIPTEN__
+        // One red channel, read as white with that alpha (WebGL's alpha format needs no swizzle).
+        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+#endif
+        GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        TextureHandle id = ++lastHandle;
+        textures.emplace(id, tex);
+        alphaTextures.insert(id);
+        return id;
+    }
+
     void UpdateTexture(TextureHandle id, int x, int y, int width, int height,
                        const std::uint8_t* pixels) override
     {
         ResourcesChange();
         glBindTexture(GL_TEXTURE_2D, Texture(id));
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        const GLenum format = alphaTextures.contains(id) ? AlphaFormat : GL_RGBA;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, format, GL_UNSIGNED_BYTE, pixels);
     }
 
     void DestroyTexture(TextureHandle id) override
@@ -360,6 +383,7 @@ public:
             return;
         glDeleteTextures(1, &it->second);
         textures.erase(it);
+        alphaTextures.erase(id);
     }
 
     void BeginFrame(int width, int height) override
@@ -392,8 +416,14 @@ public:
         tape.MarkImpure();
     }
 
-    std::uint64_t ReusedFrames() const override { return reusedFrames; }
-    std::uint64_t PartialFrames() const override { return partialFrames; }
+    std::uint64_t ReusedFrames() const override
+    {
+        return reusedFrames;
+    }
+    std::uint64_t PartialFrames() const override
+    {
+        return partialFrames;
+    }
 
     void DrawOverlay(std::uint64_t key, const PixelBox& bounds, std::function<void()> draw) override
     {
@@ -439,7 +469,10 @@ public:
         Present(stale);
     }
 
-    int Samples() const override { return samples > 0 ? samples : offscreenSamples; }
+    int Samples() const override
+    {
+        return samples > 0 ? samples : offscreenSamples;
+    }
 
     void SetViewport(int x, int y, int width, int height) override
     {
@@ -634,7 +667,7 @@ private:
     void ExecuteMesh(const MeshDraw& d)
     {
         auto it = meshes.find(d.Mesh);
-        if (it == meshes.end())
+        if (it == meshes.end() || !LinkLit())
             return;
         glUseProgram(lit.Id);
         ApplyScissor(nullptr);
@@ -824,6 +857,45 @@ private:
         offscreen = {};
     }
 
+    // Links the lit program on first use; false (logged once, meshes left
+    // undrawn) when the driver refuses it.
+    bool LinkLit()
+    {
+        if (lit.Id != 0)
+            return true;
+        if (litFailed)
+            return false;
+        try
+        {
+            lit.Id = Link(LitVertexSource, LitFragmentSource);
+        }
+        catch (const std::exception& e)
+        {
+            litFailed = true;
+            Log::Error("{}; meshes are not drawn (the driver '{}' cannot build the lit shader)", e.what(),
+                       rendererName);
+            return false;
+        }
+        auto u = [&](const char* name) { return glGetUniformLocation(lit.Id, name); };
+        lit.Model = u("uModel");
+        lit.ViewProjection = u("uViewProjection");
+        lit.NormalMatrix = u("uNormalMatrix");
+        lit.BaseColor = u("uBaseColor");
+        lit.Texture = u("uTexture");
+        lit.TextureScale = u("uTextureScale");
+        lit.Stripes = u("uStripes");
+        lit.StripeColor = u("uStripeColor");
+        lit.StripeWidth = u("uStripeWidth");
+        lit.StripeAxis = u("uStripeAxis");
+        lit.LightDir = u("uLightDir");
+        lit.LightColor = u("uLightColor");
+        lit.Ambient = u("uAmbient");
+        lit.CameraPos = u("uCameraPos");
+        lit.Gloss = u("uGloss");
+        lit.Unlit = u("uUnlit");
+        return true;
+    }
+
     static void Release(GlMesh& mesh)
     {
         glDeleteBuffers(1, &mesh.Vbo);
@@ -840,12 +912,14 @@ private:
     }
 
     std::string rendererName;
-    LitProgram lit;
+    LitProgram lit; // linked on the first mesh draw
+    bool litFailed = false;
     SpriteProgram sprite;
     GLuint spriteVao = 0, spriteVbo = 0;
     GLsizeiptr spriteCapacity = 0;
     std::unordered_map<MeshHandle, GlMesh> meshes;
     std::unordered_map<TextureHandle, GLuint> textures;
+    std::unordered_set<TextureHandle> alphaTextures; // of them, one byte a pixel
     TextureHandle whiteTexture = 0;
     std::uint32_t lastHandle = 0;
     int frameWidth = 0, frameHeight = 0;

@@ -105,6 +105,11 @@ public:
     // RGBA8 pixels, rows bottom to top (GL order); `pixels` may be null (cleared).
     virtual TextureHandle CreateTexture(int width, int height, const std::uint8_t* pixels, bool smooth,
                                         bool repeat) = 0;
+    // One byte a pixel that shaders read as alpha, with white (or black)
+    // colour: a quarter of an RGBA texture, for coverage and distance fields.
+    virtual TextureHandle CreateAlphaTexture(int width, int height, const std::uint8_t* pixels,
+                                             bool smooth) = 0;
+    // Pixels in the texture's own format (RGBA8, or one byte for alpha textures).
     virtual void UpdateTexture(TextureHandle texture, int x, int y, int width, int height,
                                const std::uint8_t* pixels) = 0;
     virtual void DestroyTexture(TextureHandle texture) = 0;

@@ -17,6 +17,7 @@ public:
     MeshHandle CreateMesh(const MeshData&) override { return ++lastHandle; }
     void DestroyMesh(MeshHandle) override {}
     TextureHandle CreateTexture(int, int, const std::uint8_t*, bool, bool) override { return ++lastHandle; }
+    TextureHandle CreateAlphaTexture(int, int, const std::uint8_t*, bool) override { return ++lastHandle; }
     void UpdateTexture(TextureHandle, int, int, int, int, const std::uint8_t*) override {}
     void DestroyTexture(TextureHandle) override {}
     void BeginFrame(int, int) override { stats = {}; }

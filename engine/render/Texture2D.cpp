@@ -181,6 +181,7 @@ struct TextureLibraryState
 {
     TextureLibrary::Resolver Resolver;
     std::map<std::string, std::shared_ptr<Texture2D>> Named;
+    std::map<std::string, TextureLibrary::Maker> Makers; // not made yet
     std::set<std::string> Reported;
 };
 TextureLibraryState& TexLib()
@@ -197,7 +198,14 @@ void TextureLibrary::SetResolver(Resolver resolver)
 
 void TextureLibrary::Add(const std::string& name, std::shared_ptr<Texture2D> texture)
 {
+    TexLib().Makers.erase(name);
     TexLib().Named[name] = std::move(texture);
+}
+
+void TextureLibrary::AddMade(const std::string& name, Maker make)
+{
+    TexLib().Named.erase(name);
+    TexLib().Makers[name] = std::move(make);
 }
 
 std::shared_ptr<Texture2D> TextureLibrary::Find(const std::string& name, const std::string& requester)
@@ -205,6 +213,12 @@ std::shared_ptr<Texture2D> TextureLibrary::Find(const std::string& name, const s
     auto& s = TexLib();
     if (auto it = s.Named.find(name); it != s.Named.end())
         return it->second;
+    if (auto it = s.Makers.find(name); it != s.Makers.end())
+    {
+        Maker make = std::move(it->second);
+        s.Makers.erase(it);
+        return s.Named[name] = make();
+    }
     if (s.Resolver)
         if (auto t = s.Resolver(name))
         {

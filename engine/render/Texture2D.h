@@ -81,6 +81,9 @@ struct TextureLibrary
     using Resolver = std::function<std::shared_ptr<Texture2D>(const std::string& name)>;
     static void SetResolver(Resolver resolver);
     static void Add(const std::string& name, std::shared_ptr<Texture2D> texture);
+    // A texture made when first asked for (pictures drawn by code), then kept as if added.
+    using Maker = std::function<std::shared_ptr<Texture2D>()>;
+    static void AddMade(const std::string& name, Maker make);
     // Nullptr when unknown; `requester` names the object for the error logged (once per name).
     static std::shared_ptr<Texture2D> Find(const std::string& name, const std::string& requester);
 };

@@ -39,12 +39,19 @@ void RegisterPopupSprites()
 {
     static const bool registered = []
     {
-        auto panel = RoundedRect(310, 210, 24.f);
-        panel->SetName(RoundedPanelSprite);
-        Engine::TextureLibrary::Add(RoundedPanelSprite, panel);
-        auto button = RoundedRect(240, 100, 50.f);
-        button->SetName(RoundedButtonSprite);
-        Engine::TextureLibrary::Add(RoundedButtonSprite, button);
+        // Drawn when a popup first shows them, not at start-up.
+        auto made = [](const char* name, int width, int height, float radius)
+        {
+            Engine::TextureLibrary::AddMade(name,
+                                            [=]
+                                            {
+                                                auto texture = RoundedRect(width, height, radius);
+                                                texture->SetName(name);
+                                                return texture;
+                                            });
+        };
+        made(RoundedPanelSprite, 310, 210, 24.f);
+        made(RoundedButtonSprite, 240, 100, 50.f);
         return true;
     }();
     (void)registered;

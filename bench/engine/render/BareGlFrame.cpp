@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <iomanip>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,7 +67,11 @@ int main(int argc, char** argv)
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH24_STENCIL8, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-    std::vector<std::pair<double, double>> times;
+    struct Frame
+    {
+        double Work, Cpu, PresentedAt;
+    };
+    std::vector<Frame> times;
     for (int frame = 0; frame < frames; ++frame)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -84,15 +89,17 @@ int main(int argc, char** argv)
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         SDL_GL_SwapWindow(window);
-        times.emplace_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
-            CpuMilliseconds() - cpu);
+        times.push_back(
+            {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+             CpuMilliseconds() - cpu,
+             std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count()});
     }
     if (argc > 3)
     {
         std::ofstream out(argv[3]);
         for (std::size_t i = 0; i < times.size(); ++i)
-            out << i + 1 << ' ' << times[i].first << ' ' << times[i].second << '\n';
+            out << i + 1 << ' ' << times[i].Work << ' ' << times[i].Cpu << ' ' << std::fixed
+                << std::setprecision(6) << times[i].PresentedAt << std::defaultfloat << '\n';
     }
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);

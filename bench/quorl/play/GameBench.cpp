@@ -1,13 +1,20 @@
 // The busiest stage stepped headless for 250 physics steps through the real
 // components (scene, stage, touch tracker, controller, hole, stage balls),
-// beside bare Bullet doing the same physics work: the same bodies, shapes and
-// trigger volumes, overlaps refined from the triggers' pair lists as the
-// engine does (with the engine's rule: a pair whose contacts were computed
-// and whose two objects kept their poses bit for bit since is not computed
-// again), and the merges, wake-ups and the player ball's growth of the
-// component run replayed at the same steps. Both run with the stage's own balls and with more of them
-// (copies of its first ball in lanes beside the player's line). And the
-// solver's per-shot routine, reported as shots per second.
+// beside bare Bullet doing the same physics work: the same bodies, shapes,
+// materials, drag, rest thresholds and trigger volumes, overlaps refined from
+// the triggers' pair lists as the engine does (with the engine's rule: a pair
+// whose contacts were computed and whose two objects kept their poses bit for
+// bit since is not computed again), and what the component run did replayed
+// at the same steps: merges, wake-ups, the player ball's growth, its switch
+// from kinematic to dynamic at the shot, and the velocities and forces the
+// game gave it before each step (so both player balls roll the same path and
+// the overlaps begin and end at the same steps; the two event counts differ by
+// the merged ball alone: the engine drops its overlaps without events, and
+// once it forgot the ball no longer lists the enter that merged it). Both run
+// with the stage's own balls and with more of them (copies of its first ball,
+// resting in lanes beside the player's line). The first step is not timed
+// (see UntimedSteps). And the solver's per-shot routine, reported as shots
+// per second.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +31,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/assets/Resources.h"
+#include "engine/core/FrameHooks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -32,6 +40,7 @@
 #include "engine/physics/Colliders.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/Simulation.h"
+#include "engine/physics/native/Body.h"
 #include "quorl/play/stage/StageBall.h"
 #include "tools/solver/HeadlessStage.h"
 #include "tools/solver/Solver.h"
@@ -43,6 +52,10 @@ namespace Solver = Quorl::Tools::Solver;
 using Quorl::Game::Stage::StageBall;
 
 constexpr int Steps = 250;
+// The first step is outside the clock on both sides: in it the engine builds
+// the Bullet objects of the loaded scene, which the bare side builds before
+// its first step. Timed: the steps after it, the per-step cost.
+constexpr int UntimedSteps = 1;
 const std::filesystem::path Content = QUORL_CONTENT_DIR;
 const glm::vec2 FullPull{0.f, 500.f};
 
@@ -152,7 +165,7 @@ struct LoadedRun
 // --toggle-collect='*TimedSteps*') sees exactly what the clock sees.
 [[gnu::noinline]] void ComponentTimedSteps(Engine::Testing::FrameRunner& runner)
 {
-    runner.Step(Steps); // one fixed step per frame
+    runner.Step(Steps - UntimedSteps); // one fixed step per frame
 }
 
 void BM_WholeStageComponents(benchmark::State& state)
@@ -173,6 +186,7 @@ void BM_WholeStageComponents(benchmark::State& state)
         colliders = Engine::FindObjectsOfType<Engine::Collider>().size();
         stageBalls = Engine::FindObjectsOfType<StageBall>().size();
         const std::int64_t before = Engine::Physics::StepCount();
+        run->Runner->Step(UntimedSteps);
         state.ResumeTiming();
         ComponentTimedSteps(*run->Runner);
         state.PauseTiming();
@@ -185,7 +199,7 @@ void BM_WholeStageComponents(benchmark::State& state)
     state.counters["balls"] = static_cast<double>(stageBalls);
     state.counters["bodies"] = static_cast<double>(bodies);
     state.counters["colliders"] = static_cast<double>(colliders);
-    state.SetItemsProcessed(state.iterations() * Steps);
+    state.SetItemsProcessed(state.iterations() * (Steps - UntimedSteps));
 }
 
 // The broadphase groups the engine gives its objects (who may meet whom).
@@ -210,8 +224,11 @@ public:
     }
 };
 
-// What one step of the component run did: a stage ball merged or woken, or
-// the player ball's collider resized (it grows after a merge).
+// What one step of the component run did: a stage ball merged or woken, the
+// player ball's collider resized (it grows after a merge), or the game made
+// the player ball dynamic (the shot) or kinematic, or set its velocities or
+// the forces on it for the next step (the shot, the pull towards the hole,
+// the speed limit).
 struct RunEvent
 {
     enum Kind
@@ -219,11 +236,15 @@ struct RunEvent
         Merged,
         Woken,
         PlayerResized,
+        PlayerPushed,
+        PlayerKinematic,
     };
     int Step;
     Kind What;
     std::size_t Ball = 0;
     float Radius = 0.f;
+    glm::vec3 Velocity{0.f}, AngularVelocity{0.f}, Force{0.f}, Torque{0.f};
+    bool Kinematic = false;
 };
 
 bool IsPlayerSolid(const Engine::Collider& c)
@@ -233,6 +254,11 @@ bool IsPlayerSolid(const Engine::Collider& c)
 }
 
 // The player ball's radius in the world, as its shape is built.
+glm::vec3 ToGlm(const btVector3& v)
+{
+    return {v.x(), v.y(), v.z()};
+}
+
 float WorldRadius(const Engine::SphereCollider& c)
 {
     const glm::vec3 s = glm::abs(c.GetTransform()->LossyScale());
@@ -270,6 +296,7 @@ struct BareStage
     std::vector<Ball> balls;
     btRigidBody* player = nullptr;
     float playerMass = 1.f;
+    bool playerKinematic = false;
     std::vector<std::pair<const void*, const void*>> overlaps;
     std::size_t events = 0;
     // Per object (its user index): the pose last seen, the step it was seen
@@ -343,6 +370,14 @@ struct BareStage
         return shapes.emplace_back(ShapeOf(c, c.GetTransform()->LossyScale())).get();
     }
 
+    // Bullet's damping for the engine's drag: velocity times max(0, 1 − drag × step) a step.
+    static float DampingFor(float drag)
+    {
+        const double step = Engine::Time::FixedDeltaTime();
+        const double factor = std::max(0.0, 1.0 - static_cast<double>(drag) * step);
+        return static_cast<float>(std::clamp(1.0 - std::pow(factor, 1.0 / step), 0.0, 1.0));
+    }
+
     std::unique_ptr<btRigidBody> BodyOf(const Engine::Collider& c, const Engine::Rigidbody& rb,
                                         bool kinematic)
     {
@@ -354,8 +389,13 @@ struct BareStage
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
         info.m_startWorldTransform = PlaceOf(c);
         info.m_friction = std::sqrt(c.Material().DynamicFriction);
-        info.m_linearDamping = std::min(1.f, rb.Drag() * Engine::Time::FixedDeltaTime());
-        info.m_angularDamping = std::min(1.f, rb.AngularDrag() * Engine::Time::FixedDeltaTime());
+        info.m_restitution = c.Material().Bounciness;
+        info.m_rollingFriction = c.Material().RollingFriction;
+        info.m_linearDamping = DampingFor(rb.Drag());
+        info.m_angularDamping = DampingFor(rb.AngularDrag());
+        // The engine's rest thresholds: a slowly rolling ball keeps rolling.
+        info.m_linearSleepingThreshold = 0.1f;
+        info.m_angularSleepingThreshold = 0.15f;
         auto body = std::make_unique<btRigidBody>(info);
         Track(*body);
         if (kinematic)
@@ -415,9 +455,9 @@ struct BareStage
                 auto body = BodyOf(*c, *rb, rb->IsKinematic());
                 if (IsPlayerSolid(*c))
                 {
-                    body->setLinearVelocity(btVector3(0, 0, 12));
                     player = body.get();
                     playerMass = rb->Mass();
+                    playerKinematic = rb->IsKinematic();
                 }
                 if (rb->IsKinematic())
                     world.addRigidBody(body.get(), Group::Kinematic,
@@ -433,6 +473,8 @@ struct BareStage
                 o->setCollisionShape(Shape(*c));
                 o->setWorldTransform(PlaceOf(*c));
                 o->setFriction(std::sqrt(c->Material().DynamicFriction));
+                o->setRestitution(c->Material().Bounciness);
+                o->setRollingFriction(c->Material().RollingFriction);
                 o->setCollisionFlags(o->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
                 o->forceActivationState(ISLAND_SLEEPING);
                 world.addCollisionObject(o.get(), Group::Static, Group::Dynamic | Group::BodyTrigger);
@@ -453,21 +495,68 @@ struct BareStage
             world.removeCollisionObject(o.get());
     }
 
+    // The player ball's mass, inertia and flags for its shape and role, and
+    // back into the world in the group that role meets (Bullet caches the role).
+    void PlacePlayer()
+    {
+        if (player->getBroadphaseHandle())
+            world.removeRigidBody(player);
+        btVector3 inertia(0, 0, 0);
+        const int flags = player->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (playerKinematic)
+        {
+            player->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+            player->setMassProps(0, inertia);
+            player->setLinearVelocity(btVector3(0, 0, 0));
+            player->setAngularVelocity(btVector3(0, 0, 0));
+        }
+        else
+        {
+            player->setCollisionFlags(flags);
+            player->getCollisionShape()->calculateLocalInertia(playerMass, inertia);
+            player->setMassProps(playerMass, inertia);
+        }
+        player->updateInertiaTensor();
+        player->forceActivationState(ACTIVE_TAG);
+        player->setDeactivationTime(0);
+        if (playerKinematic)
+            world.addRigidBody(player, Group::Kinematic,
+                               Group::Dynamic | Group::BodyTrigger | Group::StaticTrigger);
+        else
+            world.addRigidBody(player, Group::Dynamic, Group::All);
+    }
+
     void Apply(const RunEvent& e)
     {
+        if (e.What == RunEvent::PlayerKinematic)
+        {
+            if (!player)
+                return;
+            playerKinematic = e.Kinematic;
+            PlacePlayer();
+            return;
+        }
+        if (e.What == RunEvent::PlayerPushed)
+        {
+            if (!player)
+                return;
+            player->setLinearVelocity(btVector3(e.Velocity.x, e.Velocity.y, e.Velocity.z));
+            player->setAngularVelocity(
+                btVector3(e.AngularVelocity.x, e.AngularVelocity.y, e.AngularVelocity.z));
+            player->clearForces();
+            player->applyCentralForce(btVector3(e.Force.x, e.Force.y, e.Force.z));
+            player->applyTorque(btVector3(e.Torque.x, e.Torque.y, e.Torque.z));
+            player->activate(true);
+            return;
+        }
         if (e.What == RunEvent::PlayerResized)
         {
             // A new shape goes in the way Bullet takes one: out of the world and back.
             if (!player)
                 return;
             world.removeRigidBody(player);
-            btCollisionShape* shape = shapes.emplace_back(std::make_unique<btSphereShape>(e.Radius)).get();
-            player->setCollisionShape(shape);
-            btVector3 inertia(0, 0, 0);
-            shape->calculateLocalInertia(playerMass, inertia);
-            player->setMassProps(playerMass, inertia);
-            player->updateInertiaTensor();
-            world.addRigidBody(player, Group::Dynamic, Group::All);
+            player->setCollisionShape(shapes.emplace_back(std::make_unique<btSphereShape>(e.Radius)).get());
+            PlacePlayer();
             return;
         }
         Ball& b = balls.at(e.Ball);
@@ -556,8 +645,10 @@ struct BareStage
 };
 
 // The component run stepped frame by frame, noting each merge, wake-up and
-// change of the player ball's size.
-std::vector<RunEvent> RecordRunEvents(Engine::Testing::FrameRunner& runner)
+// change of the player ball's size, the player ball's velocities wherever the
+// game changed them between two steps (read just before the physics step),
+// and the trigger events the engine's world reported.
+std::vector<RunEvent> RecordRunEvents(Engine::Testing::FrameRunner& runner, std::size_t& triggerEvents)
 {
     std::vector<Engine::WeakRef<StageBall>> watched;
     for (StageBall* ball : Engine::FindObjectsOfType<StageBall>())
@@ -569,9 +660,40 @@ std::vector<RunEvent> RecordRunEvents(Engine::Testing::FrameRunner& runner)
     float radius = playerCollider ? WorldRadius(*playerCollider.Get()) : 0.f;
     std::vector<bool> awake(watched.size(), false), gone(watched.size(), false);
     std::vector<RunEvent> events;
-    for (int step = 0; step < Steps; ++step)
+    auto playerBody = [&]() -> const Engine::Rigidbody*
+    { return playerCollider ? playerCollider.Get()->AttachedRigidbody() : nullptr; };
+    glm::vec3 velocity{0.f}, angular{0.f}; // as the last step left them
+    bool kinematic = playerBody() && playerBody()->IsKinematic();
+    int step = 0;
+    const auto beforeStep = Engine::FrameHooks::Add(
+        Engine::FramePhase::AfterFixedStep,
+        [&]
+        {
+            const Engine::Rigidbody* rb = playerBody();
+            if (rb && rb->IsKinematic() != kinematic)
+            {
+                kinematic = rb->IsKinematic();
+                RunEvent e{step - 1, RunEvent::PlayerKinematic};
+                e.Kinematic = kinematic;
+                events.push_back(e);
+            }
+            if (!rb)
+                return;
+            const btRigidBody& native = rb->NativeBody()->Native();
+            const glm::vec3 force = ToGlm(native.getTotalForce()), torque = ToGlm(native.getTotalTorque());
+            if (rb->Velocity() != velocity || rb->AngularVelocity() != angular || force != glm::vec3(0.f) ||
+                torque != glm::vec3(0.f))
+                events.push_back({step - 1, RunEvent::PlayerPushed, 0, 0.f, rb->Velocity(),
+                                  rb->AngularVelocity(), force, torque});
+        },
+        -1); // before the physics step
+    triggerEvents = 0;
+    for (; step < Steps; ++step)
     {
         runner.Step(1);
+        triggerEvents += Engine::Physics::Simulation::Get().GetWorld().TriggerEvents().size();
+        if (const Engine::Rigidbody* rb = playerBody())
+            velocity = rb->Velocity(), angular = rb->AngularVelocity();
         for (std::size_t i = 0; i < watched.size(); ++i)
         {
             StageBall* ball = watched[i].Get();
@@ -592,26 +714,43 @@ std::vector<RunEvent> RecordRunEvents(Engine::Testing::FrameRunner& runner)
             events.push_back({step, RunEvent::PlayerResized, 0, radius});
         }
     }
+    Engine::FrameHooks::Remove(beforeStep);
     return events;
 }
 
-[[gnu::noinline]] void BareTimedSteps(BareStage& bare, const std::vector<RunEvent>& script)
+// The bare run's steps from `step` to `end`, each followed by what the
+// component run did in it (and what it did before the first).
+struct BareRun
 {
-    auto next = script.begin();
-    for (int step = 0; step < Steps; ++step)
+    BareStage& Bare;
+    const std::vector<RunEvent>& Script;
+    std::vector<RunEvent>::const_iterator Next = Script.begin();
+    int Step = -1;
+
+    void StepTo(int end)
     {
-        bare.Step();
-        for (; next != script.end() && next->Step == step; ++next)
-            bare.Apply(*next);
+        for (; Step < end; ++Step)
+        {
+            if (Step >= 0)
+                Bare.Step();
+            for (; Next != Script.end() && Next->Step <= Step; ++Next)
+                Bare.Apply(*Next);
+        }
     }
-    benchmark::DoNotOptimize(bare.events);
+};
+
+[[gnu::noinline]] void BareTimedSteps(BareRun& run)
+{
+    run.StepTo(Steps);
+    benchmark::DoNotOptimize(run.Bare.events);
 }
 
 void BM_WholeStageBareBullet(benchmark::State& state)
 {
     Harness& h = Shared();
     const auto balls = static_cast<std::size_t>(state.range(0));
-    std::size_t objectCount = 0, stageBalls = 0, merges = 0, wakes = 0, resizes = 0, events = 0;
+    std::size_t objectCount = 0, stageBalls = 0, merges = 0, wakes = 0, resizes = 0, pushes = 0, events = 0,
+                engineEvents = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -626,7 +765,7 @@ void BM_WholeStageBareBullet(benchmark::State& state)
                 break;
             }
             bare = std::make_unique<BareStage>();
-            script = RecordRunEvents(*run.Runner);
+            script = RecordRunEvents(*run.Runner, engineEvents);
         }
         objectCount = bare->objects.size() + bare->volumes.size();
         stageBalls = bare->balls.size();
@@ -638,8 +777,11 @@ void BM_WholeStageBareBullet(benchmark::State& state)
         merges = count(RunEvent::Merged);
         wakes = count(RunEvent::Woken);
         resizes = count(RunEvent::PlayerResized);
+        pushes = count(RunEvent::PlayerPushed) + count(RunEvent::PlayerKinematic);
+        BareRun run{*bare, script};
+        run.StepTo(UntimedSteps);
         state.ResumeTiming();
-        BareTimedSteps(*bare, script);
+        BareTimedSteps(run);
         state.PauseTiming();
         events = bare->events;
         bare.reset();
@@ -651,8 +793,10 @@ void BM_WholeStageBareBullet(benchmark::State& state)
     state.counters["merges"] = static_cast<double>(merges);
     state.counters["wakes"] = static_cast<double>(wakes);
     state.counters["player_resizes"] = static_cast<double>(resizes);
+    state.counters["player_pushes"] = static_cast<double>(pushes);
     state.counters["trigger_events"] = static_cast<double>(events);
-    state.SetItemsProcessed(state.iterations() * Steps);
+    state.counters["engine_trigger_events"] = static_cast<double>(engineEvents);
+    state.SetItemsProcessed(state.iterations() * (Steps - UntimedSteps));
 }
 
 // One shot of the solver's grid, start to finish (scene load, pull, roll

@@ -1,5 +1,7 @@
 #include "engine/physics/native/Trigger.h"
 
+#include <cstring>
+
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -8,6 +10,8 @@
 
 namespace Engine::Physics
 {
+
+static_assert(sizeof(btTransform) == 64);
 
 Trigger::Trigger(World& w, ColliderRef ref, Body* owner, std::shared_ptr<btCollisionShape> s)
     : world(w)
@@ -42,6 +46,7 @@ std::uint64_t Trigger::BodySerial() const
 
 void Trigger::SetPose(glm::vec3 position, glm::quat rotation)
 {
+    followed = false;
     if (body)
     {
         localPosition = position;
@@ -53,11 +58,20 @@ void Trigger::SetPose(glm::vec3 position, glm::quat rotation)
     world.Native().updateSingleAabb(ghost.get());
 }
 
+// The same body pose gives the volume the pose it has, and its bounds need no
+// new entry either: the world hands the broadphase the volume's box in every
+// step (a trigger never sleeps), and an unchanged box given again in between
+// leaves the broadphase's trees and pairs as they are.
 void Trigger::Follow()
 {
     if (!body || !body->Native().isActive())
         return;
-    ghost->setWorldTransform(body->Native().getWorldTransform() * ToBt(localPosition, localRotation));
+    const btTransform& bodyPose = body->Native().getWorldTransform();
+    if (followed && std::memcmp(followedPose, &bodyPose, sizeof followedPose) == 0)
+        return;
+    std::memcpy(followedPose, &bodyPose, sizeof followedPose);
+    followed = true;
+    ghost->setWorldTransform(bodyPose * ToBt(localPosition, localRotation));
     world.Native().updateSingleAabb(ghost.get());
 }
 

@@ -31,7 +31,8 @@ public:
     ColliderRef Collider() const { return collider; }
     // World pose of a static trigger, or the pose in the body's frame.
     void SetPose(glm::vec3 position, glm::quat rotation);
-    // Moves a body's trigger along with its body.
+    // Moves a body's trigger along with its body (nothing to do while the
+    // body keeps the pose it was last followed to).
     void Follow();
 
     ColliderRef PartAt(int) const override { return collider; }
@@ -49,6 +50,9 @@ private:
     std::unique_ptr<btPairCachingGhostObject> ghost;
     glm::vec3 localPosition{0.f};
     glm::quat localRotation{1.f, 0.f, 0.f, 0.f};
+    // The bytes of the body's Bullet transform the volume was last placed by.
+    alignas(16) unsigned char followedPose[64] = {};
+    bool followed = false;
 };
 
 class StaticCollider final : public Owner

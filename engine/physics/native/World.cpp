@@ -11,6 +11,8 @@
 
 #include "engine/physics/native/Body.h"
 #include "engine/physics/native/Convert.h"
+#include "engine/physics/native/StepBroadphase.h"
+#include "engine/physics/native/StepWorld.h"
 #include "engine/physics/native/Trigger.h"
 
 namespace Engine
@@ -114,10 +116,10 @@ struct World::Parts
     btDefaultCollisionConfiguration config;
     WorldDispatcher dispatcher{&config};
     btCollisionDispatcher triggerDispatcher{&config};
-    btDbvtBroadphase broadphase;
+    StepBroadphase broadphase;
     btGhostPairCallback ghostPairs;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    StepWorld world{&dispatcher, &broadphase, &solver, &config};
 };
 
 World::World(glm::vec3 gravity)
@@ -191,16 +193,23 @@ bool World::MovedThisStep(const btCollisionObject* object) const
 // new pair), so its manifold already holds what it would compute. A trigger
 // none of whose pairs was computed again, with the same pair list, keeps the
 // overlaps it found last time; when every trigger keeps them, so does the world.
+//
+// The world's overlaps are the union of the triggers' own (an overlap of two
+// triggers is found by both), each counted once per trigger that finds it:
+// a step changes the counts of what the triggers that found something else
+// gained or lost, and an overlap begins when its count leaves 0 and ends when
+// it returns there.
 void World::RefineTriggers()
 {
     // Scratch lists kept across steps, so a step allocates nothing.
     std::vector<std::pair<ColliderRef, ColliderRef>>& now = scratchOverlaps;
+    std::vector<std::pair<ColliderRef, ColliderRef>>& previous = scratchChanged;
     now.clear();
+    countChanges.clear();
     btManifoldArray& manifolds = native->manifolds;
     auto& dispatcher = native->triggerDispatcher;
     const btDispatcherInfo& info = native->world.getDispatchInfo();
     btNearCallback nearCallback = dispatcher.getNearCallback();
-    bool anyChanged = overlapsDirty;
     for (Trigger* trigger : triggers)
     {
         btPairCachingGhostObject& ghost = trigger->Native();
@@ -226,12 +235,13 @@ void World::RefineTriggers()
         }
         if (same)
         {
-            now.insert(now.end(), last.Overlaps.begin(), last.Overlaps.end());
+            if (overlapsDirty)
+                now.insert(now.end(), last.Overlaps.begin(), last.Overlaps.end());
             continue;
         }
-        anyChanged = true;
         last.Valid = true;
         last.Pairs.clear();
+        previous.swap(last.Overlaps);
         last.Overlaps.clear();
         const std::uint64_t triggerBody = trigger->BodySerial();
         const ColliderRef self = trigger->Collider();
@@ -271,34 +281,117 @@ void World::RefineTriggers()
                 }
             }
         }
-        now.insert(now.end(), last.Overlaps.begin(), last.Overlaps.end());
+        std::sort(last.Overlaps.begin(), last.Overlaps.end(), PairLess);
+        last.Overlaps.erase(std::unique(last.Overlaps.begin(), last.Overlaps.end()), last.Overlaps.end());
+        if (overlapsDirty)
+            now.insert(now.end(), last.Overlaps.begin(), last.Overlaps.end());
+        else
+            CountChanges(previous, last.Overlaps);
     }
     events.clear();
-    if (!anyChanged)
-        return; // every trigger found what it found last step: the same overlaps, no events
+    if (overlapsDirty)
+        GatherOverlaps(now);
+    else if (!countChanges.empty())
+        ApplyCountChanges();
+}
+
+// Gained overlaps count +1, lost ones −1 (both lists sorted, without repeats).
+void World::CountChanges(const std::vector<std::pair<ColliderRef, ColliderRef>>& before,
+                         const std::vector<std::pair<ColliderRef, ColliderRef>>& after)
+{
+    auto b = before.begin(), a = after.begin();
+    while (b != before.end() || a != after.end())
+    {
+        if (a == after.end() || (b != before.end() && PairLess(*b, *a)))
+            countChanges.push_back({*b++, -1});
+        else if (b == before.end() || PairLess(*a, *b))
+            countChanges.push_back({*a++, +1});
+        else
+            ++a, ++b;
+    }
+}
+
+// Every trigger's overlaps gathered anew (after triggers came or went or
+// overlaps were forgotten): the counts start again from them.
+void World::GatherOverlaps(std::vector<std::pair<ColliderRef, ColliderRef>>& now)
+{
     overlapsDirty = false;
     std::sort(now.begin(), now.end(), PairLess);
-    now.erase(std::unique(now.begin(), now.end()), now.end());
-
+    std::vector<int> counts;
+    std::vector<std::pair<ColliderRef, ColliderRef>> merged;
+    for (const auto& pair : now)
+        if (!merged.empty() && merged.back() == pair)
+            ++counts.back();
+        else
+            merged.push_back(pair), counts.push_back(1);
     std::vector<std::pair<ColliderRef, ColliderRef>>& changed = scratchChanged;
     changed.clear();
-    std::set_difference(overlaps.begin(), overlaps.end(), now.begin(), now.end(), std::back_inserter(changed),
-                        PairLess);
+    std::set_difference(overlaps.begin(), overlaps.end(), merged.begin(), merged.end(),
+                        std::back_inserter(changed), PairLess);
     for (const auto& [first, second] : changed)
         events.push_back({TriggerEventKind::Exit, first, second});
     changed.clear();
-    std::set_difference(now.begin(), now.end(), overlaps.begin(), overlaps.end(), std::back_inserter(changed),
-                        PairLess);
+    std::set_difference(merged.begin(), merged.end(), overlaps.begin(), overlaps.end(),
+                        std::back_inserter(changed), PairLess);
     for (const auto& [first, second] : changed)
         events.push_back({TriggerEventKind::Enter, first, second});
-    overlaps.swap(now);
+    overlaps.swap(merged);
+    overlapCounts.swap(counts);
+}
+
+// The step's count changes merged into the overlaps: ends first, then
+// beginnings, each in the overlaps' order.
+void World::ApplyCountChanges()
+{
+    std::sort(countChanges.begin(), countChanges.end(),
+              [](const auto& x, const auto& y) { return PairLess(x.first, y.first); });
+    std::vector<std::pair<ColliderRef, ColliderRef>>& merged = scratchOverlaps;
+    std::vector<int>& counts = scratchCounts;
+    merged.clear();
+    counts.clear();
+    std::vector<TriggerEvent> beginnings;
+    auto held = overlaps.begin();
+    for (auto change = countChanges.begin(); change != countChanges.end();)
+    {
+        const auto& pair = change->first;
+        int delta = 0;
+        for (; change != countChanges.end() && change->first == pair; ++change)
+            delta += change->second;
+        for (; held != overlaps.end() && PairLess(*held, pair); ++held)
+            merged.push_back(*held),
+                counts.push_back(overlapCounts[static_cast<std::size_t>(held - overlaps.begin())]);
+        const bool known = held != overlaps.end() && *held == pair;
+        const int before = known ? overlapCounts[static_cast<std::size_t>(held - overlaps.begin())] : 0;
+        if (known)
+            ++held;
+        const int after = before + delta;
+        if (after > 0)
+            merged.push_back(pair), counts.push_back(after);
+        if (before > 0 && after == 0)
+            events.push_back({TriggerEventKind::Exit, pair.first, pair.second});
+        else if (before == 0 && after > 0)
+            beginnings.push_back({TriggerEventKind::Enter, pair.first, pair.second});
+    }
+    for (; held != overlaps.end(); ++held)
+        merged.push_back(*held),
+            counts.push_back(overlapCounts[static_cast<std::size_t>(held - overlaps.begin())]);
+    events.insert(events.end(), beginnings.begin(), beginnings.end());
+    overlaps.swap(merged);
+    overlapCounts.swap(counts);
 }
 
 void World::ForgetCollider(std::uint64_t serial)
 {
     overlapsDirty = true;
-    std::erase_if(overlaps,
-                  [serial](const auto& p) { return p.first.Serial == serial || p.second.Serial == serial; });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < overlaps.size(); ++i)
+        if (overlaps[i].first.Serial != serial && overlaps[i].second.Serial != serial)
+        {
+            overlaps[kept] = overlaps[i];
+            overlapCounts[kept++] = overlapCounts[i];
+        }
+    overlaps.resize(kept);
+    overlapCounts.resize(kept);
     std::erase_if(events,
                   [serial](const auto& e) { return e.First.Serial == serial || e.Second.Serial == serial; });
 }

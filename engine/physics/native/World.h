@@ -148,6 +148,10 @@ public:
 private:
     struct Parts;
     void RefineTriggers();
+    void CountChanges(const std::vector<std::pair<ColliderRef, ColliderRef>>& before,
+                      const std::vector<std::pair<ColliderRef, ColliderRef>>& after);
+    void GatherOverlaps(std::vector<std::pair<ColliderRef, ColliderRef>>& now);
+    void ApplyCountChanges();
     // Whether the object's pose differs from the one seen in the previous step.
     bool MovedThisStep(const btCollisionObject* object) const;
 
@@ -158,7 +162,10 @@ private:
     std::vector<Trigger*> triggers;
     std::vector<StaticCollider*> statics;
     std::vector<std::pair<ColliderRef, ColliderRef>> overlaps; // sorted by serials
+    std::vector<int> overlapCounts;                            // per overlap: how many triggers find it
     std::vector<std::pair<ColliderRef, ColliderRef>> scratchOverlaps, scratchChanged;
+    std::vector<int> scratchCounts;
+    std::vector<std::pair<std::pair<ColliderRef, ColliderRef>, int>> countChanges; // this step's, ±1 each
     // Set when triggers come or go or overlaps are forgotten: the overlaps
     // are then gathered and sorted anew even if no trigger's own changed.
     bool overlapsDirty = true;

@@ -29,6 +29,14 @@ namespace
 std::optional<std::int64_t> openLogViewerAt;
 std::optional<std::int64_t> openConsoleAt;
 
+// The log viewer's overlay (and with it the developer GUI) joins once a
+// viewer exists, which is in debug mode only: other runs never make the GUI.
+void InstallOverlayForViewer()
+{
+    if (LogViewer::Instance() != nullptr)
+        LogViewerOverlay::Install();
+}
+
 void OpenDue()
 {
     const std::int64_t frame = Engine::Time::FrameCount();
@@ -54,7 +62,6 @@ void Register()
     RegisterDebugMenuComponents();
     Engine::ComponentRegistry::Register<Console::SafeAreaFitter>("SafeAreaFitter");
 
-    LogViewerOverlay::Install();
     Console::DebugConsole::SetCoveredBy(
         []
         {
@@ -69,7 +76,12 @@ void Register()
             QNDebug::LogFormat("{0} {1} started on {2}", Engine::Application::ProductName(),
                                PluginManager::GetBundleVersion(), Engine::Application::Platform());
         });
-    Engine::FrameHooks::Add(Engine::FramePhase::BeforeUpdate, &OpenDue);
+    Engine::FrameHooks::Add(Engine::FramePhase::BeforeUpdate,
+                            []
+                            {
+                                InstallOverlayForViewer();
+                                OpenDue();
+                            });
 }
 
 void AddFlags(CLI::App& cli)

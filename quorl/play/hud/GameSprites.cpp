@@ -125,12 +125,16 @@ void RegisterGameSprites()
 {
     static const bool registered = []
     {
-        auto add = [](std::shared_ptr<Engine::Texture2D> texture)
-        { Engine::TextureLibrary::Add(texture->Name(), texture); };
-        add(Draw(DiscSprite, 128, 128, [](glm::vec2 p) { return Circle(p, {0.5f, 0.5f}, 0.48f); }));
-        add(Draw(ArrowSprite, 96, 256, Arrow));
-        add(Draw(HandSprite, 160, 200, Hand, 0.035f, 0.25f));
-        add(Draw(RestartSprite, 128, 128, Restart));
+        // Drawn when a screen first shows them, not at start-up.
+        using Engine::TextureLibrary;
+        TextureLibrary::AddMade(
+            DiscSprite,
+            [] {
+                return Draw(DiscSprite, 128, 128, [](glm::vec2 p) { return Circle(p, {0.5f, 0.5f}, 0.48f); });
+            });
+        TextureLibrary::AddMade(ArrowSprite, [] { return Draw(ArrowSprite, 96, 256, Arrow); });
+        TextureLibrary::AddMade(HandSprite, [] { return Draw(HandSprite, 160, 200, Hand, 0.035f, 0.25f); });
+        TextureLibrary::AddMade(RestartSprite, [] { return Draw(RestartSprite, 128, 128, Restart); });
         return true;
     }();
     (void)registered;

@@ -9,6 +9,7 @@
 #include "engine/app/Application.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/DeferredMixer.h"
 #include "engine/audio/Mixer.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/AssetBundleBuilder.h"
@@ -247,4 +248,61 @@ TEST(AudioModule, ThirtyFourSimultaneousSourcesAllPlay)
             EXPECT_TRUE(sources[i]->IsPlaying()) << "source " << i;
         Modules::ShutdownAll();
     }
+}
+
+// The deferred mixer opens the real one for the first sound or when told to,
+// once; asking, stopping and pausing before that open nothing.
+TEST(DeferredMixer, OpensForTheFirstSoundOrWhenToldAndOnlyOnce)
+{
+    for (bool playFirst : {true, false})
+    {
+        SCOPED_TRACE(playFirst ? "first sound opens it" : "Open() opens it");
+        int opened = 0;
+        DeferredMixer mixer(
+            [&]
+            {
+                ++opened;
+                return MakeNullMixer([] { return 0.0; }, 8);
+            },
+            8);
+        EXPECT_EQ(mixer.ChannelCount(), 8);
+        mixer.StopAll();
+        mixer.Stop(Voice{0, 1});
+        mixer.SetVolume(Voice{0, 1}, 0.5f);
+        mixer.SetPaused(Voice{0, 1}, true);
+        EXPECT_FALSE(mixer.IsPlaying(Voice{0, 1}));
+        EXPECT_FALSE(mixer.IsOpen());
+        EXPECT_EQ(opened, 0);
+
+        if (!playFirst)
+            mixer.Open();
+        auto clip = Clip(1.f);
+        const Voice voice = mixer.Play(*clip, {});
+        EXPECT_TRUE(voice);
+        EXPECT_TRUE(mixer.IsPlaying(voice));
+        mixer.Open();
+        EXPECT_STREQ(mixer.Name(), "null");
+        EXPECT_EQ(opened, 1);
+        mixer.Stop(voice);
+        EXPECT_FALSE(mixer.IsPlaying(voice));
+    }
+}
+
+// A windowed run opens the sound device on its second frame, not before the first.
+TEST(DeferredMixer, TheAudioModuleOpensTheDeviceOnTheSecondFrame)
+{
+    AudioSource::Register();
+    Testing::FrameRunner runner(0.02f);
+    ApplicationInfo info;
+    info.Headless = false;
+    Application::Configure(info);
+    Modules::InitAll();
+    auto* deferred = dynamic_cast<DeferredMixer*>(&Audio::Current());
+    ASSERT_NE(deferred, nullptr);
+    runner.Step();
+    EXPECT_FALSE(deferred->IsOpen()) << "the first frame does not wait for the device";
+    runner.Step();
+    EXPECT_TRUE(deferred->IsOpen());
+    EXPECT_STREQ(Audio::Current().Name(), "dummy");
+    Modules::ShutdownAll();
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include "engine/core/FrameHooks.h"
+#include "engine/core/Module.h"
 #include "engine/gui/DevGui.h"
 #include "engine/gui/GuiDrawKey.h"
 #include "engine/render/GraphicsDevice.h"
@@ -140,4 +142,26 @@ TEST_F(DevGuiHeadless, AFrameKeyChangesWithWhatItDrawsAndItsBoundsHoldItsWindow)
     EXPECT_NE(movedKey, key) << "moved";
     EXPECT_EQ(movedBounds.X0, bounds.X0 + 10);
     DevGui::RemoveDrawCallback(id);
+}
+
+// The module makes the context on the first frame that has an overlay to
+// draw: frames without one never build fonts or GL objects.
+TEST(DevGuiModule, StartsOnTheFirstFrameWithADrawCallback)
+{
+    DevGui::Register();
+    Engine::Modules::InitAll();
+    Engine::FrameHooks::Run(Engine::FramePhase::Render);
+    EXPECT_FALSE(DevGui::IsActive()) << "no overlay, no context";
+
+    int draws = 0;
+    auto overlay = DevGui::AddDrawCallback([&] { ++draws; });
+    Engine::FrameHooks::Run(Engine::FramePhase::Render);
+    EXPECT_TRUE(DevGui::IsActive());
+    EXPECT_EQ(draws, 1) << "the overlay draws on the frame that started the context";
+
+    DevGui::RemoveDrawCallback(overlay);
+    Engine::FrameHooks::Run(Engine::FramePhase::Render);
+    EXPECT_TRUE(DevGui::IsActive()) << "the context stays once made";
+    Engine::Modules::ShutdownAll();
+    EXPECT_FALSE(DevGui::IsActive());
 }

@@ -1,4 +1,7 @@
+#include <fstream>
 #include <gmock/gmock.h>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "engine/net/WebRequest.h"
@@ -357,6 +360,60 @@ TEST_F(WebRequestTest, FileAddressesReadLocalFiles)
     ASSERT_TRUE(PumpUntilDone(*missing));
     EXPECT_THAT(missing->Error(), HasSubstr("absent.bin"));
     EXPECT_TRUE(missing->Body().empty());
+}
+
+// Local files are read without libcurl (which is loaded only for the first
+// network transfer), answered on the next poll like any transfer, and fail
+// as curl's file transfers did.
+TEST_F(WebRequestTest, LocalFilesFailLikeTransfersAndNeedNoLibcurl)
+{
+    auto curlMapped = []
+    {
+        std::ifstream maps("/proc/self/maps");
+        return std::string(std::istreambuf_iterator<char>(maps), {}).find("libcurl") != std::string::npos;
+    };
+    const bool curlBefore = curlMapped();
+
+    struct Case
+    {
+        std::string File;
+        std::size_t Limit;
+        bool Abort;
+        std::string Error; // empty: the body arrives
+    };
+    const auto dir = folder.Path().string();
+    for (const Case& c : {Case{dir + "/hello.txt", 1024, false, ""},
+                          Case{dir + "/big.bin", 1024, false, "is larger than the limit of 1024 bytes"},
+                          Case{dir, 1024, false, "Couldn't open file " + dir},
+                          Case{dir + "/hello.txt", 1024, true, "Request aborted"}})
+    {
+        SCOPED_TRACE(c.File);
+        auto request = WebRequest::Get(WebRequest::FileUrl(c.File));
+        request->SetMaxBodySize(c.Limit);
+        bool completed = false;
+        request->OnCompleted([&](WebRequest&) { completed = true; });
+        request->Send();
+        EXPECT_FALSE(completed) << "answered on the next poll, not inside Send";
+        if (c.Abort)
+            request->Abort();
+        ASSERT_TRUE(PumpUntilDone(*request));
+        EXPECT_TRUE(completed);
+        EXPECT_EQ(request->ResponseCode(), 0);
+        if (c.Error.empty())
+        {
+            EXPECT_EQ(request->Error(), "");
+            EXPECT_EQ(request->Text(), "hello world");
+        }
+        else
+        {
+            EXPECT_THAT(request->Error(), HasSubstr(c.Error));
+            EXPECT_TRUE(request->Body().empty());
+        }
+    }
+    if (!curlBefore)
+    {
+        EXPECT_FALSE(curlMapped()) << "no network transfer ran, so libcurl stays unloaded";
+    }
 }
 
 TEST_F(WebRequestTest, OtherSchemesAndUnreachableHostsFailClearly)

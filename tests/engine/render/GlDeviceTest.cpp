@@ -33,6 +33,14 @@ std::unique_ptr<Engine::Window> OpenGlWindow(std::string& error)
     return window;
 }
 
+// A frame over the whole target, cleared to `colour`.
+void StartFrame(Engine::GraphicsDevice& d, glm::ivec2 size, const glm::vec4& colour)
+{
+    d.BeginFrame(size.x, size.y);
+    d.SetViewport(0, 0, size.x, size.y);
+    d.Clear(&colour, true);
+}
+
 TEST(GlDevice, DrawsAMeshOverTheClearColourAndReadsItBack)
 {
     std::string error;
@@ -136,6 +144,41 @@ TEST(GlDevice, FontGlyphsAreRasterisedOnlyForADrawingDevice)
     Engine::Graphics::SetDevice(nullptr);
 }
 
+// An alpha texture keeps one byte a pixel and is read as white with that
+// alpha: sprites drawn with it blend like an RGBA texture of white pixels.
+TEST(GlDevice, AlphaTexturesReadAsWhiteWithTheirAlpha)
+{
+    std::string error;
+    auto window = OpenGlWindow(error);
+    ASSERT_TRUE(window) << error;
+    auto& d = Engine::Graphics::Device();
+    const auto size = window->DrawableSize();
+    const std::uint8_t alpha = 64;
+    const auto texture = d.CreateAlphaTexture(1, 1, &alpha, false);
+    const Engine::SpriteVertex a{{-1, -1, 0}, {0, 0}, glm::vec4(1)}, b{{1, -1, 0}, {1, 0}, glm::vec4(1)},
+        c{{1, 1, 0}, {1, 1}, glm::vec4(1)}, e{{-1, 1, 0}, {0, 1}, glm::vec4(1)};
+    const std::vector<Engine::SpriteVertex> quad{a, b, c, a, c, e};
+    for (const std::uint8_t value : {std::uint8_t{64}, std::uint8_t{200}})
+    {
+        SCOPED_TRACE(static_cast<int>(value));
+        d.UpdateTexture(texture, 0, 0, 1, 1, &value);
+        StartFrame(d, size, {0, 0, 0, 1});
+        Engine::SpriteDraw draw;
+        draw.Vertices = quad;
+        draw.Texture = texture;
+        d.Draw(draw);
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> px;
+        ASSERT_TRUE(d.ReadPixels(w, h, px));
+        const std::uint8_t* centre = &px[(static_cast<std::size_t>(h / 2) * w + w / 2) * 4];
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(centre[channel], value, 2) << "white at alpha " << static_cast<int>(value);
+        d.EndFrame();
+    }
+    d.DestroyTexture(texture);
+    Engine::Graphics::SetDevice(nullptr);
+}
+
 // A window whose GL device keeps its frames in its own multisampled target.
 class GlDeviceFrames : public ::testing::Test
 {
@@ -185,10 +228,7 @@ TEST_F(GlDeviceFrames, AFrameLikeTheLastIsPresentedAgainAndAnyChangeDrawsAnew)
         if (f.changeTexture)
             d.UpdateTexture(texture, 0, 0, 1, 1, white);
         const std::uint64_t before = d.ReusedFrames();
-        d.BeginFrame(size.x, size.y);
-        const glm::vec4 blue{0, 0, 1, 1};
-        d.SetViewport(0, 0, size.x, size.y);
-        d.Clear(&blue, true);
+        StartFrame(d, size, {0, 0, 1, 1});
         Engine::MeshDraw draw;
         draw.Mesh = mesh;
         draw.Texture = texture;
@@ -306,9 +346,7 @@ TEST_F(GlDeviceFrames, AFrameRedrawnWhereItChangedHasThePixelsOfAWholeRedraw)
     auto draw =
         [&](Engine::GraphicsDevice& d, Engine::MeshHandle quad, Engine::MeshHandle ball, const Frame& f)
     {
-        d.BeginFrame(size.x, size.y);
-        d.SetViewport(0, 0, size.x, size.y);
-        d.Clear(&f.clearColor, true);
+        StartFrame(d, size, f.clearColor);
         const glm::mat4 viewProjection = glm::ortho(-1.f, 1.f, -1.f, 1.f, -5.f, 5.f) *
                                          glm::translate(glm::mat4(1.f), {-f.cameraX, 0.f, 0.f});
         Engine::MeshDraw ground;

@@ -17,6 +17,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/Utf8.h"
+#include "tests/engine/core/TempFolder.h"
 
 using namespace Engine;
 
@@ -111,6 +112,41 @@ TEST(TextLayout, AlignsWrapsAndFallsBackToTheJapaneseFace)
 
     EXPECT_FALSE(FontLibrary::Get("NoSuchFont", &error));
     EXPECT_NE(error.find("NoSuchFont"), std::string::npos);
+}
+
+// A fallback face is read only when a glyph is first missing from the faces
+// before it; one that is no font is skipped then, and one that does not
+// exist fails the load at once.
+TEST(Font, FallbackFacesAreReadWhenAGlyphFirstNeedsThem)
+{
+    auto latin = FontLibrary::FindFontFile(FontLibrary::DefaultFont);
+    auto japanese = FontLibrary::FindFontFile(FontLibrary::JapaneseFont);
+    ASSERT_TRUE(latin && japanese);
+    Engine::Testing::TempFolder folder("quorl-font");
+    const std::string notAFont = folder.Write("broken.ttf", "not a font").string();
+
+    struct Case
+    {
+        std::string Fallback;
+        std::size_t FacesAfterJapanese;
+    };
+    for (const Case& c : {Case{*japanese, 2}, Case{notAFont, 1}})
+    {
+        SCOPED_TRACE(c.Fallback);
+        std::string error;
+        auto font = Font::Load({*latin, c.Fallback}, &error);
+        ASSERT_TRUE(font) << error;
+        EXPECT_EQ(font->OpenedFaceCount(), 1u);
+        EXPECT_TRUE(font->GetGlyph('A').Visible);
+        EXPECT_EQ(font->OpenedFaceCount(), 1u) << "a Latin glyph needs no fallback";
+        // Found in the Japanese face, or drawn as the primary's missing-glyph box.
+        EXPECT_TRUE(font->GetGlyph(U'\u65E5').Visible);
+        EXPECT_EQ(font->OpenedFaceCount(), c.FacesAfterJapanese);
+    }
+
+    std::string error;
+    EXPECT_FALSE(Font::Load({*latin, (folder.Path() / "missing.ttf").string()}, &error));
+    EXPECT_NE(error.find("missing.ttf"), std::string::npos) << error;
 }
 
 TEST(Utf8, DecodesAndReplacesMalformedBytes)

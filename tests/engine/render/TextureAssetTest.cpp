@@ -56,3 +56,31 @@ TEST(TextureAsset, TexturesLoadFromABundleAndBadImagesSayWhich)
 }
 
 } // namespace
+
+// A made texture is drawn the first time it is asked for, once, and is then
+// found like an added one; adding either kind under a name replaces the other.
+TEST(TextureLibrary, MadeTexturesAreDrawnWhenFirstAskedForAndOnce)
+{
+    int made = 0;
+    auto maker = [&made]
+    {
+        ++made;
+        auto texture = std::make_shared<Texture2D>();
+        texture->SetPixels(2, 2, std::vector<std::uint8_t>(16, 255));
+        return texture;
+    };
+    TextureLibrary::AddMade("test/made", maker);
+    EXPECT_EQ(made, 0) << "nothing drawn before it is asked for";
+    auto first = TextureLibrary::Find("test/made", "test");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(TextureLibrary::Find("test/made", "test"), first);
+    EXPECT_EQ(made, 1);
+
+    auto added = std::make_shared<Texture2D>();
+    TextureLibrary::AddMade("test/replaced", maker);
+    TextureLibrary::Add("test/replaced", added);
+    EXPECT_EQ(TextureLibrary::Find("test/replaced", "test"), added);
+    TextureLibrary::AddMade("test/replaced", maker);
+    EXPECT_NE(TextureLibrary::Find("test/replaced", "test"), added);
+    EXPECT_EQ(made, 2);
+}

@@ -4,8 +4,10 @@
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/physics/native/Body.h"
@@ -212,6 +214,76 @@ TEST(WorldTest, KinematicTriggerOnlyBallWakesIntoAPushableBall)
     EXPECT_EQ(stageBall.Velocity(), glm::vec3(0.f));
 }
 
+// A kinematic body that keeps still is not worked on again in each step: its
+// velocities must still be, bit for bit, what its last two poses give, and
+// the trigger it carries must be where the body is, whatever the moves
+// (teleports, and sweeps that give it a velocity, including back to a pose it
+// held before).
+TEST(WorldTest, StillKinematicBodiesKeepExactVelocitiesAndTheirTriggersFollow)
+{
+    const glm::quat level(1.f, 0.f, 0.f, 0.f);
+    const glm::quat turned = glm::angleAxis(0.3f, glm::vec3(0.f, 1.f, 0.f));
+    Stage stage(false);
+    Body& carrier = stage.AddBall({0.f, 0.f, 0.f}, 0.5f, false);
+    carrier.SetKinematic(true);
+    Trigger& sense = stage.AddTrigger(Sphere(0.5f), {0.f, 0.f, 0.f}, &carrier);
+    stage.AddStatic(Sphere(0.5f), {3.f, 0.f, 0.f});
+    auto bits = [](const btVector3& v) { return std::vector<float>{v.x(), v.y(), v.z()}; };
+    struct Move
+    {
+        glm::vec3 To;
+        glm::quat Rotation;
+        bool Sweep; // moved in the step (a velocity), else teleported
+        int Steps;
+        bool Overlapping;
+        bool Nudge = false; // its velocity overwritten before the first step
+    };
+    const Move moves[] = {
+        {{0.f, 0.f, 0.f}, level, false, 10, false},
+        {{3.f, 0.f, 0.f}, level, true, 5, true},
+        {{0.f, 0.f, 0.f}, level, true, 5, false},
+        {{3.f, 0.f, 0.f}, level, false, 1, true},
+        {{3.f, 0.f, 0.f}, turned, true, 6, true},
+        {{2.5f, 0.3f, 0.f}, turned, true, 3, true},
+        {{3.f, 0.f, 0.f}, level, true, 4, true},
+        {{-4.f, 0.f, 0.f}, level, false, 8, false},
+        {{3.f, 0.f, 0.f}, level, true, 2, true},
+        {{3.f, 0.f, 0.f}, level, false, 3, true, true},
+        {{0.f, 0.f, 0.f}, turned, false, 3, false},
+        {{0.f, 0.f, 0.f}, glm::angleAxis(1.1f, glm::vec3(1.f, 0.f, 0.f)), false, 3, false},
+    };
+    int swept = 0;
+    for (const Move& move : moves)
+    {
+        SCOPED_TRACE(::testing::Message() << "to " << move.To.x << "," << move.To.y);
+        if (move.Sweep)
+            carrier.Native().setWorldTransform(
+                btTransform(btQuaternion(move.Rotation.x, move.Rotation.y, move.Rotation.z, move.Rotation.w),
+                            btVector3(move.To.x, move.To.y, move.To.z)));
+        else
+            carrier.SetPose(move.To, move.Rotation);
+        if (move.Nudge)
+            carrier.Native().setLinearVelocity(btVector3(1, 0, 0));
+        carrier.WakeUp();
+        for (int i = 0; i < move.Steps; ++i)
+        {
+            const btTransform from = carrier.Native().getInterpolationWorldTransform();
+            const btTransform to = carrier.Native().getWorldTransform();
+            stage.world.Step();
+            btVector3 linear, angular;
+            btTransformUtil::calculateVelocity(from, to, World::FixedStep, linear, angular);
+            swept += linear.length2() > 0 || angular.length2() > 0;
+            EXPECT_EQ(bits(carrier.Native().getLinearVelocity()), bits(linear)) << "step " << i;
+            EXPECT_EQ(bits(carrier.Native().getAngularVelocity()), bits(angular)) << "step " << i;
+            const btTransform& volume = sense.Native().getWorldTransform();
+            EXPECT_EQ(bits(volume.getOrigin()), bits(to.getOrigin()));
+            EXPECT_EQ(bits(volume.getBasis()[0]), bits(to.getBasis()[0]));
+        }
+        EXPECT_EQ(stage.world.TriggerOverlaps().size(), move.Overlapping ? 1u : 0u);
+    }
+    EXPECT_EQ(swept, 6); // one step after each sweep; every other step was still
+}
+
 TEST(WorldTest, TriggerEntersOncePerOverlapExitsAndReenters)
 {
     Stage stage(false);
@@ -283,6 +355,44 @@ TEST(WorldTest, StillPairsHoldUntilEitherSideMovesOrChanges)
     EXPECT_EQ(run[0].Kind, TriggerEventKind::Enter);
     EXPECT_EQ(std::pair(run[0].First, run[0].Second), std::pair(g, part));
     ASSERT_EQ(stage.world.TriggerOverlaps().size(), 1u);
+}
+
+// An overlap of two triggers is found by both of them: it begins and ends
+// once, also when one of the two stops finding it before the other, and an
+// overlap that is forgotten and found again begins again.
+TEST(WorldTest, TwoTriggersFindingEachOtherGiveOneEnterAndOneExit)
+{
+    Stage stage(false);
+    Trigger& gate = stage.AddTrigger(Box({1.f, 1.f, 1.f}), {0.f, 0.f, 0.f});
+    Trigger& wide = stage.AddTrigger(Box({3.f, 1.f, 1.f}), {0.f, 0.f, 0.f}); // two statics: never reported
+    Body& carrier = stage.AddBall({-3.f, 0.f, 0.f}, 0.25f, false);
+    carrier.SetUseGravity(false);
+    carrier.SetVelocity({5.f, 0.f, 0.f});
+    Trigger& sense = stage.AddTrigger(Sphere(0.25f), {0.f, 0.f, 0.f}, &carrier);
+    const std::uint64_t g = gate.Collider().Serial, w = wide.Collider().Serial, s = sense.Collider().Serial;
+    const auto run = StepRecording(stage, 100);
+    const std::vector<std::tuple<TriggerEventKind, std::uint64_t, std::uint64_t>> expected{
+        {TriggerEventKind::Enter, w, s},
+        {TriggerEventKind::Enter, g, s},
+        {TriggerEventKind::Exit, g, s},
+        {TriggerEventKind::Exit, w, s},
+    };
+    std::vector<std::tuple<TriggerEventKind, std::uint64_t, std::uint64_t>> seen;
+    for (const Recorded& r : run)
+        seen.emplace_back(r.Kind, r.First, r.Second);
+    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(stage.world.TriggerOverlaps().empty());
+
+    // Forgotten while in progress: no exit, and found again at once.
+    carrier.SetVelocity({0.f, 0.f, 0.f});
+    carrier.SetPose({0.f, 0.f, 0.f}, glm::quat(1.f, 0.f, 0.f, 0.f));
+    ASSERT_EQ(StepRecording(stage, 5).size(), 2u);
+    stage.world.ForgetCollider(g);
+    const auto again = StepRecording(stage, 5);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].Kind, TriggerEventKind::Enter);
+    EXPECT_EQ(std::pair(again[0].First, again[0].Second), std::pair(g, s));
+    EXPECT_EQ(stage.world.TriggerOverlaps().size(), 2u);
 }
 
 TEST(WorldTest, ForgottenOrRemovedCollidersGiveNoExit)
