@@ -67,10 +67,9 @@ glm::mat4 Camera::ProjectionMatrix() const
 glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const
 {
     glm::vec4 clip = ViewProjectionMatrix() * glm::vec4(world, 1.f);
-    glm::vec3 local = GetTransform()->InverseTransformPoint(world);
     auto r = PixelRect();
     if (std::abs(clip.w) < 1e-6f)
-        return {0.f, 0.f, local.z};
+        return {0.f, 0.f, GetTransform()->InverseTransformPoint(world).z};
     glm::vec2 ndc = glm::vec2(clip) / clip.w;
     return {static_cast<float>(r.x) + (ndc.x + 1.f) * 0.5f * static_cast<float>(r.z),
             static_cast<float>(r.y) + (ndc.y + 1.f) * 0.5f * static_cast<float>(r.w),

@@ -98,16 +98,22 @@ void ParticleSystem::Simulate(float dt)
         return;
     const glm::vec3 gravity{0.f, -9.81f * GravityModifier, 0.f};
     const float keep = Drag > 0.f ? std::exp(-Drag * dt) : 1.f;
-    for (auto& p : particles)
+    // One pass: age, drop the expired (keeping the order of the rest), move.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < particles.size(); ++i)
     {
+        Particle& p = particles[i];
         p.Age += dt;
+        if (p.Age >= p.Lifetime)
+            continue;
         p.Velocity = (p.Velocity + gravity * dt) * keep;
         p.Position += p.Velocity * dt;
         p.Angle += p.Spin * dt;
+        if (kept != i)
+            particles[kept] = p;
+        ++kept;
     }
-    particles.erase(std::remove_if(particles.begin(), particles.end(),
-                                   [](const Particle& p) { return p.Age >= p.Lifetime; }),
-                    particles.end());
+    particles.resize(kept);
     if (!emitting)
         return;
     float previous = time;

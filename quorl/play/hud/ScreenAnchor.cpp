@@ -12,17 +12,24 @@ namespace Quorl::Game::UI
 
 void ScreenAnchor::Follow()
 {
-    auto* rect = GetGameObject()->GetComponent<Engine::UI::RectTransform>();
-    auto* canvas = GetGameObject()->GetComponentInParent<Engine::UI::Canvas>();
+    Engine::UI::RectTransform* ownRect = rect.Get();
+    if (!ownRect)
+        rect = ownRect = GetGameObject()->GetComponent<Engine::UI::RectTransform>();
+    Engine::UI::Canvas* ownCanvas = canvas.Get();
+    if (!ownCanvas || canvasFoundAt != GetTransform()->ParentVersion())
+    {
+        canvas = ownCanvas = GetGameObject()->GetComponentInParent<Engine::UI::Canvas>();
+        canvasFoundAt = GetTransform()->ParentVersion();
+    }
     Engine::Camera* camera = Engine::Camera::Main();
-    if (!target || !rect || !canvas || !camera || canvas->ScaleFactor() <= 0.f)
+    if (!target || !ownRect || !ownCanvas || !camera || ownCanvas->ScaleFactor() <= 0.f)
         return;
     const glm::vec3 screen = camera->WorldToScreenPoint(target->Position() + worldOffset);
     if (screen.z <= 0.f)
         return; // behind the camera
-    rect->SetAnchorMin({0.f, 0.f});
-    rect->SetAnchorMax({0.f, 0.f});
-    rect->SetAnchoredPosition(glm::vec2(screen) / canvas->ScaleFactor() + offset);
+    ownRect->SetAnchorMin({0.f, 0.f});
+    ownRect->SetAnchorMax({0.f, 0.f});
+    ownRect->SetAnchoredPosition(glm::vec2(screen) / ownCanvas->ScaleFactor() + offset);
 }
 
 void ScreenAnchor::Visit(Engine::FieldVisitor& v)

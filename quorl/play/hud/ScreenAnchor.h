@@ -4,12 +4,20 @@
 // canvas's bottom left; `offset` is in canvas units, `worldOffset` in metres.
 #include <glm/glm.hpp>
 
+#include <cstdint>
+
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 namespace Engine
 {
 class Transform;
-}
+namespace UI
+{
+class Canvas;
+class RectTransform;
+} // namespace UI
+} // namespace Engine
 
 namespace Quorl::Game::UI
 {
@@ -30,6 +38,11 @@ private:
     Engine::Transform* target = nullptr;
     glm::vec2 offset{0.f};
     glm::vec3 worldOffset{0.f};
+    // Found once, not in every frame: the canvas again when this object or
+    // an ancestor gets a new parent.
+    Engine::WeakRef<Engine::UI::RectTransform> rect;
+    Engine::WeakRef<Engine::UI::Canvas> canvas;
+    std::uint64_t canvasFoundAt = 0; // the transform's ParentVersion then
 };
 
 } // namespace Quorl::Game::UI
