@@ -3,21 +3,25 @@
 # 540x960 beside a bare SDL + GL window on the same display doing only a 4x
 # multisampled clear, resolve and swap (bench/engine/render/BareGlFrame.cpp).
 #
-#   bench/quorl/window_frames.sh BUILD_DIR [FRAMES] [CPUS]
+#   bench/quorl/window_frames.sh BUILD_DIR [FRAMES] [CPUS] [ROUNDS]
 #
 # FRAMES 0 measures the start-up only.
 # Cases: a still stage (no input: nothing moves or animates), a shot rolling
 # and merging (tests/data/game/replays/stage1-clear.json, the first 240
-# frames), and the bare floor. Per frame (after the first
-# 60, which load): mean and p99 of the work time and of the game's CPU, and the
-# mean CPU of game and display server together. Then the cold start-up of a
-# windowed process to its first frame (wall time to its presentation, the
+# frames), and the bare floor. Per frame (after the first 60, which load): mean
+# and p99 of the work time and of the game's CPU, and the mean CPU of game and
+# display server together; then how many of the game's frames were only
+# presented again or redrew only where they changed. The three cases run
+# ROUNDS times (default 5), each round in a random order; at the end the
+# medians over the rounds and their ratios to the floor. Then the cold start-up
+# of a windowed process to its first frame (wall time to its presentation, the
 # whole process's time, peak memory) beside the bare window's, five runs each,
 # interleaved. Everything runs on CPUS (taskset).
 set -euo pipefail
 build=$(cd "$1" && pwd)
 frames=${2:-600}
 cpus=${3:-0-3}
+rounds=${4:-5}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 game=$build/quorl/main/quorl
 bare=$build/bench/engine/render/bare_gl_frame
@@ -42,7 +46,8 @@ summary() {
       for (i = 2; i <= n; i++) { t = s[i]; for (j = i - 1; j >= 1 && s[j] > t; j--) s[j + 1] = s[j]; s[j + 1] = t }
       k = int(n * 0.99); if (k < 1) k = 1; return s[k] }
     END { printf "%-8s frames %4d  work ms mean %6.2f p99 %6.2f  game CPU ms mean %6.2f p99 %6.2f  game+server CPU ms mean %6.2f\n",
-      name, n, sw / n, p99(w), sc / n, p99(c), sc / n + server / NR }' "$2"
+      name, n, sw / n, p99(w), sc / n, p99(c), sc / n + server / NR
+      printf "%s %f %f\n", name, sc / n + server / NR, p99(c) >> rows }' rows="$work/rows" "$2"
 }
 
 # measure NAME COMMAND...: runs it, then prints the summary with the server's CPU.
@@ -53,18 +58,39 @@ measure() {
   taskset -c "$cpus" "$@" > "$work/$name.log" 2>&1
   after=$(ticks "$xvfb")
   summary "$name" "$work/$name.times" "$(( (after - before) * 1000 / hz ))"
-  grep -h "presented again" "$work/$name.log" || true
+  grep -hE "presented again|redrew only" "$work/$name.log" || true
 }
 
+# case NAME: one run of it, on a fresh save of stage 1.
+case_run() {
+  case $1 in
+  still)
+    rm -rf "$work/still"; mkdir -p "$work/still"
+    "$save" --data-dir "$work/still" --stage 1 > /dev/null
+    measure still "$game" --content "$root/content" --data-dir "$work/still" --window-size 540x960 \
+      --frames "$frames" --frame-times "$work/still.times" ;;
+  moving)
+    rm -rf "$work/moving"; mkdir -p "$work/moving"
+    "$save" --data-dir "$work/moving" --stage 1 > /dev/null
+    measure moving "$game" --content "$root/content" --data-dir "$work/moving" --window-size 540x960 \
+      --frames 240 --input "$root/tests/data/game/replays/stage1-clear.json" --frame-times "$work/moving.times" ;;
+  floor)
+    measure floor "$bare" 540x960 "$frames" "$work/floor.times" ;;
+  esac
+}
 if (( frames > 0 )); then
-  mkdir -p "$work/still" "$work/moving"
-  "$save" --data-dir "$work/still" --stage 1 > /dev/null
-  "$save" --data-dir "$work/moving" --stage 1 > /dev/null
-  measure still "$game" --content "$root/content" --data-dir "$work/still" --window-size 540x960 \
-    --frames "$frames" --frame-times "$work/still.times"
-  measure moving "$game" --content "$root/content" --data-dir "$work/moving" --window-size 540x960 \
-    --frames 240 --input "$root/tests/data/game/replays/stage1-clear.json" --frame-times "$work/moving.times"
-  measure floor "$bare" 540x960 "$frames" "$work/floor.times"
+  for round in $(seq "$rounds"); do
+    echo "round $round:"
+    for name in $(printf '%s\n' still moving floor | shuf); do case_run "$name"; done
+  done
+  echo "medians over $rounds rounds (game+server CPU ms per frame, mean; game CPU p99):"
+  awk '{ m[$1] = m[$1] " " $2; p[$1] = p[$1] " " $3 }
+    function median(list,   a, n, i, j, t) { n = split(list, a, " ");
+      for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] + 0 > t + 0; j--) a[j + 1] = a[j]; a[j + 1] = t }
+      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2 }
+    END { f = median(m["floor"]); fp = median(p["floor"])
+      for (k in m) printf "  %-8s mean %6.2f  p99 %6.2f  -> %.2fx the floor (p99 %.2fx)\n", k, median(m[k]), median(p[k]),
+        median(m[k]) / f, median(p[k]) / fp }' "$work/rows" | sort
 fi
 
 # launched NAME COMMAND...: runs a cold process that writes its frame times

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Module.h"
 #include "engine/core/Time.h"
+#include "engine/gui/GuiDrawKey.h"
 #include "engine/input/Input.h"
 #include "engine/render/Font.h"
 #include "engine/render/GraphicsDevice.h"
@@ -299,8 +300,12 @@ void DevGui::RunFrame()
     }
     if (s.Drawing && drawn != nullptr && drawn->TotalVtxCount > 0)
     {
-        Graphics::Device().Flush(); // the scene's draws go first
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        // After the scene's draws; the device may hold it until the frame
+        // ends (the draw data lasts until the next frame's) or skip it when
+        // the frame is the last one again.
+        const std::uint64_t key = DrawDataKey(*drawn) ^ (s.JapaneseLoaded ? 0x9e3779b97f4a7c15ull : 0);
+        Graphics::Device().DrawOverlay(key, DrawDataBounds(*drawn),
+                                       [] { ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData()); });
     }
 }
 

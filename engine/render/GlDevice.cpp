@@ -1,6 +1,7 @@
 // OpenGL 3.3 core (WebGL 2 in the browser) device: one lit shader for meshes, one sprite shader for
 // UI, text, particles and blob shadows.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -198,6 +199,7 @@ struct GlMesh
 {
     GLuint Vao = 0, Vbo = 0, Ibo = 0;
     GLsizei IndexCount = 0;
+    std::array<glm::vec3, 8> Corners{}; // of the local bounding box
 };
 
 class GlDevice final : public GraphicsDevice
@@ -295,6 +297,14 @@ public:
                               reinterpret_cast<void*>(offsetof(MeshVertex, UV)));
         glBindVertexArray(0);
         mesh.IndexCount = static_cast<GLsizei>(data.Indices.size());
+        glm::vec3 lo{0.f}, hi{0.f};
+        for (std::size_t i = 0; i < data.Vertices.size(); ++i)
+        {
+            lo = i == 0 ? data.Vertices[i].Position : glm::min(lo, data.Vertices[i].Position);
+            hi = i == 0 ? data.Vertices[i].Position : glm::max(hi, data.Vertices[i].Position);
+        }
+        for (int c = 0; c < 8; ++c)
+            mesh.Corners[c] = {c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z};
         MeshHandle id = ++lastHandle;
         meshes.emplace(id, mesh);
         return id;
@@ -390,7 +400,7 @@ public:
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         drawingOffscreen = offscreenSamples > 0 && width > 0 && height > 0 && BindOffscreen(width, height);
         glDisable(GL_SCISSOR_TEST);
-        glViewport(0, 0, width, height);
+        ExecuteViewport(0, 0, width, height);
         // Into our own target the draws are held until the frame ends: a frame
         // that draws exactly what the target holds is then only presented.
         recording = holding = drawingOffscreen;
@@ -410,17 +420,44 @@ public:
     {
         return reusedFrames;
     }
+    std::uint64_t PartialFrames() const override
+    {
+        return partialFrames;
+    }
+
+    void DrawOverlay(std::uint64_t key, const PixelBox& bounds, std::function<void()> draw) override
+    {
+        if (!recording)
+        {
+            draw();
+            return;
+        }
+        tape.AddOverlay(key, bounds, draw);
+        if (!holding)
+            draw();
+    }
 
     void EndFrame() override
     {
         if (!drawingOffscreen)
             return;
+        Stale stale = Stale::All;
         if (holding)
         {
             if (tape.SameFrameAs(last))
             {
                 holding = false;
                 ++reusedFrames;
+                stale = Stale::Nothing;
+            }
+            // Redrawing a few boxes costs more per pixel than one whole
+            // frame (each box passes over the draws again): only a part.
+            else if (tape.DamageSince(last, damage) &&
+                     damage.Area() * 10 < std::int64_t{frameWidth} * frameHeight * 6)
+            {
+                PlayDamage();
+                ++partialFrames;
+                stale = Stale::Damage;
             }
             else
                 Play();
@@ -429,11 +466,7 @@ public:
         recording = false;
         drawingOffscreen = false;
         glDisable(GL_SCISSOR_TEST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen.Fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, frameWidth, frameHeight, 0, 0, frameWidth, frameHeight, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        Present(stale);
     }
 
     int Samples() const override
@@ -465,7 +498,7 @@ public:
         ++stats.DrawCalls;
         stats.Triangles += it->second.IndexCount / 3;
         if (recording)
-            tape.AddMesh(d);
+            tape.AddMesh(d, it->second.Corners);
         if (!holding)
             ExecuteMesh(d);
     }
@@ -489,22 +522,104 @@ private:
         if (!holding)
             return;
         holding = false;
+        ExecuteViewport(0, 0, frameWidth, frameHeight); // as the frame began
         for (const FrameTape::Command& c : tape.Commands())
-            switch (c.What)
+            Execute(c);
+    }
+
+    // Carries out the held draws inside each box of the damage only: the
+    // target holds the last frame, which this one differs from only there.
+    void PlayDamage()
+    {
+        holding = false;
+        for (const PixelBox& box : damage.Boxes())
+        {
+            clip = &box;
+            ExecuteViewport(0, 0, frameWidth, frameHeight);
+            for (const FrameTape::Command& c : tape.Commands())
+                if (c.What == FrameTape::Command::Kind::Viewport ||
+                    c.What == FrameTape::Command::Kind::Clear || c.Bounds.Intersects(box))
+                    Execute(c);
+        }
+        clip = nullptr;
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    void Execute(const FrameTape::Command& c)
+    {
+        switch (c.What)
+        {
+        case FrameTape::Command::Kind::Viewport:
+            ExecuteViewport(c.Rect.x, c.Rect.y, c.Rect.z, c.Rect.w);
+            break;
+        case FrameTape::Command::Kind::Clear:
+            ExecuteClear(c.HasColor ? &c.Color : nullptr, c.Depth);
+            break;
+        case FrameTape::Command::Kind::Mesh:
+            ExecuteMesh(c.Mesh);
+            break;
+        case FrameTape::Command::Kind::Sprite:
+            ExecuteSprite(tape.SpriteOf(c));
+            break;
+        case FrameTape::Command::Kind::Overlay:
+            tape.PlayOverlay(c);
+            break;
+        }
+    }
+
+    // Resolves the multisampled target into the window's framebuffer.
+    // Through a single-sampled copy of the last resolve when there is one:
+    // then only what changed is resolved again (averaging four samples a
+    // pixel costs more than copying one).
+    // What of the last resolve is out of date: all, the damage boxes or nothing.
+    enum class Stale
+    {
+        All,
+        Damage,
+        Nothing,
+    };
+    void Present(Stale stale)
+    {
+        const bool kept = offscreen.ResolvedFbo != 0;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen.Fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, kept ? offscreen.ResolvedFbo : 0);
+        if (!kept || stale == Stale::All)
+            glBlitFramebuffer(0, 0, frameWidth, frameHeight, 0, 0, frameWidth, frameHeight,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        else if (stale == Stale::Damage)
+            for (const PixelBox& d : damage.Boxes())
             {
-            case FrameTape::Command::Kind::Viewport:
-                ExecuteViewport(c.Rect.x, c.Rect.y, c.Rect.z, c.Rect.w);
-                break;
-            case FrameTape::Command::Kind::Clear:
-                ExecuteClear(c.HasColor ? &c.Color : nullptr, c.Depth);
-                break;
-            case FrameTape::Command::Kind::Mesh:
-                ExecuteMesh(c.Mesh);
-                break;
-            case FrameTape::Command::Kind::Sprite:
-                ExecuteSprite(tape.SpriteOf(c));
-                break;
+                // A pixel wider: a resolve of part of a target may leave
+                // its first column and row as they were (seen on llvmpipe).
+                const PixelBox b = PixelBox{d.X0 - 1, d.Y0 - 1, d.X1 + 1, d.Y1 + 1}.Intersection(
+                    {0, 0, frameWidth, frameHeight});
+                glBlitFramebuffer(b.X0, b.Y0, b.X1, b.Y1, b.X0, b.Y0, b.X1, b.Y1, GL_COLOR_BUFFER_BIT,
+                                  GL_NEAREST);
             }
+        if (kept)
+        {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen.ResolvedFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, frameWidth, frameHeight, 0, 0, frameWidth, frameHeight,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    // Scissors a draw to `own` (x, y, width, height) if given, and while a
+    // damage box is played to the viewport and that box.
+    void ApplyScissor(const glm::ivec4* own)
+    {
+        if (!own && !clip)
+        {
+            glDisable(GL_SCISSOR_TEST);
+            return;
+        }
+        PixelBox box = own ? PixelBox::OfRect(*own) : viewport;
+        if (clip)
+            box = box.Intersection(viewport).Intersection(*clip);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(box.X0, box.Y0, std::max(0, box.X1 - box.X0), std::max(0, box.Y1 - box.Y0));
     }
 
     // Meshes and textures change between or inside frames: what was held
@@ -518,7 +633,7 @@ private:
     void ExecuteViewport(int x, int y, int width, int height)
     {
         glViewport(x, y, width, height);
-        glScissor(x, y, width, height);
+        viewport = PixelBox::OfRect({x, y, width, height});
     }
 
     void ExecuteClear(const glm::vec4* color, bool depth)
@@ -531,12 +646,19 @@ private:
         }
         if (depth)
         {
+            // The stencil shares the depth buffer's words and nothing uses
+            // it: clearing both writes whole words, where depth alone has to
+            // keep the stencil bits of every sample (a slow path in
+            // software rasterisers).
             glDepthMask(GL_TRUE);
-            bits |= GL_DEPTH_BUFFER_BIT;
+            glStencilMask(0xFF);
+            bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
         }
         if (bits)
         {
-            glEnable(GL_SCISSOR_TEST);
+            // Only the viewport is cleared.
+            const glm::ivec4 rect = viewport.Rect();
+            ApplyScissor(&rect);
             glClear(bits);
             glDisable(GL_SCISSOR_TEST);
         }
@@ -548,6 +670,7 @@ private:
         if (it == meshes.end() || !LinkLit())
             return;
         glUseProgram(lit.Id);
+        ApplyScissor(nullptr);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
@@ -626,12 +749,7 @@ private:
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, Texture(d.Texture));
         glUniform1i(sprite.Texture, 0);
-        if (d.Scissor)
-        {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(d.ScissorRect.x, d.ScissorRect.y, std::max(0, d.ScissorRect.z),
-                      std::max(0, d.ScissorRect.w));
-        }
+        ApplyScissor(d.Scissor ? &d.ScissorRect : nullptr);
         glBindVertexArray(spriteVao);
         glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
         auto bytes = static_cast<GLsizeiptr>(d.Vertices.size_bytes());
@@ -643,8 +761,7 @@ private:
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, d.Vertices.data());
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(d.Vertices.size()));
         glBindVertexArray(0);
-        if (d.Scissor)
-            glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
     }
 
@@ -672,6 +789,7 @@ private:
     struct Offscreen
     {
         GLuint Fbo = 0, Color = 0, Depth = 0;
+        GLuint ResolvedFbo = 0, Resolved = 0; // the last resolve, single-sampled (0: none)
         int Width = 0, Height = 0, Samples = 0;
     };
 
@@ -705,6 +823,20 @@ private:
                 glBindFramebuffer(GL_FRAMEBUFFER, 0);
                 return false;
             }
+            glGenFramebuffers(1, &offscreen.ResolvedFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, offscreen.ResolvedFbo);
+            glGenRenderbuffers(1, &offscreen.Resolved);
+            glBindRenderbuffer(GL_RENDERBUFFER, offscreen.Resolved);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      offscreen.Resolved);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            {
+                // Resolved straight into the window every frame instead.
+                glDeleteFramebuffers(1, &offscreen.ResolvedFbo);
+                glDeleteRenderbuffers(1, &offscreen.Resolved);
+                offscreen.ResolvedFbo = offscreen.Resolved = 0;
+            }
         }
         glBindFramebuffer(GL_FRAMEBUFFER, offscreen.Fbo);
         return true;
@@ -718,6 +850,10 @@ private:
             glDeleteRenderbuffers(1, &offscreen.Color);
         if (offscreen.Depth)
             glDeleteRenderbuffers(1, &offscreen.Depth);
+        if (offscreen.ResolvedFbo)
+            glDeleteFramebuffers(1, &offscreen.ResolvedFbo);
+        if (offscreen.Resolved)
+            glDeleteRenderbuffers(1, &offscreen.Resolved);
         offscreen = {};
     }
 
@@ -793,10 +929,14 @@ private:
     bool drawingOffscreen = false;
     // This frame's draws into our own target and the last frame's.
     FrameTape tape, last;
-    bool recording = false; // draws go on the tape
-    bool holding = false;   // and wait for the frame's end
+    bool recording = false;         // draws go on the tape
+    bool holding = false;           // and wait for the frame's end
+    DamageRegion damage;            // where this frame differs from the last
+    const PixelBox* clip = nullptr; // the damage box being played
+    PixelBox viewport;
     std::uint64_t resourceRevision = 0;
     std::uint64_t reusedFrames = 0;
+    std::uint64_t partialFrames = 0;
 };
 
 } // namespace

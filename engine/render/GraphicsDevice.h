@@ -3,6 +3,7 @@
 // when a window is open, a null device in headless runs (it keeps handles and
 // counts draws, so the same passes run with nothing drawn).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -11,6 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/Mesh.h"
+#include "engine/render/PixelBox.h"
 
 namespace Engine
 {
@@ -130,8 +132,21 @@ public:
     // Carries out the draws the device may still hold back: call before
     // drawing into the frame by other means (the developer GUI).
     virtual void Flush() {}
+    // Drawing by other means (the developer GUI) as one step of the frame:
+    // `draw` touches only the pixels of `bounds`, and `key` differs whenever
+    // what it draws does. The device may call it later, until the frame
+    // ends, or not at all when nothing under or in it changed.
+    virtual void DrawOverlay(std::uint64_t key, const PixelBox& bounds, std::function<void()> draw)
+    {
+        (void)key;
+        (void)bounds;
+        Flush();
+        draw();
+    }
     // Frames presented again without drawing, as the last one drew exactly the same.
     virtual std::uint64_t ReusedFrames() const { return 0; }
+    // Frames that redrew only the boxes where they differ from the last one.
+    virtual std::uint64_t PartialFrames() const { return 0; }
 
     const FrameStats& Stats() const { return stats; }
 

@@ -97,6 +97,8 @@ void WindowBackend::Shutdown()
     listener = 0;
     if (const std::uint64_t reused = Graphics::Device().ReusedFrames(); reused > 0)
         Log::Info("{} frames drew exactly what the one before drew and were only presented again", reused);
+    if (const std::uint64_t partial = Graphics::Device().PartialFrames(); partial > 0)
+        Log::Info("{} frames redrew only where they differ from the one before", partial);
     // The GL device goes while its context is still alive.
     Graphics::SetDevice(nullptr);
     window.reset();

@@ -1,6 +1,7 @@
 // The developer GUI headless: overlay logic runs and reacts to scripted
 // mouse input with nothing drawn.
 #include <stdexcept>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -8,6 +9,8 @@
 #include "engine/core/FrameHooks.h"
 #include "engine/core/Module.h"
 #include "engine/gui/DevGui.h"
+#include "engine/gui/GuiDrawKey.h"
+#include "engine/render/GraphicsDevice.h"
 
 using namespace Engine::Gui;
 
@@ -95,6 +98,50 @@ TEST_F(DevGuiHeadless, JapaneseGlyphsJoinTheAtlasWhenAFrameFirstShowsSomething)
     EXPECT_NE(glyph('A'), nullptr);
     DevGui::RunFrame(); // frames go on with the new atlas
     DevGui::RemoveDrawCallback(overlay);
+}
+
+// The device tells GUI frames apart by a key that changes with what they
+// draw and redraws the pixels of their clip rectangles (GL counts rows from
+// the bottom).
+TEST_F(DevGuiHeadless, AFrameKeyChangesWithWhatItDrawsAndItsBoundsHoldItsWindow)
+{
+    Engine::Graphics::SetTargetSize(640, 480);
+    ImVec2 position{20, 30};
+    const char* label = "Reset";
+    auto id = DevGui::AddDrawCallback(
+        [&]
+        {
+            ImGui::SetNextWindowPos(position);
+            ImGui::SetNextWindowSize(ImVec2(100, 50));
+            ImGui::Begin("Tools", nullptr, ImGuiWindowFlags_NoDecoration);
+            ImGui::Button(label);
+            ImGui::End();
+        });
+    auto frame = [&]
+    {
+        DevGui::RunFrame();
+        const ImDrawData* data = ImGui::GetDrawData();
+        EXPECT_NE(data, nullptr);
+        return std::pair{DrawDataKey(*data), DrawDataBounds(*data)};
+    };
+    frame(); // the first frame with anything on it lays out with a new atlas
+    const auto [key, bounds] = frame();
+    EXPECT_EQ(frame().first, key) << "the same frame again";
+    // The window with its anti-aliased fringe, and a pixel more for edges.
+    const Engine::PixelBox window{18, 480 - 82, 122, 480 - 28};
+    EXPECT_FALSE(bounds.Empty());
+    EXPECT_TRUE(window.Contains(bounds)) << "not the whole display the background's clip spans";
+    EXPECT_TRUE(bounds.Intersects({30, 480 - 45, 31, 480 - 44})) << "the button's first pixels";
+
+    label = "Again";
+    EXPECT_NE(frame().first, key) << "another text";
+    label = "Reset";
+    EXPECT_EQ(frame().first, key);
+    position = {30, 30};
+    const auto [movedKey, movedBounds] = frame();
+    EXPECT_NE(movedKey, key) << "moved";
+    EXPECT_EQ(movedBounds.X0, bounds.X0 + 10);
+    DevGui::RemoveDrawCallback(id);
 }
 
 // The module makes the context on the first frame that has an overlay to
