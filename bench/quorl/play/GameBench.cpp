@@ -191,7 +191,10 @@ void BM_WholeStageComponents(benchmark::State& state)
         ComponentTimedSteps(*run->Runner);
         state.PauseTiming();
         if (Engine::Physics::StepCount() - before != Steps)
+        {
             state.SkipWithError("the frames did not step the physics once each");
+            break; // no more timing calls after an error
+        }
         run.reset();
         state.ResumeTiming();
     }
