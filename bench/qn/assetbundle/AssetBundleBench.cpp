@@ -1,7 +1,8 @@
 // The asset-bundle framework beside the bare library calls, in one run:
 // - reading a manifest of 10k, 100k and 1M entries with random dependencies
 //   (as a real build makes) and with cache-friendly neighbours, each beside
-//   the bare zlib inflate of the same file into a buffer of the right size;
+//   the bare zlib inflate of the same file into a fresh buffer of the right
+//   size;
 // - registering a request whose bundle needs about 1,300 and 3,000 others
 //   (time, and the memory the records hold afterwards);
 // - the loader's per-frame queue step over 1,000 loaded records.
@@ -104,7 +105,9 @@ template <Shape S> void BM_ReadManifest(benchmark::State& state)
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// zlib alone: gzip inflate of the same file into a buffer of the right size.
+// zlib alone: gzip inflate of the same file into a buffer of the right size,
+// a fresh one per read as the reader's own (its pages are first touched by the
+// inflate, as the reader's are; freeing it is outside the clock on both sides).
 template <Shape S> void BM_ZlibInflateOnly(benchmark::State& state)
 {
     const int entries = static_cast<int>(state.range(0));
@@ -122,17 +125,20 @@ template <Shape S> void BM_ZlibInflateOnly(benchmark::State& state)
         size = s.total_out;
         inflateEnd(&s);
     }
-    std::vector<std::uint8_t> out(size);
     for (auto _ : state)
     {
+        auto out = std::make_unique_for_overwrite<std::uint8_t[]>(size);
         z_stream s{};
         inflateInit2(&s, 31);
         s.next_in = const_cast<Bytef*>(bytes.data());
         s.avail_in = static_cast<uInt>(bytes.size());
-        s.next_out = out.data();
-        s.avail_out = static_cast<uInt>(out.size());
+        s.next_out = out.get();
+        s.avail_out = static_cast<uInt>(size);
         benchmark::DoNotOptimize(inflate(&s, Z_FINISH));
         inflateEnd(&s);
+        state.PauseTiming();
+        out.reset();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * entries);
     state.counters["ns/entry"] =
