@@ -15,12 +15,16 @@ trap 'rm -rf "$work"' EXIT
 grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$build/CMakeCache.txt" ||
   { echo "bench/table.sh: $build is not a Release build (cmake -DCMAKE_BUILD_TYPE=Release)" >&2; exit 1; }
 
+# The single-threaded benches run on the first of CPUS (moving between CPUs
+# costs them up to a third); the solver grid's jobs get the others too.
+bench_cpu=${cpus%%[-,]*}
+
 # BINARY FILTER: one bench binary's rows, as JSON in $work.
 bench() {
   local binary=$build/bench/$1
   [[ -x $binary ]] || { echo "bench/table.sh: $binary is not built" >&2; exit 1; }
   echo "== $1 ($2)" >&2
-  taskset -c "$cpus" "$binary" --benchmark_filter="$2" --benchmark_repetitions=5 \
+  taskset -c "$bench_cpu" "$binary" --benchmark_filter="$2" --benchmark_repetitions=5 \
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
     --benchmark_format=json --benchmark_out_format=json --benchmark_out="$work/$(basename "$1").json" > /dev/null
 }
@@ -30,7 +34,7 @@ bench engine/core/engine_core_bench 'DestroyImmediate|Frame_1000ComponentsWithEm
 bench engine/net/engine_net_bench 'WebRequestGet10MB|BareCurlEasyGet10MB'
 bench qn/persistence/persistence_cipher_bench 'EncryptByAES|DecryptByAES|BareEvpEncrypt|BareEvpDecrypt'
 bench qn/log/devtools_log_bench 'LogViewerFrame|BareImGuiClipperFrame'
-bench tools/solver/solver_bench 'SolverGrid'
+bench_cpu=$cpus bench tools/solver/solver_bench 'SolverGrid'
 
 echo "| row | ours (median) | bare (median, same run) | ratio |"
 echo "|---|---|---|---|"
