@@ -477,13 +477,8 @@ void WebRequest::Finish(int curlCode)
                 " bytes";
     else if (code != CURLE_OK)
         error = TransportError(code);
-    if (error.empty())
-        expectedBytes = std::max<std::uint64_t>(expectedBytes, downloadedBytes);
     transfer.reset();
-    requestBody.clear();
-    requestBody.shrink_to_fit();
-    state = State::Done;
-    RunCompleted();
+    Settle();
 }
 
 std::string WebRequest::TransportError(int curlCode) const

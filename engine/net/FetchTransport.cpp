@@ -277,13 +277,8 @@ void WebRequest::Finish(int code)
     else if (code == Failed)
         error = (transfer && !transfer->Error.empty() ? transfer->Error : std::string("Request failed")) +
                 (transfer && transfer->Error.find(url) != std::string::npos ? "" : " (" + url + ")");
-    if (error.empty())
-        expectedBytes = std::max<std::uint64_t>(expectedBytes, downloadedBytes);
     transfer.reset();
-    requestBody.clear();
-    requestBody.shrink_to_fit();
-    state = State::Done;
-    RunCompleted();
+    Settle();
 }
 
 void WebRequest::PollAll()

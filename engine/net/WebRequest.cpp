@@ -117,6 +117,16 @@ void WebRequest::OnCompleted(std::function<void(WebRequest&)> callback)
         RunCompleted();
 }
 
+void WebRequest::Settle()
+{
+    if (error.empty())
+        expectedBytes = std::max<std::uint64_t>(expectedBytes, downloadedBytes);
+    requestBody.clear();
+    requestBody.shrink_to_fit();
+    state = State::Done;
+    RunCompleted();
+}
+
 void WebRequest::RunCompleted()
 {
     if (completed)

@@ -135,6 +135,10 @@ private:
     void Finish(int curlCode);
     std::string TransportError(int curlCode) const;
     void RunCompleted();
+    // The end of a transfer, after the transport let go of it: the expected
+    // size becomes what arrived (on success), the request body's memory goes,
+    // the state is Done and the completion callback runs.
+    void Settle();
     // The requests the transport is running (a copy: aborting one changes the set).
     static std::vector<std::shared_ptr<WebRequest>> Running();
 
